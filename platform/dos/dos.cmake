@@ -1,0 +1,43 @@
+# DOS target: MZ executables in 8.3 names, each linked from its own sources,
+# the library and the DOS run time (platform/dos + platform/*.cpp).
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(XK_DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
+set(XK_DOS_LD ${XK_DOS_DIR}/mz.ld)
+
+add_compile_definitions(XK_TARGET_DOS)
+add_compile_options(-Wall -Wextra -Werror=return-type)
+# Our string.h: the host's C library headers are not for 16-bit code.
+include_directories(BEFORE SYSTEM ${XK_DOS_DIR}/include)
+include_directories(${CMAKE_SOURCE_DIR})
+
+file(GLOB XK_DOS_SOURCES CONFIGURE_DEPENDS ${XK_DOS_DIR}/*.cpp)
+add_library(xk_dos_rt OBJECT ${XK_DOS_SOURCES} ${XK_PLATFORM_COMMON_SOURCES})
+
+if(XK_LIB_SOURCES OR XK_TOOL_SOURCES)
+  add_library(xk_dos_core OBJECT ${XK_LIB_SOURCES} ${XK_TOOL_SOURCES})
+  set(XK_DOS_CORE_OBJECTS $<TARGET_OBJECTS:xk_dos_core>)
+else()
+  set(XK_DOS_CORE_OBJECTS)
+endif()
+
+# xk_dos_exe(NAME source...): builds NAME.EXE and NAME.map.
+function(xk_dos_exe name)
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:xk_dos_rt>)
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".EXE"
+                        LINK_DEPENDS ${XK_DOS_LD})
+  target_link_options(${name} PRIVATE -Wl,-T,${XK_DOS_LD} -Wl,--no-check-sections
+                      -Wl,--gc-sections -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+endfunction()
+
+# The self-check once its main program exists; the tool once its main exists.
+if(EXISTS ${CMAKE_SOURCE_DIR}/selftest/selftest.cpp)
+  xk_dos_exe(SELFTEST ${XK_SELFTEST_SOURCES} ${XK_DOS_CORE_OBJECTS})
+endif()
+if(EXISTS ${XK_TOOL_MAIN})
+  xk_dos_exe(XMSKAPPE ${XK_TOOL_MAIN} ${XK_DOS_CORE_OBJECTS})
+endif()
+
+# Test tools of the DOSBox harness (tests/dos/run_tests.sh).
+xk_dos_exe(HELLO ${CMAKE_SOURCE_DIR}/tests/dos/hello.cpp)
+xk_dos_exe(KEYS ${CMAKE_SOURCE_DIR}/tests/dos/keys.cpp)
+xk_dos_exe(SCRDUMP ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.cpp)

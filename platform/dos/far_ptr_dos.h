@@ -1,0 +1,107 @@
+// DOS far pointer: a real-mode segment:offset. Single accesses load the
+// segment into FS (the compiler never uses FS or GS) and address with a
+// zero-extended 32-bit offset, so nothing needs privileged instructions and
+// the code runs under a V86 memory manager as well. Offsets wrap at 64 KiB.
+#pragma once
+
+#include <stdint.h>
+
+namespace platform {
+
+// The program's data segment (DS = SS = ES while C++ code runs).
+inline uint16_t dos_data_segment() {
+  uint16_t ds;
+  __asm__("movw %%ds, %0" : "=r"(ds));
+  return ds;
+}
+
+inline uint8_t far_peek8(uint16_t seg, uint16_t off) {
+  uint8_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                   : "=q"(v)
+                   : "r"(seg), "r"(static_cast<uint32_t>(off))
+                   : "memory");
+  return v;
+}
+inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
+  __asm__ volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)"
+                   :
+                   : "r"(seg), "r"(static_cast<uint32_t>(off)), "q"(v)
+                   : "memory");
+}
+inline uint16_t far_peek16(uint16_t seg, uint16_t off) {
+  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
+    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
+  }
+  uint16_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0"
+                   : "=r"(v)
+                   : "r"(seg), "r"(static_cast<uint32_t>(off))
+                   : "memory");
+  return v;
+}
+inline void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
+  if (off == 0xFFFF) {
+    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
+    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
+    return;
+  }
+  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)"
+                   :
+                   : "r"(seg), "r"(static_cast<uint32_t>(off)), "r"(v)
+                   : "memory");
+}
+
+class FarPtr {
+ public:
+  FarPtr() : off_(0), seg_(0) {}
+  FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
+      : off_(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(near_text))),
+        seg_(near_text == nullptr ? 0 : dos_data_segment()) {}
+
+  static FarPtr at(uint16_t seg, uint16_t off) { return FarPtr(seg, off); }
+  static FarPtr of(const void* near_obj) {
+    if (near_obj == nullptr) return FarPtr();
+    return FarPtr(dos_data_segment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(near_obj)));
+  }
+
+  uint16_t seg() const { return seg_; }
+  uint16_t off() const { return off_; }
+  bool is_null() const { return seg_ == 0 && off_ == 0; }
+  bool is_near() const { return seg_ == dos_data_segment(); }
+
+  FarPtr operator+(uint16_t n) const { return FarPtr(seg_, static_cast<uint16_t>(off_ + n)); }
+  bool operator==(const FarPtr& o) const { return seg_ == o.seg_ && off_ == o.off_; }
+  bool operator!=(const FarPtr& o) const { return !(*this == o); }
+
+  uint8_t get8(uint16_t i = 0) const { return far_peek8(seg_, static_cast<uint16_t>(off_ + i)); }
+  void put8(uint16_t i, uint8_t v) const { far_poke8(seg_, static_cast<uint16_t>(off_ + i), v); }
+  uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_, static_cast<uint16_t>(off_ + i)); }
+  void put16(uint16_t i, uint16_t v) const { far_poke16(seg_, static_cast<uint16_t>(off_ + i), v); }
+  uint32_t get32(uint16_t i = 0) const {
+    return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);
+  }
+  void put32(uint16_t i, uint32_t v) const {
+    put16(i, static_cast<uint16_t>(v));
+    put16(static_cast<uint16_t>(i + 2), static_cast<uint16_t>(v >> 16));
+  }
+
+  // Real-mode linear address (segment * 16 + offset).
+  uint32_t linear() const { return (static_cast<uint32_t>(seg_) << 4) + off_; }
+
+ private:
+  FarPtr(uint16_t s, uint16_t o) : off_(o), seg_(s) {}
+  uint16_t off_;  // offset first: the layout of a far pointer in memory
+  uint16_t seg_;
+};
+
+// Copies (overlap allowed, like memmove) and fills work on linear
+// addresses in segment-sized steps, so they also cross 64 KiB boundaries.
+void far_copy(FarPtr dst, FarPtr src, uint16_t n);
+void far_fill(FarPtr dst, uint8_t v, uint16_t n);
+// Fills `count` words, e.g. character/attribute cells.
+void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
+// Copies whole paragraphs between two segments, also beyond 64 KiB.
+void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+// Start-up of the MZ executable. The loader enters with CS = code segment,
+// SS:SP = top of the data segment (data, bss and stack), DS = ES = PSP.
+// The entry makes DS = ES = SS, clears the upper halves of ESP and EBP and
+// zeroes .bss; xk_start then gives back the memory the program does not
+// need, builds argc/argv, runs the static constructors and calls main.
+#include <stdint.h>
+
+#include "platform/machine.h"
+#include "platform/runtime.h"
+
+extern "C" {
+extern char __bss_start[], __bss_end[], __stack_top[];
+typedef void (*XkCtor)();
+extern XkCtor __init_array_start[], __init_array_end[];
+[[noreturn]] void xk_start();
+uint16_t xk_psp_segment = 0;  // stored by _start after .bss is cleared
+}
+
+int main(int argc, char** argv);
+
+__asm__(
+    ".pushsection .text.start, \"ax\", @progbits\n"
+    ".globl _start\n"
+    "_start:\n"
+    "  cli\n"
+    "  movw %ss, %dx\n"
+    "  movzwl %sp, %esp\n"
+    "  sti\n"
+    "  movw %ds, %bx\n"        // PSP
+    "  movw %dx, %ds\n"
+    "  movw %dx, %es\n"
+    "  xorl %ebp, %ebp\n"
+    "  cld\n"
+    "  movl $__bss_start, %edi\n"
+    "  movl $__bss_end, %ecx\n"
+    "  subl %edi, %ecx\n"
+    "  xorl %eax, %eax\n"
+    "  addr32 rep stosb %al, %es:(%edi)\n"
+    "  movw %bx, xk_psp_segment\n"
+    "  calll xk_start\n"
+    "  hlt\n"
+    ".popsection\n");
+
+namespace {
+
+using platform::FarPtr;
+
+const int kMaxArgs = 32;
+char g_tail[128];
+char g_prog[128];
+char* g_argv[kMaxArgs + 1];
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// argv[0]: DOS 3 and later put the program's path behind the environment
+// strings (after the double zero and a word count).
+void program_name(uint16_t psp) {
+  g_prog[0] = 0;
+  platform::CpuRegs r;
+  r.es = platform::dos_data_segment();
+  r.set_ax(0x3000);
+  platform::call_vector(platform::interrupt_vector(0x21), r);
+  if (r.al() < 3) return;
+  uint16_t env = FarPtr::at(psp, 0x2C).get16();
+  if (env == 0) return;
+  FarPtr e = FarPtr::at(env, 0);
+  uint16_t i = 0;
+  while (i < 0x7FF0 && !(e.get8(i) == 0 && e.get8(static_cast<uint16_t>(i + 1)) == 0)) ++i;
+  if (i >= 0x7FF0) return;
+  i = static_cast<uint16_t>(i + 2);
+  if (e.get16(i) == 0) return;
+  i = static_cast<uint16_t>(i + 2);
+  uint16_t k = 0;
+  while (k + 1u < sizeof g_prog) {
+    char c = static_cast<char>(e.get8(static_cast<uint16_t>(i + k)));
+    if (c == 0) break;
+    g_prog[k++] = c;
+  }
+  g_prog[k] = 0;
+}
+
+// The command tail at PSP:80h: a length byte, the text, a carriage return.
+int split_tail(uint16_t psp) {
+  FarPtr t = FarPtr::at(psp, 0x80);
+  uint16_t len = t.get8(0);
+  if (len > 126) len = 126;
+  uint16_t n = 0;
+  for (uint16_t i = 0; i < len; ++i) {
+    char c = static_cast<char>(t.get8(static_cast<uint16_t>(1 + i)));
+    if (c == '\r' || c == 0) break;
+    g_tail[n++] = c;
+  }
+  g_tail[n] = 0;
+
+  int argc = 0;
+  g_argv[argc++] = g_prog;
+  char* p = g_tail;
+  while (argc < kMaxArgs) {
+    while (blank(*p)) *p++ = 0;
+    if (*p == 0) break;
+    g_argv[argc++] = p;
+    while (*p != 0 && !blank(*p)) ++p;
+  }
+  if (argc == kMaxArgs) {  // cut the last one at its end
+    while (*p != 0 && !blank(*p)) ++p;
+    *p = 0;
+  }
+  g_argv[argc] = nullptr;
+  return argc;
+}
+
+}  // namespace
+
+extern "C" void xk_start() {
+  uint16_t psp = xk_psp_segment;
+  uint16_t ds = platform::dos_data_segment();
+  // Keep PSP, code and the data segment up to the stack's top; the rest of
+  // conventional memory is for INT 21h AH=48h.
+  uint32_t top = reinterpret_cast<uintptr_t>(__stack_top);
+  uint16_t paras = static_cast<uint16_t>((ds - psp) + ((top + 15) >> 4));
+  platform::dos_resize(psp, paras);
+
+  program_name(psp);
+  int argc = split_tail(psp);
+  for (XkCtor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
+  int rc = main(argc, g_argv);
+  platform::rt_exit(static_cast<uint8_t>(rc));
+}

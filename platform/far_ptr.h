@@ -1,0 +1,38 @@
+// Far pointer: the one way the library reaches memory outside its own data
+// (video buffer, DOS memory blocks, BIOS data area, interrupt vector table).
+//
+// Both targets provide the same small class:
+//   FarPtr()                    null (0000:0000)
+//   FarPtr(const char* text)    a near text converts implicitly
+//   FarPtr::at(seg, off)        a real-mode address
+//   FarPtr::of(const void* p)   a near object of the program
+//   seg(), off(), is_null()
+//   p + n                       offset arithmetic, wrapping inside the segment
+//   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
+// and the free functions far_copy, far_fill, far_fill16, far_strlen.
+#pragma once
+
+#include <stdint.h>
+
+#if defined(XK_TARGET_DOS)
+#include "platform/dos/far_ptr_dos.h"
+#else
+#include "platform/hosted/far_ptr_hosted.h"
+#endif
+
+namespace platform {
+
+// A far code address as the interrupt vector table stores it:
+// segment in the high word, offset in the low word.
+typedef uint32_t FarProc;
+
+inline FarProc far_proc(uint16_t seg, uint16_t off) {
+  return (static_cast<uint32_t>(seg) << 16) | off;
+}
+inline uint16_t far_proc_seg(FarProc p) { return static_cast<uint16_t>(p >> 16); }
+inline uint16_t far_proc_off(FarProc p) { return static_cast<uint16_t>(p); }
+
+// Length of a zero-terminated far text.
+uint16_t far_strlen(FarPtr text);
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// Hosted far pointer: a segment:offset into the simulated PC's memory, or a
+// near object of the program (a host pointer). Offsets wrap at 64 KiB as on
+// the real machine.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+namespace platform {
+
+// Base of the simulated 1 MiB (plus the high memory area), set by the
+// machine that is installed (platform/sim/pc.h).
+extern uint8_t* g_sim_memory;
+
+class FarPtr {
+ public:
+  FarPtr() : near_(nullptr), seg_(0), off_(0) {}
+  FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
+      : near_(reinterpret_cast<uint8_t*>(const_cast<char*>(near_text))), seg_(0), off_(0) {}
+
+  static FarPtr at(uint16_t seg, uint16_t off) { return FarPtr(nullptr, seg, off); }
+  static FarPtr of(const void* near_obj) {
+    return FarPtr(static_cast<uint8_t*>(const_cast<void*>(near_obj)), 0, 0);
+  }
+
+  uint16_t seg() const { return seg_; }
+  uint16_t off() const { return off_; }
+  bool is_null() const { return near_ == nullptr && seg_ == 0 && off_ == 0; }
+  bool is_near() const { return near_ != nullptr; }
+
+  FarPtr operator+(uint16_t n) const {
+    return FarPtr(near_, seg_, static_cast<uint16_t>(off_ + n));
+  }
+  bool operator==(const FarPtr& o) const {
+    return near_ == o.near_ && seg_ == o.seg_ && off_ == o.off_;
+  }
+  bool operator!=(const FarPtr& o) const { return !(*this == o); }
+
+  uint8_t get8(uint16_t i = 0) const { return *addr(i); }
+  void put8(uint16_t i, uint8_t v) const { *addr(i) = v; }
+  uint16_t get16(uint16_t i = 0) const {
+    const uint8_t* p = addr(i);
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  }
+  void put16(uint16_t i, uint16_t v) const {
+    uint8_t* p = addr(i);
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  }
+  uint32_t get32(uint16_t i = 0) const {
+    return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);
+  }
+  void put32(uint16_t i, uint32_t v) const {
+    put16(i, static_cast<uint16_t>(v));
+    put16(static_cast<uint16_t>(i + 2), static_cast<uint16_t>(v >> 16));
+  }
+
+  // Host address of byte i (for the platform layer and the simulator only).
+  uint8_t* addr(uint16_t i = 0) const {
+    uint16_t o = static_cast<uint16_t>(off_ + i);
+    if (near_ != nullptr) return near_ + o;
+    return g_sim_memory + (static_cast<uint32_t>(seg_) << 4) + o;
+  }
+
+ private:
+  FarPtr(uint8_t* n, uint16_t s, uint16_t o) : near_(n), seg_(s), off_(o) {}
+  uint8_t* near_;
+  uint16_t seg_;
+  uint16_t off_;
+};
+
+// Copies and fills stay inside one segment each (n <= 64 KiB - offset).
+inline void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
+  if (n != 0) memmove(dst.addr(), src.addr(), n);
+}
+inline void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
+  if (n != 0) memset(dst.addr(), v, n);
+}
+// Fills `count` words, e.g. character/attribute cells.
+inline void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
+  uint8_t* p = dst.addr();
+  for (uint16_t i = 0; i < count; ++i) {
+    p[2 * i] = static_cast<uint8_t>(v);
+    p[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+  }
+}
+// Copies whole paragraphs between two segments, also beyond 64 KiB.
+inline void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
+  memmove(g_sim_memory + (static_cast<uint32_t>(dst_seg) << 4),
+          g_sim_memory + (static_cast<uint32_t>(src_seg) << 4),
+          static_cast<uint32_t>(paras) << 4);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+# Hosted target: the library, the tool and the self-check on the simulated PC,
+# plus the unit tests and benchmarks.
+option(XK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_compile_options(-Wall -Wextra -Werror=return-type -g)
+if(XK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+file(GLOB XK_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
+file(GLOB XK_HOSTED_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/*.cpp)
+
+add_library(xk_platform STATIC ${XK_PLATFORM_COMMON_SOURCES} ${XK_SIM_SOURCES} ${XK_HOSTED_SOURCES})
+target_include_directories(xk_platform PUBLIC ${CMAKE_SOURCE_DIR})
+
+if(XK_LIB_SOURCES OR XK_TOOL_SOURCES)
+  add_library(xk_core STATIC ${XK_LIB_SOURCES} ${XK_TOOL_SOURCES})
+  target_link_libraries(xk_core PUBLIC xk_platform)
+else()
+  add_library(xk_core INTERFACE)
+  target_link_libraries(xk_core INTERFACE xk_platform)
+endif()
+
+if(XK_SELFTEST_SOURCES)
+  add_executable(selftest ${XK_SELFTEST_SOURCES})
+  target_link_libraries(selftest PRIVATE xk_core)
+endif()
+
+if(EXISTS ${XK_TOOL_MAIN})
+  add_executable(xmskappe ${XK_TOOL_MAIN})
+  target_link_libraries(xmskappe PRIVATE xk_core)
+endif()
+
+# Unit tests: every tests/**/*_test.cpp except the DOS harness.
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB_RECURSE XK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+list(FILTER XK_TEST_SOURCES EXCLUDE REGEX ".*/tests/dos/.*")
+file(GLOB XK_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_executable(unit_tests ${XK_TEST_SOURCES} ${XK_TEST_SUPPORT})
+target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(unit_tests PRIVATE xk_core GTest::gtest GTest::gtest_main GTest::gmock)
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+
+# Benchmarks (never run as tests).
+find_package(benchmark QUIET)
+file(GLOB XK_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(benchmark_FOUND AND XK_BENCH_SOURCES)
+  add_executable(benchmarks ${XK_BENCH_SOURCES})
+  target_link_libraries(benchmarks PRIVATE xk_core benchmark::benchmark benchmark::benchmark_main)
+endif()

@@ -1,0 +1,99 @@
+// DOS memory management of the simulated PC: the memory control block chain
+// in conventional memory and INT 21h AH=48h/49h/4Ah, as MS-DOS 5/6 (and
+// DOSBox) do them.
+//
+// The chain lives in the simulated memory, so a program (or a test) that
+// writes over an MCB corrupts it exactly as on a PC. Every MCB is one
+// paragraph in front of its block:
+//   byte 0      'M' (more follow) or 'Z' (last)
+//   word 1      owner: 0 free, 8 DOS, else the owner's PSP segment
+//   word 3      size of the block in paragraphs (the MCB not counted)
+//   bytes 8..15 owner's name (DOS 4+), not zero-terminated when 8 long
+//
+// The machine starts as DOS leaves it for a .EXE that has shrunk itself to
+// its size: a DOS block from `first_mcb`, the program's own block (its PSP
+// at the start), and one free block up to the end of conventional memory at
+// segment A000h.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sim/memory.h"
+
+namespace sim {
+
+struct DosProfile {
+  uint16_t free_paragraphs = 600 * 64;  // free conventional memory: 600 KB
+  uint16_t program_paragraphs = 0x400;  // the running program's block (PSP included)
+  uint16_t first_mcb = 0x0158;          // first MCB of the chain (DOSBox's)
+  std::string program_name = "XMSKAPPE";  // first 8 characters go into the MCBs
+};
+
+// One MCB of the chain as the walk finds it (for tests and diagnostics).
+struct McbInfo {
+  uint16_t mcb;    // segment of the MCB; the block is at mcb + 1
+  char type;       // 'M' or 'Z'
+  uint16_t owner;  // 0 free
+  uint16_t size;   // paragraphs
+};
+
+class DosMemory {
+ public:
+  static constexpr uint16_t kTop = 0xA000;  // end of conventional memory
+  static constexpr uint16_t kOwnerDos = 0x0008;
+
+  // DOS error codes of the memory functions.
+  static constexpr uint16_t kErrInvalidFunction = 1;
+  static constexpr uint16_t kErrChainDestroyed = 7;
+  static constexpr uint16_t kErrNoMemory = 8;
+  static constexpr uint16_t kErrBadBlock = 9;
+
+  DosMemory(Memory& mem, const DosProfile& p);
+
+  // INT 21h: AH=48h allocate (BX paragraphs -> AX segment), 49h release
+  // (ES), 4Ah resize (ES, BX). Failure: carry set, AX error code, BX the
+  // largest size available for 48h/4Ah error 8. Any other AH: carry, AX=1.
+  void int21(platform::CpuRegs& r);
+
+  // The same services for direct use; they return 0 or a DOS error code.
+  uint16_t allocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
+  uint16_t release(uint16_t segment);
+  uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
+
+  // The PSP of the running program (owner of the blocks it allocates).
+  uint16_t psp() const { return psp_; }
+  uint16_t first_mcb() const { return first_mcb_; }
+  // The chain from the first MCB; false when the walk meets a bad signature
+  // or runs off the end of memory (the MCBs up to there are in *out).
+  bool walk(std::vector<McbInfo>* out) const;
+  // Largest free block (paragraphs), adjacent free blocks counted as one,
+  // as DOS would find it; 0 for a destroyed chain.
+  uint16_t largest_free() const;
+  // Sum of all free blocks (paragraphs), MCBs between free neighbours not
+  // counted.
+  uint32_t total_free() const;
+
+ private:
+  uint8_t type_at(uint16_t mcb) const { return mem_.rd8(mcb, 0); }
+  uint16_t owner_at(uint16_t mcb) const { return mem_.rd16(mcb, 1); }
+  uint16_t size_at(uint16_t mcb) const { return mem_.rd16(mcb, 3); }
+  void write_mcb(uint16_t mcb, char type, uint16_t owner, uint16_t size);
+  void write_name(uint16_t mcb, const char* name);
+  // Next MCB after `mcb`, or false when it would lie beyond 1 MiB.
+  static bool next_of(uint16_t mcb, uint16_t size, uint16_t* next);
+  // Joins the free blocks directly behind the free block at `mcb` into it.
+  void merge_following(uint16_t mcb);
+  // Finds the MCB in front of `segment` on the chain: 0, 7 or 9.
+  uint16_t find_block(uint16_t segment, uint16_t* mcb) const;
+
+  Memory& mem_;
+  uint16_t first_mcb_;
+  uint16_t psp_;
+  char name_[8];
+};
+
+}  // namespace sim

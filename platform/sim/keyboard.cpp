@@ -1,0 +1,208 @@
+#include "platform/sim/keyboard.h"
+
+#include <string.h>
+
+namespace sim {
+
+namespace key {
+
+uint8_t scan_of(char c) {
+  // Scan codes of the US layout, main block, indexed by the unshifted and
+  // shifted characters of each key.
+  static const struct {
+    const char* chars;
+    uint8_t first;  // scan code of the first key of the row
+  } kRows[] = {
+      {"1234567890-=", 0x02}, {"!@#$%^&*()_+", 0x02}, {"qwertyuiop[]", 0x10},
+      {"QWERTYUIOP{}", 0x10}, {"asdfghjkl;'`", 0x1E}, {"ASDFGHJKL:\"~", 0x1E},
+      {"\\zxcvbnm,./", 0x2B}, {"|ZXCVBNM<>?", 0x2B},
+  };
+  if (c == 0) return 0;
+  if (c == ' ') return 0x39;
+  if (c == '\r') return 0x1C;
+  if (c == '\t') return 0x0F;
+  if (c == '\b') return 0x0E;
+  if (c == 0x1B) return 0x01;
+  for (const auto& row : kRows) {
+    const char* p = strchr(row.chars, c);
+    if (p != nullptr) return static_cast<uint8_t>(row.first + (p - row.chars));
+  }
+  return 0;
+}
+
+uint16_t ch(char c) {
+  return static_cast<uint16_t>((scan_of(c) << 8) | static_cast<uint8_t>(c));
+}
+
+uint16_t ctrl(char letter) {
+  char lower = (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+  return static_cast<uint16_t>((scan_of(lower) << 8) | (static_cast<uint8_t>(lower) & 0x1F));
+}
+
+uint16_t alt(char c) {
+  if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + (c - '1')) << 8);
+  if (c == '0') return 0x8100;
+  char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return static_cast<uint16_t>(scan_of(lower) << 8);
+}
+
+ScriptKey after(uint32_t ms, uint16_t k) { return ScriptKey(k, ms); }
+
+std::vector<ScriptKey> text(const std::string& s) {
+  std::vector<ScriptKey> keys;
+  keys.reserve(s.size());
+  for (char c : s) keys.emplace_back(ch(c));
+  return keys;
+}
+
+std::vector<ScriptKey> script(std::initializer_list<std::vector<ScriptKey>> parts) {
+  std::vector<ScriptKey> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+}  // namespace key
+
+namespace {
+constexpr uint16_t kBda = 0x0040;
+constexpr uint16_t kHead = 0x1A, kTail = 0x1C, kStartPtr = 0x80, kEndPtr = 0x82, kShift = 0x17;
+
+uint16_t next_slot(uint16_t p) {
+  p = static_cast<uint16_t>(p + 2);
+  return p >= Keyboard::kBufferEnd ? Keyboard::kBufferStart : p;
+}
+}  // namespace
+
+Keyboard::Keyboard(Memory& mem, Clock& clock, const KeyboardProfile& p)
+    : mem_(mem), clock_(clock) {
+  mem_.wr16(kBda, kHead, kBufferStart);
+  mem_.wr16(kBda, kTail, kBufferStart);
+  mem_.wr16(kBda, kStartPtr, kBufferStart);
+  mem_.wr16(kBda, kEndPtr, kBufferEnd);
+  mem_.wr16(kBda, kShift, 0);
+  add_script(p.script);
+}
+
+void Keyboard::add_script(const std::vector<ScriptKey>& keys) {
+  for (const ScriptKey& k : keys) {
+    last_due_ += k.delay_ms;
+    script_.push_back(Pending{k.ax, last_due_});
+  }
+}
+
+bool Keyboard::push(uint16_t ax) {
+  uint16_t tail = mem_.rd16(kBda, kTail);
+  uint16_t next = next_slot(tail);
+  if (next == mem_.rd16(kBda, kHead)) return false;
+  mem_.wr16(kBda, tail, ax);
+  mem_.wr16(kBda, kTail, next);
+  return true;
+}
+
+bool Keyboard::peek(uint16_t* ax) const {
+  uint16_t head = mem_.rd16(kBda, kHead);
+  if (head == mem_.rd16(kBda, kTail)) return false;
+  *ax = mem_.rd16(kBda, head);
+  return true;
+}
+
+bool Keyboard::pop(uint16_t* ax) {
+  if (!peek(ax)) return false;
+  mem_.wr16(kBda, kHead, next_slot(mem_.rd16(kBda, kHead)));
+  return true;
+}
+
+int Keyboard::buffered() const {
+  int n = 0;
+  for (uint16_t p = mem_.rd16(kBda, kHead); p != mem_.rd16(kBda, kTail) && n < 16;
+       p = next_slot(p)) {
+    ++n;
+  }
+  return n;
+}
+
+void Keyboard::feed() {
+  while (!script_.empty() && script_.front().due <= clock_.now_ms()) {
+    if (!push(script_.front().ax)) return;  // full: the key waits for room
+    script_.pop_front();
+  }
+}
+
+bool Keyboard::wait_key() {
+  feed();
+  uint16_t ax;
+  if (peek(&ax)) return true;
+  if (script_.empty()) return false;
+  uint64_t now = clock_.now_ms();
+  if (script_.front().due > now) clock_.wait_ms(script_.front().due - now);
+  feed();
+  return peek(&ax);
+}
+
+// The old functions' view of a key word (DOSBox's rules); true for a key
+// that only the enhanced functions deliver.
+bool Keyboard::enhanced_only(uint16_t* ax) {
+  const uint8_t scan = static_cast<uint8_t>(*ax >> 8);
+  const uint8_t chr = static_cast<uint8_t>(*ax);
+  if (scan == 0xE0) {  // keypad Enter and '/'
+    *ax = static_cast<uint16_t>(((chr == 0x0A || chr == 0x0D) ? 0x1C00 : 0x3500) | chr);
+    return false;
+  }
+  if (scan > 0x84 || (chr == 0xF0 && scan != 0)) return true;
+  if (scan != 0 && chr == 0xE0) *ax &= 0xFF00;
+  return false;
+}
+
+bool Keyboard::int16(platform::CpuRegs& r) {
+  uint16_t ax = 0;
+  switch (r.ah()) {
+    case 0x00:
+      for (;;) {
+        if (!wait_key()) return false;
+        pop(&ax);
+        if (!enhanced_only(&ax)) break;
+      }
+      r.set_ax(ax);
+      break;
+    case 0x10:
+      if (!wait_key()) return false;
+      pop(&ax);
+      if ((ax & 0xFF) == 0xF0 && (ax >> 8) != 0) ax &= 0xFF00;
+      r.set_ax(ax);
+      break;
+    case 0x01:
+      clock_.poll();
+      feed();
+      r.zero = true;
+      while (peek(&ax)) {
+        if (!enhanced_only(&ax)) {
+          r.zero = false;
+          r.set_ax(ax);
+          break;
+        }
+        pop(&ax);  // the old functions never see it
+      }
+      break;
+    case 0x11:
+      clock_.poll();
+      feed();
+      if (peek(&ax)) {
+        if ((ax & 0xFF) == 0xF0 && (ax >> 8) != 0) ax &= 0xFF00;
+        r.zero = false;
+        r.set_ax(ax);
+      } else {
+        r.zero = true;
+      }
+      break;
+    case 0x02: r.set_al(mem_.rd8(kBda, kShift)); break;
+    case 0x12:
+      r.set_al(mem_.rd8(kBda, kShift));
+      r.set_ah(0);
+      break;
+    case 0x05: r.set_al(push(r.cx()) ? 0 : 1); break;
+    default: break;
+  }
+  return true;
+}
+
+}  // namespace sim

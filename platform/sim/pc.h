@@ -1,0 +1,130 @@
+// The simulated PC of the hosted target: memory, video adapter and BIOS,
+// keyboard BIOS, DOS memory management, XMS driver, mouse driver and CMOS
+// clock, described by one profile value. Programs reach it only through the
+// services of platform/machine.h; tests may also look at its parts.
+//
+// Every service is entered the way a real program enters it: INT n goes
+// through the interrupt vector table, and a far call (captured vector, XMS
+// entry) is dispatched by its target address. An address where no simulated
+// code lives ends the run with a clear message.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/cmos.h"
+#include "platform/sim/dos_memory.h"
+#include "platform/sim/keyboard.h"
+#include "platform/sim/memory.h"
+#include "platform/sim/mouse.h"
+#include "platform/sim/video.h"
+#include "platform/sim/xms.h"
+
+namespace sim {
+
+struct Profile {
+  VideoProfile video;
+  KeyboardProfile keyboard;
+  DosProfile dos;
+  XmsProfile xms;
+  ClockProfile clock;
+  CmosProfile cmos;
+  bool mouse = false;  // a mouse driver answers INT 33h
+};
+
+// Where the simulated firmware and drivers live (their entry points).
+namespace addr {
+constexpr platform::FarProc kIret = 0xF000FF53;       // BIOS dummy handler
+constexpr platform::FarProc kInt10 = 0xF000F065;      // video BIOS
+constexpr platform::FarProc kInt13 = 0xF000EC59;      // disk BIOS (not simulated: IRET-like)
+constexpr platform::FarProc kInt15 = 0xF000F859;      // system services (AH=86h wait)
+constexpr platform::FarProc kInt16 = 0xF000E82E;      // keyboard BIOS
+constexpr platform::FarProc kInt21 = 0x011840F8;      // DOS
+constexpr platform::FarProc kInt2F = 0x01184100;      // DOS multiplex
+constexpr platform::FarProc kInt33 = 0xC8000010;      // mouse driver
+constexpr platform::FarProc kXmsEntry = 0x00FE0010;   // XMS driver entry
+
+// 64-byte transfer buffer for services that take a buffer in real-mode
+// memory when the program hands over a near object (as a DOS extender's
+// transfer buffer): in the DOS communication area 0050:0000..00FF, below
+// every block DOS hands out.
+constexpr uint16_t kTransferSeg = 0x0050;
+constexpr uint16_t kTransferOff = 0x0080;
+constexpr uint16_t kTransferSize = 64;
+}  // namespace addr
+
+class Pc {
+ public:
+  explicit Pc(const Profile& p = Profile());
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // INT n: through the vector table, as the program's own INT instruction.
+  void interrupt(uint8_t n, platform::CpuRegs& r);
+  // Far call to `target`; `as_interrupt` = flags pushed first (a captured vector).
+  void call(platform::FarProc target, platform::CpuRegs& r, bool as_interrupt);
+
+  // Port I/O.
+  void out8(uint16_t port, uint8_t v);
+  uint8_t in8(uint16_t port);
+
+  // Standard output as DOS delivers it: BIOS teletype on the displayed page.
+  void stdout_write(char c);
+  // Sees every character of standard output as well (e.g. to echo it on the
+  // host); empty by default.
+  std::function<void(char)> on_stdout;
+
+  // Simulated code at `target` (a resident program, a test's hook): calls
+  // and interrupts that reach that address run `handler`.
+  void set_handler(platform::FarProc target, std::function<void(platform::CpuRegs&)> handler);
+
+  // How a run that cannot go on ends (keyboard script exhausted while the
+  // program waits, a call into nowhere). Default: message on stderr, exit(3).
+  std::function<void(const std::string&)> on_fatal;
+  [[noreturn]] void fatal(const std::string& why);
+
+  const Profile& profile() const { return profile_; }
+
+  Profile profile_;
+  Memory mem;
+  Clock clock;
+  Video video;
+  Keyboard keyboard;
+  DosMemory dos;
+  XmsDriver xms;
+  Cmos cmos;
+  Mouse mouse;
+
+ private:
+  void int15(platform::CpuRegs& r);
+  void int21(platform::CpuRegs& r);
+  void setup_firmware();
+
+  std::map<platform::FarProc, std::function<void(platform::CpuRegs&)>> handlers_;
+  uint8_t status_toggle_ = 0;
+};
+
+// The machine the platform services use. Hosted programs run on a default
+// machine that is made at the first service call; tests install their own.
+Pc& current();
+void install(Pc* pc);  // nullptr: back to the default machine
+// The profile of the default machine; a default machine made before is
+// dropped and made again with it at the next service call.
+void set_default_profile(const Profile& p);
+
+// Installs a machine for the lifetime of the object (tests).
+class ScopedInstall {
+ public:
+  explicit ScopedInstall(Pc& pc) { install(&pc); }
+  ~ScopedInstall() { install(nullptr); }
+  ScopedInstall(const ScopedInstall&) = delete;
+  ScopedInstall& operator=(const ScopedInstall&) = delete;
+};
+
+}  // namespace sim

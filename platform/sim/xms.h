@@ -1,0 +1,135 @@
+// The XMS driver of the simulated PC (eXtended Memory Specification 2.0 or
+// 3.0), answering the way DOSBox's built-in driver does:
+//  - 00h: AX version, BX revision, DX = 1 when the HMA exists;
+//  - 08h: AX largest free, DX total free (KB, each capped at FFFFh), BL = 0,
+//    or A0h when nothing is free;
+//  - 88h (3.0): EAX largest free, EDX total free (32-bit KB), ECX highest
+//    address of extended memory, BL = 0 or A0h;
+//  - 09h/89h allocate (DX / EDX KB; a block of 0 KB is legal), 0Ah free,
+//    0Ch lock (DX:BX 32-bit linear address), 0Dh unlock, 0Eh/8Eh handle
+//    information, 0Fh/8Fh resize in place;
+//  - 01h..07h HMA and A20 answers of a driver whose HMA DOS already uses;
+//  - success: AX = 1 and BL = 0 (DOSBox writes the result code into BL also
+//    on success; after 0Ch BL is the low byte of the address, BX); failure:
+//    AX = 0, BL = error code; an unknown function (and any 8xh function of a
+//    2.0 driver) gives BL = 80h.
+// Extended memory starts at linear 110000h, behind the HMA. Blocks are
+// placed best fit (DOSBox). Handles are numbered 1..handles-1.
+//
+// The driver's state (blocks, handles, lock counts) can live in a file, so
+// that a block that a run leaves allocated and locked is still there in the
+// next run, as on a PC until it is rebooted.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sim/memory.h"
+
+namespace sim {
+
+// A piece of extended memory at start-up: free, or a block that another
+// program (a TSR, a RAM disk) allocated before (and maybe locked).
+struct XmsExtent {
+  uint32_t kb = 0;
+  bool allocated = false;
+  uint8_t locks = 0;
+};
+
+struct XmsProfile {
+  bool installed = true;
+  uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
+  uint16_t revision = 0x0301;  // DOSBox's driver revision
+  bool hma = true;             // function 00h reports the HMA (DX = 1)
+  uint16_t handles = 128;      // handle table entries, handle 0 unused (DOSBox: 128; HIMEM: 32)
+  uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
+  // When not empty: extended memory as these extents from 110000h up,
+  // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
+  std::vector<XmsExtent> layout;
+  // When not empty: the driver loads its state from this file if it exists
+  // (instead of `free_kb`/`layout`) and saves it after every change.
+  std::string state_file;
+};
+
+struct XmsHandleInfo {
+  uint16_t handle;
+  uint32_t offset_kb;  // from the start of extended memory
+  uint32_t size_kb;
+  uint8_t locks;
+  uint32_t linear;     // address that lock reports
+};
+
+class XmsDriver {
+ public:
+  static constexpr uint32_t kBase = 0x110000;  // linear start of extended memory
+
+  // Error codes (BL).
+  static constexpr uint8_t kNotImplemented = 0x80;
+  static constexpr uint8_t kHmaInUse = 0x91;
+  static constexpr uint8_t kHmaNotAllocated = 0x93;
+  static constexpr uint8_t kOutOfMemory = 0xA0;
+  static constexpr uint8_t kOutOfHandles = 0xA1;
+  static constexpr uint8_t kInvalidHandle = 0xA2;
+  static constexpr uint8_t kNotLocked = 0xAA;
+  static constexpr uint8_t kLocked = 0xAB;
+  static constexpr uint8_t kLockOverflow = 0xAC;
+
+  XmsDriver(Memory& mem, const XmsProfile& p);
+
+  bool installed() const { return profile_.installed; }
+  // INT 2Fh: AX=4300h -> AL=80h when installed; AX=4310h -> ES:BX = entry.
+  // Anything else (and everything without a driver) leaves the registers.
+  void multiplex(platform::CpuRegs& r);
+  // A far call to the driver entry, function in AH.
+  void call(platform::CpuRegs& r);
+
+  // State for tests and tools.
+  uint32_t total_kb() const;    // size of extended memory
+  uint32_t free_kb() const;     // sum of free extents (capped at FFFFFFFFh)
+  uint32_t largest_kb() const;  // largest free extent
+  std::vector<XmsHandleInfo> handle_list() const;
+
+  // Text state file: a version line, the size of extended memory, one line
+  // per handle in use. False with a message in *error for an unreadable or
+  // malformed file; the state is then left as it was.
+  bool save(const std::string& path, std::string* error) const;
+  bool load(const std::string& path, std::string* error);
+  // Why the profile's state file could not be loaded ("" = fine); the driver
+  // then runs on the profile's memory and leaves the file alone.
+  const std::string& state_error() const { return state_error_; }
+
+ private:
+  struct Handle {
+    bool used = false;
+    uint32_t offset_kb = 0;
+    uint32_t size_kb = 0;
+    uint8_t locks = 0;
+  };
+  struct Gap {
+    uint32_t offset_kb;
+    uint32_t size_kb;
+  };
+
+  std::vector<Gap> gaps() const;
+  uint8_t allocate(uint32_t kb, uint16_t* handle);
+  uint8_t release(uint16_t handle);
+  uint8_t lock(uint16_t handle, uint32_t* linear);
+  uint8_t unlock(uint16_t handle);
+  uint8_t resize(uint16_t handle, uint32_t kb);
+  bool valid(uint16_t handle) const;
+  uint16_t free_handles() const;
+  uint32_t linear_of(uint32_t offset_kb) const;
+  void changed();  // saves to the profile's state file
+
+  [[maybe_unused]] Memory& mem_;  // for block moves (0Bh), not simulated yet
+  XmsProfile profile_;
+  uint32_t total_kb_ = 0;
+  std::vector<Handle> table_;
+  bool persist_ = false;
+  std::string state_error_;
+};
+
+}  // namespace sim

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# DOSBox harness: runs the DOS programs of <dos-build-dir> in DOSBox under a
+# fixed configuration, each in a batch with pre-typed keys (KEYS.EXE), and
+# captures the displayed text page afterwards (SCRDUMP.EXE, converted here
+# into characters and attributes in hex). Every DOSBox run is bounded in
+# time. Ends with "N passed, M failed" for its own checks.
+#
+#   tests/dos/run_tests.sh build/dos            all runs
+#   XK_DOS_KEEP=1 tests/dos/run_tests.sh ...    keep the work directory
+#
+# Library use from other scripts: source it with XK_DOS_LIB=1, then
+#   dos_run <name> <ems true|false> <batch lines...>
+# runs the lines (after "@ECHO OFF") in a fresh C: drive holding the EXEs;
+# the drive stays in $XK_RUN_DIR/<name>/c, the screen text in
+# $XK_RUN_DIR/<name>/screen.txt (when the batch ran SCRDUMP SCREEN.DMP).
+set -uo pipefail
+
+XK_DOSBOX_TIMEOUT=${XK_DOSBOX_TIMEOUT:-120}
+PASSED=0
+FAILED=0
+
+ok() {
+  PASSED=$((PASSED + 1))
+  echo "ok - $*"
+}
+not_ok() {
+  FAILED=$((FAILED + 1))
+  echo "not ok - $*"
+}
+
+# dosbox_conf <drive-dir> <ems> <autoexec lines...>
+dosbox_conf() {
+  local drive=$1 ems=$2
+  shift 2
+  cat <<EOF
+[sdl]
+fullscreen=false
+output=surface
+autolock=false
+usescancodes=false
+[dosbox]
+machine=svga_s3
+memsize=63
+captures=capture
+[render]
+frameskip=0
+aspect=false
+[cpu]
+core=auto
+cputype=auto
+cycles=max
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=true
+ems=$ems
+umb=true
+keyboardlayout=none
+[ipx]
+ipx=false
+[autoexec]
+mount c "$drive"
+c:
+EOF
+  local line
+  for line in "$@"; do printf '%s\n' "$line"; done
+}
+
+# scr_to_text <dump> : the raw page dump as readable text.
+scr_to_text() {
+  od -An -v -tu1 "$1" | awk '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END {
+      if (n < 8 || b[0] != 83 || b[1] != 67) { print "bad screen dump"; exit 1 }
+      cols = b[2]; rows = b[3]
+      printf "mode %02X, %d columns, %d rows, page %d, cursor column %d row %d (0-based)\n", b[5], cols, rows, b[4], b[6], b[7]
+      print "characters:"
+      for (y = 0; y < rows; y++) {
+        line = ""
+        for (x = 0; x < cols; x++) {
+          c = b[8 + 2 * (y * cols + x)]
+          line = line ((c >= 32 && c < 127) ? sprintf("%c", c) : (c == 0 ? " " : "."))
+        }
+        printf "%02d|%s|\n", y + 1, line
+      }
+      print "attributes:"
+      for (y = 0; y < rows; y++) {
+        line = ""
+        for (x = 0; x < cols; x++) line = line sprintf("%02X", b[9 + 2 * (y * cols + x)])
+        printf "%02d %s\n", y + 1, line
+      }
+    }'
+}
+
+# dos_run <name> <ems> <batch lines...>: 0 when DOSBox ended in time.
+dos_run() {
+  local name=$1 ems=$2
+  shift 2
+  local dir="$XK_RUN_DIR/$name"
+  rm -rf "$dir"
+  mkdir -p "$dir/c"
+  cp "$XK_DOS_BUILD"/*.EXE "$dir/c/"
+  {
+    printf '@ECHO OFF\r\n'
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } >"$dir/c/RUN.BAT"
+  dosbox_conf "$dir/c" "$ems" "CALL RUN.BAT" "exit" >"$dir/dosbox.conf"
+  (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout "$XK_DOSBOX_TIMEOUT" dosbox -conf dosbox.conf -exit >dosbox.log 2>&1)
+  local rc=$?
+  if [ -f "$dir/c/SCREEN.DMP" ]; then scr_to_text "$dir/c/SCREEN.DMP" >"$dir/screen.txt"; fi
+  if [ $rc -eq 124 ]; then
+    echo "DOSBox run '$name' exceeded ${XK_DOSBOX_TIMEOUT}s" >&2
+  fi
+  return $rc
+}
+
+# Lines written by the batch that record the exit code of the last program.
+exit_code_lines() {
+  local file=$1
+  echo "IF ERRORLEVEL 1 ECHO EXIT NONZERO>$file"
+  echo "IF NOT ERRORLEVEL 1 ECHO EXIT 0>$file"
+}
+
+file_has() { tr -d '\r' <"$1" 2>/dev/null | grep -qxF -- "$2"; }
+
+# ---- the runs ---------------------------------------------------------------
+
+# HELLO: the run time and services without the library; expects exit 42,
+# the arguments, the stuffed keys and its own screen cell.
+test_hello() {
+  local ems=$1 d="$XK_RUN_DIR/hello_ems_$1/c"
+  dos_run "hello_ems_$1" "$ems" \
+    "KEYS 1E61 011B" \
+    "HELLO ab  /max=512 > OUT.TXT" \
+    "IF ERRORLEVEL 42 IF NOT ERRORLEVEL 43 ECHO EXIT 42>EXIT.TXT" \
+    "SCRDUMP SCREEN.DMP"
+  local rc=$?
+  [ $rc -eq 0 ] && ok "hello ems=$ems: DOSBox ended in time" || not_ok "hello ems=$ems: DOSBox rc=$rc"
+  file_has "$d/EXIT.TXT" "EXIT 42" && ok "hello ems=$ems: exit code 42" || not_ok "hello ems=$ems: exit code"
+  tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | grep -Eqx '[1-9][0-9]* passed, 0 failed' && ok "hello ems=$ems: own checks" ||
+    { not_ok "hello ems=$ems: own checks"; tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | sed 's/^/    /'; }
+  file_has "$d/OUT.TXT" "arg 1=[ab]" && file_has "$d/OUT.TXT" "arg 2=[/max=512]" &&
+    tr -d '\r' <"$d/OUT.TXT" | grep -q '^HELLO argc=3 argv0=C:\\HELLO.EXE$' &&
+    ok "hello ems=$ems: argc/argv from the PSP and the environment" || not_ok "hello ems=$ems: argv"
+  file_has "$d/OUT.TXT" "typed 1E61 11B" && ok "hello ems=$ems: keys typed by KEYS.EXE" ||
+    not_ok "hello ems=$ems: typed keys"
+  local scr="$XK_RUN_DIR/hello_ems_$1/screen.txt"
+  if [ -f "$scr" ] && grep -q '^01|H' "$scr" && sed -n '/^attributes:/,$p' "$scr" | grep -q '^01 4F'; then
+    ok "hello ems=$ems: screen dump shows HELLO's red H in the top-left cell"
+  else
+    not_ok "hello ems=$ems: screen dump"
+  fi
+}
+
+# SELFTEST: must end with "N passed, 0 failed" (N > 0) and exit code 0.
+test_selftest() {
+  local ems=$1 d="$XK_RUN_DIR/selftest_ems_$1/c"
+  dos_run "selftest_ems_$1" "$ems" \
+    "SELFTEST > RESULT.TXT" \
+    "$(exit_code_lines EXIT.TXT | head -1)" \
+    "$(exit_code_lines EXIT.TXT | tail -1)" \
+    "SCRDUMP SCREEN.DMP"
+  local rc=$?
+  echo "--- SELFTEST.EXE, ems=$ems ---"
+  tr -d '\r' <"$d/RESULT.TXT" 2>/dev/null
+  echo "--- end ---"
+  [ $rc -eq 0 ] && ok "selftest ems=$ems: DOSBox ended in time" || not_ok "selftest ems=$ems: DOSBox rc=$rc"
+  local last
+  last=$(tr -d '\r' <"$d/RESULT.TXT" 2>/dev/null | sed '/^$/d' | tail -1)
+  if [[ "$last" =~ ^([0-9]+)\ passed,\ 0\ failed$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    ok "selftest ems=$ems: $last"
+  else
+    not_ok "selftest ems=$ems: last line '$last'"
+  fi
+  file_has "$d/EXIT.TXT" "EXIT 0" && ok "selftest ems=$ems: exit code 0" || not_ok "selftest ems=$ems: exit code not 0"
+}
+
+main() {
+  if [ $# -ne 1 ] || [ ! -d "$1" ]; then
+    echo "usage: $0 <dos-build-dir>" >&2
+    exit 2
+  fi
+  XK_DOS_BUILD=$(cd "$1" && pwd)
+  command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
+  for t in HELLO KEYS SCRDUMP; do
+    [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
+  done
+  XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
+  for ems in false true; do
+    test_hello $ems
+    if [ -f "$XK_DOS_BUILD/SELFTEST.EXE" ]; then test_selftest $ems; fi
+  done
+  if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
+  echo "$PASSED passed, $FAILED failed"
+  [ $FAILED -eq 0 ]
+}
+
+if [ -z "${XK_DOS_LIB:-}" ]; then main "$@"; fi

@@ -1,0 +1,519 @@
+#include "platform/sim/xms.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/sim/pc.h"
+
+namespace sim {
+namespace {
+
+using platform::CpuRegs;
+
+constexpr uint32_t k1020Mb = 0xFF000;  // the tool's default target, KB
+
+// A far call to the driver with the registers the tool loads: BL cleared
+// first; `bl` lets a test see whether the driver writes BL.
+CpuRegs xcall(XmsDriver& x, uint8_t ah, uint32_t edx = 0, uint8_t bl = 0, uint32_t ebx = 0) {
+  CpuRegs r;
+  r.ebx = ebx ? ebx : bl;  // EBX carries a size (8Fh) or just BL
+  r.edx = edx;
+  r.set_ah(ah);
+  x.call(r);
+  return r;
+}
+
+XmsProfile with_free(uint32_t kb) {
+  XmsProfile p;
+  p.free_kb = kb;
+  return p;
+}
+
+std::string temp_path(const std::string& name) {
+  const std::string path = ::testing::TempDir() + "xms_test_" + name;
+  remove(path.c_str());
+  return path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::trunc);
+  out << text;
+}
+
+class XmsTest : public ::testing::Test {
+ protected:
+  Memory mem;
+};
+
+TEST_F(XmsTest, MultiplexFindsTheDriver) {
+  XmsDriver x(mem, XmsProfile());
+  CpuRegs r;
+  r.eax = 0x4300;
+  x.multiplex(r);
+  EXPECT_EQ(r.al(), 0x80);
+  r = CpuRegs();
+  r.eax = 0x4310;
+  x.multiplex(r);
+  EXPECT_EQ(r.es, addr::kXmsEntry >> 16);
+  EXPECT_EQ(r.bx(), addr::kXmsEntry & 0xFFFF);
+  r = CpuRegs();
+  r.eax = 0x4A10;  // someone else's multiplex function
+  r.ebx = 0x1234;
+  x.multiplex(r);
+  EXPECT_EQ(r.eax, 0x4A10u);
+  EXPECT_EQ(r.ebx, 0x1234u);
+}
+
+TEST_F(XmsTest, WithoutDriverTheMultiplexLeavesAx) {
+  XmsProfile p;
+  p.installed = false;
+  XmsDriver x(mem, p);
+  EXPECT_FALSE(x.installed());
+  for (uint16_t ax : {0x4300, 0x4310}) {
+    CpuRegs r;
+    r.eax = ax;
+    x.multiplex(r);
+    EXPECT_EQ(r.ax(), ax);
+    EXPECT_EQ(r.es, 0);
+    EXPECT_EQ(r.bx(), 0);
+  }
+}
+
+TEST_F(XmsTest, Version) {
+  struct Case {
+    uint16_t version, revision;
+    bool hma;
+  };
+  for (const Case& k : {Case{0x0300, 0x0301, true}, Case{0x0200, 0x0270, false}}) {
+    XmsProfile p;
+    p.version = k.version;
+    p.revision = k.revision;
+    p.hma = k.hma;
+    XmsDriver x(mem, p);
+    CpuRegs r = xcall(x, 0x00);
+    EXPECT_EQ(r.ax(), k.version);
+    EXPECT_EQ(r.bx(), k.revision);
+    EXPECT_EQ(r.dx(), k.hma ? 1 : 0);
+  }
+}
+
+TEST_F(XmsTest, FreeMemoryQueries) {
+  struct Case {
+    uint32_t free_kb;
+    uint16_t ax08;  // 08h caps at 64 MB - 1 KB
+    uint8_t bl;
+    uint32_t ecx;   // highest address of extended memory
+  };
+  const Case cases[] = {
+      {0, 0, 0xA0, 0x10FFFF},
+      {1, 1, 0, 0x1103FF},
+      {64512, 64512, 0, 0x400FFFF},  // DOSBox's default machine
+      {65535, 0xFFFF, 0, 0x410FBFF},
+      {65536, 0xFFFF, 0, 0x410FFFF},
+      {k1020Mb, 0xFFFF, 0, 0x3FD0FFFF},
+      {2097152, 0xFFFF, 0, 0x8010FFFF},
+      {0x3FFFFF, 0xFFFF, 0, 0xFFFFFFFF},  // 4 GiB - 1 KiB: the end lies beyond 4 GiB
+  };
+  for (const Case& k : cases) {
+    XmsDriver x(mem, with_free(k.free_kb));
+    CpuRegs r = xcall(x, 0x08, 0, 0x55);
+    EXPECT_EQ(r.eax, k.ax08) << k.free_kb;
+    EXPECT_EQ(r.edx, k.ax08) << k.free_kb;
+    EXPECT_EQ(r.bl(), k.bl) << k.free_kb;
+    r = xcall(x, 0x88, 0, 0x55);
+    EXPECT_EQ(r.eax, k.free_kb);
+    EXPECT_EQ(r.edx, k.free_kb);
+    EXPECT_EQ(r.ecx, k.ecx) << k.free_kb;
+    EXPECT_EQ(r.bl(), k.bl) << k.free_kb;
+  }
+}
+
+TEST_F(XmsTest, Xms2DriverLacksThe8xFunctions) {
+  XmsProfile p = with_free(2097152);
+  p.version = 0x0200;
+  XmsDriver x(mem, p);
+  for (uint8_t fn : {0x88, 0x89, 0x8E, 0x8F}) {
+    CpuRegs r = xcall(x, fn, fn == 0x89 ? k1020Mb : 0);
+    EXPECT_EQ(r.eax, 0u) << std::hex << int(fn);  // the tool cleared EAX: stays 0
+    EXPECT_EQ(r.bl(), 0x80) << std::hex << int(fn);
+  }
+  EXPECT_TRUE(x.handle_list().empty());
+  CpuRegs r = xcall(x, 0x08);
+  EXPECT_EQ(r.ax(), 0xFFFF);
+  EXPECT_EQ(r.bl(), 0);
+}
+
+TEST_F(XmsTest, UnknownFunction) {
+  XmsDriver x(mem, XmsProfile());
+  for (uint8_t fn : {0x0B, 0x13, 0x42, 0x90, 0xFF}) {
+    CpuRegs r = xcall(x, fn);
+    EXPECT_EQ(r.ax(), 0) << std::hex << int(fn);
+    EXPECT_EQ(r.bl(), 0x80) << std::hex << int(fn);
+  }
+}
+
+// The tool's reservation: target block, query again, largest block, lock it,
+// free the target block.
+TEST_F(XmsTest, ReservationSequence) {
+  XmsDriver x(mem, with_free(2097152));
+  CpuRegs r = xcall(x, 0x89, k1020Mb, 0x55);
+  ASSERT_EQ(r.ax(), 1);
+  EXPECT_EQ(r.bl(), 0);  // DOSBox writes the result code 0 into BL
+  const uint16_t a = r.dx();
+
+  r = xcall(x, 0x88);
+  EXPECT_EQ(r.eax, 2097152u - k1020Mb);
+  EXPECT_EQ(r.edx, 2097152u - k1020Mb);
+  const uint32_t largest = r.eax;
+
+  r = xcall(x, 0x89, largest);
+  ASSERT_EQ(r.ax(), 1);
+  const uint16_t b = r.dx();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(xcall(x, 0x88).eax, 0u);
+  EXPECT_EQ(xcall(x, 0x88).bl(), 0xA0);
+
+  r = xcall(x, 0x0C, b);
+  ASSERT_EQ(r.ax(), 1);
+  const uint32_t linear = (static_cast<uint32_t>(r.dx()) << 16) | r.bx();
+  EXPECT_EQ(linear, 0x110000u + k1020Mb * 1024);
+  EXPECT_EQ(r.bl(), linear & 0xFF);  // BL is part of the address now
+
+  r = xcall(x, 0x0A, a, 0x55);
+  EXPECT_EQ(r.ax(), 1);
+  EXPECT_EQ(r.bl(), 0);
+
+  r = xcall(x, 0x88);
+  EXPECT_EQ(r.eax, k1020Mb);
+  EXPECT_EQ(r.edx, k1020Mb);
+  EXPECT_EQ(xcall(x, 0x08).ax(), 0xFFFF);
+  ASSERT_EQ(x.handle_list().size(), 1u);
+  EXPECT_EQ(x.handle_list()[0].handle, b);
+  EXPECT_EQ(x.handle_list()[0].locks, 1);
+}
+
+TEST_F(XmsTest, HandleErrors) {
+  XmsDriver x(mem, with_free(4096));
+  const uint16_t h = xcall(x, 0x89, 100).dx();
+  const uint16_t gone = xcall(x, 0x89, 100).dx();
+  ASSERT_EQ(xcall(x, 0x0A, gone).ax(), 1);
+  struct Case {
+    uint8_t fn;
+    uint16_t handle;
+    uint8_t bl;
+  };
+  const Case cases[] = {
+      {0x0A, 0, 0xA2}, {0x0A, 999, 0xA2}, {0x0A, gone, 0xA2},
+      {0x0C, 0, 0xA2}, {0x0C, gone, 0xA2}, {0x0D, gone, 0xA2},
+      {0x0E, gone, 0xA2}, {0x8E, 0xFFFF, 0xA2}, {0x0F, gone, 0xA2},
+      {0x0D, h, 0xAA},  // not locked
+  };
+  for (const Case& k : cases) {
+    CpuRegs r = xcall(x, k.fn, k.handle);
+    EXPECT_EQ(r.ax(), 0) << std::hex << int(k.fn) << " " << k.handle;
+    EXPECT_EQ(r.bl(), k.bl) << std::hex << int(k.fn) << " " << k.handle;
+  }
+}
+
+TEST_F(XmsTest, LockedBlockCannotBeFreedUntilUnlocked) {
+  XmsDriver x(mem, with_free(4096));
+  const uint16_t h = xcall(x, 0x89, 100).dx();
+  ASSERT_EQ(xcall(x, 0x0C, h).ax(), 1);
+  ASSERT_EQ(xcall(x, 0x0C, h).ax(), 1);
+  CpuRegs r = xcall(x, 0x0A, h);
+  EXPECT_EQ(r.ax(), 0);
+  EXPECT_EQ(r.bl(), 0xAB);
+  r = xcall(x, 0x0F, h, 0, 50);  // nor resized
+  EXPECT_EQ(r.bl(), 0xAB);
+  ASSERT_EQ(xcall(x, 0x0D, h).ax(), 1);
+  EXPECT_EQ(xcall(x, 0x0A, h).bl(), 0xAB);  // still locked once
+  ASSERT_EQ(xcall(x, 0x0D, h).ax(), 1);
+  EXPECT_EQ(xcall(x, 0x0A, h).ax(), 1);
+  EXPECT_EQ(x.free_kb(), 4096u);
+}
+
+TEST_F(XmsTest, LockCountOverflow) {
+  XmsDriver x(mem, with_free(4096));
+  const uint16_t h = xcall(x, 0x89, 1).dx();
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(xcall(x, 0x0C, h).ax(), 1) << i;
+  CpuRegs r = xcall(x, 0x0C, h);
+  EXPECT_EQ(r.ax(), 0);
+  EXPECT_EQ(r.bl(), 0xAC);
+  r = xcall(x, 0x0E, h);
+  EXPECT_EQ(r.bh(), 255);
+}
+
+TEST_F(XmsTest, AllocationLimits) {
+  struct Case {
+    const char* what;
+    uint32_t free_kb;
+    uint32_t request;
+    bool ok;
+    uint8_t bl;
+  };
+  const Case cases[] = {
+      {"zero-length block, memory free", 1024, 0, true, 0},
+      {"zero-length block, nothing free", 0, 0, true, 0},
+      {"1 KB, nothing free", 0, 1, false, 0xA0},
+      {"all", 1024, 1024, true, 0},
+      {"one more than all", 1024, 1025, false, 0xA0},
+      {"4 GiB - 1 KiB, all of it", 0x3FFFFF, 0x3FFFFF, true, 0},
+      {"above 64 MB needs 89h", 2097152, 2000000, true, 0},
+  };
+  for (const Case& k : cases) {
+    XmsDriver x(mem, with_free(k.free_kb));
+    CpuRegs r = xcall(x, 0x89, k.request);
+    EXPECT_EQ(r.ax(), k.ok ? 1 : 0) << k.what;
+    EXPECT_EQ(r.bl(), k.bl) << k.what;
+    if (k.ok) {
+      EXPECT_NE(r.dx(), 0) << k.what;
+      EXPECT_EQ(x.free_kb(), k.free_kb - k.request) << k.what;
+    } else {
+      EXPECT_EQ(r.dx(), 0) << k.what;
+      EXPECT_EQ(x.free_kb(), k.free_kb) << k.what;
+    }
+  }
+}
+
+TEST_F(XmsTest, SixteenBitAllocationUsesDxOnly) {
+  XmsDriver x(mem, with_free(200000));
+  CpuRegs r = xcall(x, 0x09, 0x00010010);  // EDX upper half is not part of the size
+  ASSERT_EQ(r.ax(), 1);
+  EXPECT_EQ(x.free_kb(), 200000u - 0x10);
+}
+
+TEST_F(XmsTest, HandlesRunOut) {
+  XmsProfile p = with_free(100);
+  p.handles = 4;  // handles 1..3
+  XmsDriver x(mem, p);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(xcall(x, 0x89, 0).ax(), 1);
+  CpuRegs r = xcall(x, 0x89, 0);
+  EXPECT_EQ(r.ax(), 0);
+  EXPECT_EQ(r.bl(), 0xA1);
+  r = xcall(x, 0x8E, 1);
+  EXPECT_EQ(r.cx(), 0);  // free handles
+}
+
+TEST_F(XmsTest, FragmentedMemory) {
+  XmsProfile p;
+  p.layout = {{1000, false, 0}, {500, true, 1}, {3000, false, 0}, {200, true, 0}, {2000, false, 0}};
+  XmsDriver x(mem, p);
+  EXPECT_EQ(x.total_kb(), 6700u);
+  CpuRegs r = xcall(x, 0x88);
+  EXPECT_EQ(r.eax, 3000u);
+  EXPECT_EQ(r.edx, 6000u);
+  r = xcall(x, 0x08);
+  EXPECT_EQ(r.ax(), 3000);
+  EXPECT_EQ(r.dx(), 6000);
+
+  // The other programs' blocks hold handles 1 and 2; the first is locked.
+  const std::vector<XmsHandleInfo> others = x.handle_list();
+  ASSERT_EQ(others.size(), 2u);
+  EXPECT_EQ(others[0].handle, 1);
+  EXPECT_EQ(others[0].locks, 1);
+  EXPECT_EQ(others[0].linear, 0x110000u + 1000 * 1024);
+  EXPECT_EQ(xcall(x, 0x0A, 1).bl(), 0xAB);
+
+  // Best fit, as DOSBox places blocks.
+  struct Step {
+    uint32_t kb;
+    uint32_t at_kb;
+  };
+  for (const Step& s : {Step{1500, 4700}, Step{900, 0}, Step{2999, 1500}, Step{500, 6200}}) {
+    r = xcall(x, 0x89, s.kb);
+    ASSERT_EQ(r.ax(), 1) << s.kb;
+    r = xcall(x, 0x0C, r.dx());
+    EXPECT_EQ((static_cast<uint32_t>(r.dx()) << 16 | r.bx()), 0x110000u + s.at_kb * 1024) << s.kb;
+  }
+  EXPECT_EQ(x.free_kb(), 6000u - 1500 - 900 - 2999 - 500);
+  EXPECT_EQ(x.largest_kb(), 100u);
+}
+
+TEST_F(XmsTest, SixteenBitQueryCapsLargestAndTotalSeparately) {
+  struct Case {
+    uint32_t first, second;
+    uint16_t ax, dx;
+  };
+  for (const Case& k : {Case{70000, 100, 0xFFFF, 0xFFFF}, Case{30000, 40000, 40000, 0xFFFF},
+                        Case{30000, 30000, 30000, 60000}}) {
+    XmsProfile p;
+    p.layout = {{k.first, false, 0}, {10, true, 0}, {k.second, false, 0}};
+    XmsDriver x(mem, p);
+    CpuRegs r = xcall(x, 0x08);
+    EXPECT_EQ(r.ax(), k.ax) << k.first << "+" << k.second;
+    EXPECT_EQ(r.dx(), k.dx) << k.first << "+" << k.second;
+    EXPECT_EQ(xcall(x, 0x88).edx, k.first + k.second);
+  }
+}
+
+TEST_F(XmsTest, HandleInformation) {
+  XmsProfile p = with_free(200000);
+  p.handles = 10;
+  XmsDriver x(mem, p);
+  const uint16_t h = xcall(x, 0x89, 70000).dx();
+  xcall(x, 0x0C, h);
+  CpuRegs r = xcall(x, 0x8E, h);
+  EXPECT_EQ(r.ax(), 1);
+  EXPECT_EQ(r.bh(), 1);
+  EXPECT_EQ(r.cx(), 8);
+  EXPECT_EQ(r.edx, 70000u);
+  r = xcall(x, 0x0E, h);
+  EXPECT_EQ(r.ax(), 1);
+  EXPECT_EQ(r.bh(), 1);
+  EXPECT_EQ(r.bl(), 8);
+  EXPECT_EQ(r.edx, 70000u & 0xFFFF);  // DOSBox: the low word
+}
+
+TEST_F(XmsTest, Resize) {
+  XmsDriver x(mem, with_free(1000));
+  const uint16_t a = xcall(x, 0x89, 100).dx();
+  const uint16_t b = xcall(x, 0x89, 100).dx();
+  ASSERT_EQ(xcall(x, 0x0F, a, 0, 50).ax(), 1);  // shrink in place
+  ASSERT_EQ(xcall(x, 0x8F, a, 0, 100).ax(), 1);  // and grow back
+  ASSERT_EQ(xcall(x, 0x8F, a, 0, 300).ax(), 1);  // moves: b is in the way
+  EXPECT_EQ(x.handle_list()[0].offset_kb, 200u);
+  ASSERT_EQ(xcall(x, 0x8F, b, 0, 200).ax(), 1);  // too big for its place: to the best hole
+  EXPECT_EQ(x.handle_list()[1].offset_kb, 0u);
+  CpuRegs r = xcall(x, 0x8F, b, 0, 801);
+  EXPECT_EQ(r.bl(), 0xA0);
+  EXPECT_EQ(x.handle_list()[1].size_kb, 200u);
+  EXPECT_EQ(x.free_kb(), 1000u - 300 - 200);
+}
+
+TEST_F(XmsTest, StateSurvivesANewDriver) {
+  const std::string path = temp_path("survives");
+  XmsProfile p = with_free(2097152);
+  p.state_file = path;
+  uint16_t locked;
+  {
+    XmsDriver first(mem, p);
+    EXPECT_EQ(first.state_error(), "");
+    const uint16_t a = xcall(first, 0x89, k1020Mb).dx();
+    locked = xcall(first, 0x89, xcall(first, 0x88).eax).dx();
+    ASSERT_EQ(xcall(first, 0x0C, locked).ax(), 1);
+    ASSERT_EQ(xcall(first, 0x0A, a).ax(), 1);
+  }
+  XmsDriver second(mem, p);  // the next run on the same PC
+  EXPECT_EQ(second.state_error(), "");
+  EXPECT_EQ(xcall(second, 0x88).eax, k1020Mb);
+  ASSERT_EQ(second.handle_list().size(), 1u);
+  EXPECT_EQ(second.handle_list()[0].handle, locked);
+  EXPECT_EQ(second.handle_list()[0].locks, 1);
+  EXPECT_EQ(xcall(second, 0x0A, locked).bl(), 0xAB);
+  // A second reservation run takes the next block.
+  const uint16_t a = xcall(second, 0x89, 512 * 1024).dx();
+  const uint16_t b = xcall(second, 0x89, xcall(second, 0x88).eax).dx();
+  xcall(second, 0x0C, b);
+  xcall(second, 0x0A, a);
+  XmsDriver third(mem, p);
+  EXPECT_EQ(xcall(third, 0x88).eax, 512u * 1024);
+  EXPECT_EQ(third.handle_list().size(), 2u);
+  remove(path.c_str());
+}
+
+TEST_F(XmsTest, SaveAndLoadGiveTheSameState) {
+  XmsProfile p;
+  p.layout = {{1000, false, 0}, {500, true, 3}, {3000, false, 0}};
+  XmsDriver x(mem, p);
+  xcall(x, 0x89, 0);
+  xcall(x, 0x89, 700);
+  const std::string path = temp_path("roundtrip");
+  std::string err;
+  ASSERT_TRUE(x.save(path, &err)) << err;
+  EXPECT_EQ(read_file(path),
+            "SIMXMS 1\nextended_kb 4500\nhandle 1 1000 500 3\nhandle 2 0 0 0\nhandle 3 0 700 0\n");
+  XmsDriver y(mem, with_free(5));
+  ASSERT_TRUE(y.load(path, &err)) << err;
+  EXPECT_EQ(y.total_kb(), 4500u);
+  EXPECT_EQ(y.free_kb(), x.free_kb());
+  EXPECT_EQ(y.largest_kb(), 3000u);
+  ASSERT_EQ(y.handle_list().size(), 3u);
+  EXPECT_EQ(y.handle_list()[0].locks, 3);
+  remove(path.c_str());
+}
+
+TEST_F(XmsTest, MalformedStateFileIsRejected) {
+  struct Case {
+    const char* text;
+    const char* message;  // part of the error
+  };
+  const Case cases[] = {
+      {"", "empty file"},
+      {"\n\n", "empty file"},
+      {"XMS 1\n", "not an XMS state file"},
+      {"SIMXMS 2\nextended_kb 10\n", ":1: unsupported version 2"},
+      {"SIMXMS 1\n", "\"extended_kb\" line missing"},
+      {"SIMXMS 1\nextended_kb ten\n", ":2: expected \"extended_kb"},
+      {"SIMXMS 1\nextended_kb 4294967296\n", ":2: expected \"extended_kb"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10\n", ":3: expected \"handle"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0 junk\n", ":3: expected \"handle"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 -1 10 0\n", ":3: expected \"handle"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 0 0 10 0\n", "handle 0 outside 1..127"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 128 0 10 0\n", "handle 128 outside"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0\nhandle 1 20 10 0\n", ":4: handle 1 given twice"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0\nhandle 2 9 10 0\n", "overlaps handle 1"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 95 10 0\n", "ends beyond extended memory"},
+      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 256\n", "lock count 256 above 255"},
+  };
+  const std::string path = temp_path("malformed");
+  for (const Case& k : cases) {
+    write_file(path, k.text);
+    XmsDriver x(mem, with_free(777));
+    std::string err;
+    EXPECT_FALSE(x.load(path, &err)) << k.text;
+    EXPECT_NE(err.find(k.message), std::string::npos) << k.text << " gave: " << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_EQ(x.free_kb(), 777u) << k.text;  // state unchanged
+    EXPECT_TRUE(x.handle_list().empty());
+  }
+  remove(path.c_str());
+}
+
+TEST_F(XmsTest, BadStateFileIsReportedAndLeftAlone) {
+  const std::string path = temp_path("bad");
+  write_file(path, "garbage\n");
+  XmsProfile p = with_free(4096);
+  p.state_file = path;
+  XmsDriver x(mem, p);
+  EXPECT_NE(x.state_error().find("not an XMS state file"), std::string::npos) << x.state_error();
+  EXPECT_EQ(x.free_kb(), 4096u);
+  ASSERT_EQ(xcall(x, 0x89, 10).ax(), 1);
+  EXPECT_EQ(read_file(path), "garbage\n");
+  remove(path.c_str());
+}
+
+TEST_F(XmsTest, ZeroLengthBlockHasAnAddress) {
+  XmsDriver x(mem, with_free(1000));
+  xcall(x, 0x89, 300);
+  const uint16_t z = xcall(x, 0x89, 0).dx();
+  CpuRegs r = xcall(x, 0x0C, z);
+  ASSERT_EQ(r.ax(), 1);
+  EXPECT_EQ((static_cast<uint32_t>(r.dx()) << 16 | r.bx()), 0x110000u + 300 * 1024);
+  EXPECT_EQ(x.free_kb(), 700u);
+}
+
+TEST_F(XmsTest, HmaAndA20) {
+  XmsDriver x(mem, XmsProfile());
+  EXPECT_EQ(xcall(x, 0x01).bl(), 0x91);  // DOS=HIGH has it
+  EXPECT_EQ(xcall(x, 0x02).bl(), 0x93);
+  for (uint8_t fn : {0x03, 0x04, 0x05, 0x06, 0x07}) {
+    CpuRegs r = xcall(x, fn, 0, 0x55);
+    EXPECT_EQ(r.ax(), 1) << int(fn);
+    EXPECT_EQ(r.bl(), 0) << int(fn);
+  }
+}
+
+}  // namespace
+}  // namespace sim

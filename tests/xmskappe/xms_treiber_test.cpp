@@ -1,0 +1,186 @@
+// The tool's XMS wrappers against the simulated driver: what lands in the
+// records after each call, for XMS 3.0 and 2.0 drivers and no driver.
+#include "xmskappe/xms_treiber.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "a_basis/screen/adressen.h"
+#include "platform/sim/pc.h"
+
+namespace {
+
+class XmsTreiber : public ::testing::Test {
+ protected:
+  void start(const sim::XmsProfile& xms) {
+    sim::Profile p;
+    p.xms = xms;
+    pc_ = std::make_unique<sim::Pc>(p);
+    sim::install(pc_.get());
+    sXms = XMS_ZUSTAND{};
+    lAdrXms = 0;
+    adr_sichern();
+  }
+  void start_mit_kb(uint32_t kb) {
+    sim::XmsProfile x;
+    x.free_kb = kb;
+    start(x);
+  }
+  void TearDown() override { sim::install(nullptr); }
+
+  sim::XmsDriver& treiber() { return pc_->xms; }
+
+  std::unique_ptr<sim::Pc> pc_;
+};
+
+TEST_F(XmsTreiber, DetectsDriverAndReadsVersion) {
+  start_mit_kb(64512);
+  ASSERT_EQ(xms_da(), 1);
+  EXPECT_EQ(wRegAx, 0x80);
+  holadr_xms();
+  EXPECT_EQ(lAdrXms, sim::addr::kXmsEntry);
+  EXPECT_EQ(sXms.wVersion, 0x0300);
+  EXPECT_EQ(sXms.wRevision, 0x0301);
+  EXPECT_EQ(wRegAx, 0x0300);
+  EXPECT_EQ(wRegBx, 0x0301);
+}
+
+TEST_F(XmsTreiber, NoDriverIsNotTakenForOne) {
+  sim::XmsProfile x;
+  x.installed = false;
+  start(x);
+  EXPECT_EQ(xms_da(), 0);
+  EXPECT_NE(wRegAx, 0x80);
+  EXPECT_EQ(wRegAx & 0xFF00, 0) << "high byte of AX is cleared";
+}
+
+TEST_F(XmsTreiber, FreeMemoryQueriesAboveAndBelow64MB) {
+  struct Fall {
+    uint32_t frei_kb;
+    uint16_t block2;
+  } const faelle[] = {
+      {0, 0}, {1024, 1024}, {65535, 65535}, {65536, 0xFFFF}, {1044481, 0xFFFF},
+      {4194303, 0xFFFF},  // 4 GiB - 1 KiB
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.frei_kb);
+    start_mit_kb(f.frei_kb);
+    ASSERT_EQ(xms_da(), 1);
+    holadr_xms();
+    holinfo_xms2();
+    EXPECT_EQ(sXms.wBlock2, f.block2);
+    EXPECT_EQ(sXms.wGesamt2, f.block2);
+    EXPECT_EQ(sXms.bFehler2, f.frei_kb == 0 ? 0xA0 : 0);
+    holinfo_xms3();
+    EXPECT_EQ(sXms.lBlock3, f.frei_kb);
+    EXPECT_EQ(sXms.lGesamt3, f.frei_kb);
+    EXPECT_EQ(lRegEAx, f.frei_kb);
+    EXPECT_EQ(lRegEDx, f.frei_kb);
+    EXPECT_EQ(sXms.bFehler3, f.frei_kb == 0 ? 0xA0 : 0);
+  }
+}
+
+TEST_F(XmsTreiber, Xms2DriverLeavesXms3ValuesZeroEvenAfterAWideRequest) {
+  sim::XmsProfile x;
+  x.version = 0x0200;
+  x.free_kb = 16384;
+  start(x);
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  EXPECT_EQ(sXms.wVersion, 0x0200);
+  // The failed 89h leaves the whole of EDX loaded; the query must clear it.
+  holspei_xms3(0x12345678);
+  EXPECT_EQ(sXms.bFehler3, 0x80);
+  EXPECT_EQ(bErfolgXms, 0);
+  holinfo_xms3();
+  EXPECT_EQ(sXms.lBlock3, 0u);
+  EXPECT_EQ(sXms.lGesamt3, 0u);
+  EXPECT_EQ(sXms.bFehler3, 0x80);
+  holinfo_xms2();
+  EXPECT_EQ(sXms.wBlock2, 16384);
+  EXPECT_EQ(sXms.bFehler2, 0);
+}
+
+TEST_F(XmsTreiber, AllocatesTheWholeTargetIn32Bits) {
+  start_mit_kb(2u * 1024 * 1024);
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  uint16_t h = holspei_xms3(0xFF000);
+  EXPECT_EQ(bErfolgXms, 1);
+  EXPECT_EQ(sXms.bFehler3, 0);
+  ASSERT_EQ(treiber().handle_list().size(), 1u);
+  EXPECT_EQ(treiber().handle_list()[0].handle, h);
+  EXPECT_EQ(treiber().handle_list()[0].size_kb, 1044480u);
+  holinfo_xms3();
+  EXPECT_EQ(sXms.lGesamt3, 2u * 1024 * 1024 - 1044480);
+}
+
+TEST_F(XmsTreiber, LockReturnsHighWordAndLowByteOfTheAddress) {
+  start_mit_kb(65536);
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  uint16_t a = holspei_xms3(1000);
+  uint16_t b = holspei_xms3(3);
+  ASSERT_EQ(bErfolgXms, 1);
+  uint16_t hoch = sperrspei_xms(b);
+  EXPECT_EQ(bErfolgXms, 1);
+  uint32_t linear = treiber().handle_list()[1].linear;
+  ASSERT_EQ(treiber().handle_list()[1].handle, b);
+  EXPECT_EQ(hoch, linear >> 16);
+  EXPECT_EQ(sXms.bFehler3, linear & 0xFF);
+  EXPECT_EQ(wRegBx, linear & 0xFF);
+
+  // A locked block cannot be freed; the other one can, once.
+  speifrei_xms(b);
+  EXPECT_EQ(bErfolgXms, 0);
+  EXPECT_EQ(sXms.bFehler3, 0xAB);
+  speifrei_xms(a);
+  EXPECT_EQ(bErfolgXms, 1);
+  EXPECT_EQ(sXms.bFehler3, 0);
+  speifrei_xms(a);
+  EXPECT_EQ(bErfolgXms, 0);
+  EXPECT_EQ(sXms.bFehler3, 0xA2);
+  sperrspei_xms(0x7777);
+  EXPECT_EQ(sXms.bFehler3, 0xA2);
+}
+
+TEST_F(XmsTreiber, RefusedAllocationIsReportedAsFailure) {
+  start_mit_kb(4096);
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  holspei_xms3(4097);
+  EXPECT_EQ(bErfolgXms, 0);
+  EXPECT_EQ(sXms.bFehler3, 0xA0);
+  EXPECT_TRUE(treiber().handle_list().empty());
+}
+
+TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
+  // Fragmented memory: only the largest free block is taken.
+  sim::XmsProfile x;
+  x.layout = {{3000, false}, {500, true}, {2000000, false}};
+  start(x);
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  holinfo_xms3();
+  EXPECT_EQ(sXms.lBlock3, 2000000u);
+  EXPECT_EQ(sXms.lGesamt3, 2003000u);
+
+  const uint32_t ziel = 524288;
+  uint16_t a = holspei_xms3(ziel);
+  ASSERT_EQ(bErfolgXms, 1);
+  holinfo_xms2();
+  holinfo_xms3();
+  uint16_t b = holspei_xms3(sXms.lBlock3);
+  ASSERT_EQ(bErfolgXms, 1);
+  sperrspei_xms(b);
+  ASSERT_EQ(bErfolgXms, 1);
+  speifrei_xms(a);
+  ASSERT_EQ(bErfolgXms, 1);
+
+  holinfo_xms3();
+  EXPECT_EQ(sXms.lBlock3, ziel);
+  EXPECT_EQ(sXms.lGesamt3, ziel + 3000);
+}
+
+}  // namespace

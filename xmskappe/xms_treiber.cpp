@@ -1,0 +1,101 @@
+#include "xmskappe/xms_treiber.h"
+
+#include "a_basis/screen/adressen.h"
+#include "platform/machine.h"
+
+XMS_ZUSTAND sXms;
+uint32_t lAdrXms;
+uint32_t lRegEAx, lRegEDx;
+uint16_t wRegAx, wRegBx, wRegDx;
+uint8_t bErfolgXms;
+
+namespace {
+
+// One register block for all driver calls: what a call does not load keeps
+// what the previous call left, as the machine's registers would.
+platform::CpuRegs regs;
+
+void multiplex(uint16_t ax) {
+  if (sAdr[ADR_INT2F] == 0) adr_sichern();
+  regs.set_ax(ax);
+  platform::call_vector(sAdr[ADR_INT2F], regs);
+}
+
+void treiber(uint8_t funktion) {
+  regs.set_ah(funktion);
+  platform::far_call(lAdrXms, regs);
+}
+
+// The three calls that take a handle or size and return DX.
+uint16_t handle_aufruf(uint8_t funktion) {
+  regs.set_bl(0);
+  treiber(funktion);
+  wRegDx = regs.dx();
+  wRegBx = regs.bx() & 0x00FF;
+  sXms.bFehler3 = regs.bl();
+  bErfolgXms = regs.ax() == 1 ? 1 : 0;
+  return wRegDx;
+}
+
+}  // namespace
+
+uint8_t xms_da() {
+  multiplex(0x4300);
+  wRegAx = regs.ax() & 0x00FF;
+  return wRegAx == 0x80 ? 1 : 0;
+}
+
+void holadr_xms() {
+  regs.ebx = 0;
+  multiplex(0x4310);
+  lAdrXms = (static_cast<uint32_t>(regs.es) << 16) + regs.ebx;
+
+  regs.eax = 0;
+  regs.edx = 0;
+  treiber(0x00);
+  wRegAx = regs.ax();
+  wRegBx = regs.bx();
+  sXms.wVersion = wRegAx;
+  sXms.wRevision = wRegBx;
+}
+
+void holinfo_xms2() {
+  regs.eax = 0;
+  regs.edx = 0;
+  regs.set_bl(0);
+  treiber(0x08);
+  wRegAx = regs.ax();
+  wRegDx = regs.dx();
+  wRegBx = regs.bx() & 0x00FF;
+  sXms.wBlock2 = regs.ax();
+  sXms.wGesamt2 = regs.dx();
+  sXms.bFehler2 = regs.bl();
+}
+
+void holinfo_xms3() {
+  regs.eax = 0;
+  regs.edx = 0;
+  regs.set_bl(0);
+  treiber(0x88);
+  lRegEAx = regs.eax;
+  lRegEDx = regs.edx;
+  wRegBx = regs.bx() & 0x00FF;
+  sXms.lBlock3 = regs.eax;
+  sXms.lGesamt3 = regs.edx;
+  sXms.bFehler3 = regs.bl();
+}
+
+uint16_t holspei_xms3(uint32_t groesse) {
+  regs.edx = groesse;
+  return handle_aufruf(0x89);
+}
+
+uint16_t sperrspei_xms(uint16_t handle) {
+  regs.set_dx(handle);
+  return handle_aufruf(0x0C);
+}
+
+uint16_t speifrei_xms(uint16_t handle) {
+  regs.set_dx(handle);
+  return handle_aufruf(0x0A);
+}
