@@ -84,8 +84,8 @@ void video_modi() {
 void video_cursor() {
   video_set_mode(0x03);
   CursorInfo c = video_get_cursor(0);
-  pruefe(c.start == 6 && c.end == 7, text("cursor shape after mode 3 is 6/7 (got %ld/%ld)", c.start, c.end));
   pruefe(c.row == 0 && c.col == 0, "cursor at the top left after the mode change");
+  pruefe(c.start == 6 && c.end == 7, text("cursor shape after mode 3 is 6/7 (got %ld/%ld)", c.start, c.end));
 
   video_set_cursor_shape(13, 14);
   c = video_get_cursor(0);
@@ -95,11 +95,14 @@ void video_cursor() {
   pruefe_gleich(c.start, 0x20 | 13, "hidden cursor keeps bit 5 of the start line");
   video_set_cursor_shape(6, 7);
 
+  // Read everything before printing: our own output moves the displayed
+  // page's cursor when it is not redirected.
+  CursorInfo vorher = video_get_cursor(0);
   video_set_cursor_pos(1, 4, 9);
-  c = video_get_cursor(1);
-  pruefe(c.row == 4 && c.col == 9, "page 1 cursor position read back");
-  c = video_get_cursor(0);
-  pruefe(c.row == 0 && c.col == 0, "page 0 cursor unchanged by page 1");
+  CursorInfo seite1 = video_get_cursor(1);
+  CursorInfo seite0 = video_get_cursor(0);
+  pruefe(seite1.row == 4 && seite1.col == 9, "page 1 cursor position read back");
+  pruefe(seite0.row == vorher.row && seite0.col == vorher.col, "page 0 cursor unchanged by page 1");
   video_set_cursor_pos(1, 0, 0);
 }
 

@@ -11,6 +11,9 @@ namespace platform {
 // Base of the simulated 1 MiB (plus the high memory area), set by the
 // machine that is installed (platform/sim/pc.h).
 extern uint8_t* g_sim_memory;
+// The memory of the machine the services use, made on first use.
+uint8_t* sim_memory_now();
+inline uint8_t* sim_memory() { return g_sim_memory != nullptr ? g_sim_memory : sim_memory_now(); }
 
 class FarPtr {
  public:
@@ -59,7 +62,7 @@ class FarPtr {
   uint8_t* addr(uint16_t i = 0) const {
     uint16_t o = static_cast<uint16_t>(off_ + i);
     if (near_ != nullptr) return near_ + o;
-    return g_sim_memory + (static_cast<uint32_t>(seg_) << 4) + o;
+    return sim_memory() + (static_cast<uint32_t>(seg_) << 4) + o;
   }
 
  private:
@@ -86,8 +89,8 @@ inline void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
 }
 // Copies whole paragraphs between two segments, also beyond 64 KiB.
 inline void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
-  memmove(g_sim_memory + (static_cast<uint32_t>(dst_seg) << 4),
-          g_sim_memory + (static_cast<uint32_t>(src_seg) << 4),
+  memmove(sim_memory() + (static_cast<uint32_t>(dst_seg) << 4),
+          sim_memory() + (static_cast<uint32_t>(src_seg) << 4),
           static_cast<uint32_t>(paras) << 4);
 }
 

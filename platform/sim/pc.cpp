@@ -7,6 +7,7 @@
 
 namespace platform {
 uint8_t* g_sim_memory = nullptr;
+uint8_t* sim_memory_now() { return sim::current().mem.base(); }
 }  // namespace platform
 
 namespace sim {
@@ -252,6 +253,11 @@ Pc& current() {
   std::unique_ptr<Pc>& d = default_machine();
   if (!d) {
     d.reset(new Pc(default_profile()));
+    // A program run on the default machine also shows its standard output
+    // on the host, as if it had been redirected into a file.
+    d->on_stdout = [](char c) {
+      if (c != '\r') fputc(c, stdout);
+    };
     platform::g_sim_memory = d->mem.base();
   }
   return *d;

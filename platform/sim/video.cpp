@@ -138,9 +138,16 @@ void Video::load_font(uint8_t al) {
   mem_.wr8(kBda, kRowsMinus1, static_cast<uint8_t>(rows - 1));
   mem_.wr8(kBda, kCharHeight, height);
   const uint32_t bytes = static_cast<uint32_t>(rows) * columns() * 2u;
-  uint32_t page = profile_.regen == RegenRule::kPlus256 ? bytes + 0x100
-                                                        : (bytes + 0x7FF) & ~0x7FFu;
-  mem_.wr16(kBda, kPageSize, static_cast<uint16_t>(page));
+  switch (profile_.regen) {
+    case RegenRule::kRound2K:
+      mem_.wr16(kBda, kPageSize, static_cast<uint16_t>((bytes + 0x7FF) & ~0x7FFu));
+      break;
+    case RegenRule::kPlus256:
+      mem_.wr16(kBda, kPageSize, static_cast<uint16_t>(bytes + 0x100));
+      break;
+    case RegenRule::kKeep:
+      break;
+  }
   uint8_t h = height >= 14 ? static_cast<uint8_t>(height - 1) : height;
   set_cursor_shape(static_cast<uint8_t>(h - 2), static_cast<uint8_t>(h - 1));
 }

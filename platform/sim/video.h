@@ -39,16 +39,18 @@ enum class VideoAdapter : uint8_t {
   kEga,        // EGA: no functionality/state service (AH=1Bh), 350 scan lines
 };
 
-// Page length (0040:004C) after a font load with recalculation.
+// Page length (0040:004C) after a font load with recalculation. The
+// library needs it to be at least a screen, so that pages do not overlap.
 enum class RegenRule : uint8_t {
-  kPlus256,    // rows * columns * 2 + 256 (DOSBox, IBM)
-  kRound2K,    // rows * columns * 2 rounded up to 2 KiB (SeaBIOS)
+  kRound2K,    // rows * columns * 2 rounded up to 2 KiB (SeaBIOS; the default)
+  kPlus256,    // rows * columns * 2 + 256 (later DOSBox releases)
+  kKeep,       // left as the mode set it (DOSBox 0.74: pages overlap at 28/50 rows)
 };
 
 struct VideoProfile {
   VideoAdapter adapter = VideoAdapter::kVgaColour;
   uint8_t start_mode = kAdapterDefault;  // mode set at power-on
-  RegenRule regen = RegenRule::kPlus256;
+  RegenRule regen = RegenRule::kRound2K;
 
   static constexpr uint8_t kAdapterDefault = 0xFF;  // 3, or 7 on a monochrome display
 };

@@ -49,7 +49,7 @@ std::string dump_rows(const sim::Pc& pc, int page, int r0, int r1) {
       }
       attrs += it->second;
     }
-    char num[8];
+    char num[16];
     snprintf(num, sizeof num, "%2d", row);
     out << num << '|' << text << "| " << attrs << '\n';
   }
