@@ -81,6 +81,8 @@ void video_load_rom_font(uint8_t al);                          // AH=11h AL, BL=
 // AH=1Bh BX=0 into the 64-byte buffer; returns AL (1Bh when supported,
 // otherwise AL as it was: 1Bh service absent).
 uint8_t video_get_state(FarPtr buffer64);
+// The AH=1Bh call itself with ES:DI as given (for the targets' video_get_state).
+uint8_t video_state_call(uint16_t es, uint16_t di);
 
 // ---- mouse driver, INT 33h -----------------------------------------------
 void mouse_show();                   // AX=0001h
