@@ -202,13 +202,13 @@ main() {
   fi
   XK_DOS_BUILD=$(cd "$1" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP; do
+  for t in HELLO KEYS SCRDUMP SELFTEST; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   for ems in false true; do
     test_hello $ems
-    if [ -f "$XK_DOS_BUILD/SELFTEST.EXE" ]; then test_selftest $ems; fi
+    test_selftest $ems
   done
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
