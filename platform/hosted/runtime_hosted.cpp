@@ -46,12 +46,7 @@ int rt_printf(const char* fmt, ...) {
 
 void rt_delay(uint16_t ms) { sim::current().clock.wait_ms(ms); }
 
-bool rt_kbhit() {
-  CpuRegs r;
-  r.set_ax(0x1100);
-  sim::current().interrupt(0x16, r);
-  return !r.zero;
-}
+bool rt_kbhit() { return kbd_check(nullptr); }
 
 void rt_exit(uint8_t code) { exit(code); }
 
