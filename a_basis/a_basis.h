@@ -15,5 +15,9 @@ constexpr int32_t NO_ERFOLG = static_cast<int32_t>(0x80000000u);
 // Confirmation for heap requests above 0xFFFF bytes.
 constexpr int16_t YES = 1;
 
+#include "a_basis/display/anzeige.h"
+#include "a_basis/heap/speicher.h"
 #include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
 #include "a_basis/screen/adressen.h"
+#include "a_basis/screen/bildschirm.h"

@@ -109,6 +109,14 @@ DosResult dos_resize(uint16_t segment, uint16_t paragraphs);  // AH=4Ah ES, BX
 // Size word (paragraphs) of the memory control block in front of `segment`.
 uint16_t dos_mcb_size(uint16_t segment);
 
+// ---- processor interrupt flag -------------------------------------------
+// Saves FLAGS and disables maskable interrupts (PUSHF, CLI); returns the
+// saved FLAGS for cpu_flags_restore (POPF), which puts the caller's
+// interrupt state back.
+uint16_t cpu_flags_cli();
+void cpu_flags_restore(uint16_t flags);
+constexpr uint16_t kFlagIf = 0x0200;  // FLAGS bit 9
+
 // ---- CMOS real-time clock, ports 70h/71h ---------------------------------
 uint8_t cmos_read(uint8_t reg);
 

@@ -108,6 +108,16 @@ void far_call(FarProc entry, CpuRegs& r) { run(xk_call_far, entry, r); }
 
 uint8_t video_get_state(FarPtr buffer64) { return video_state_call(buffer64.seg(), buffer64.off()); }
 
+uint16_t cpu_flags_cli() {
+  uint16_t flags;
+  __asm__ volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
+  return flags;
+}
+
+void cpu_flags_restore(uint16_t flags) {
+  __asm__ volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc");
+}
+
 uint8_t cmos_read(uint8_t reg) {
   uint8_t v;
   __asm__ volatile("outb %%al, $0x70\n\tinb $0x71, %%al"

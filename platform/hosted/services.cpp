@@ -25,6 +25,15 @@ uint8_t video_get_state(FarPtr buffer64) {
   return al;
 }
 
+uint16_t cpu_flags_cli() {
+  sim::Pc& pc = sim::current();
+  uint16_t flags = static_cast<uint16_t>(0x0002 | (pc.interrupts_enabled ? kFlagIf : 0));
+  pc.interrupts_enabled = false;
+  return flags;
+}
+
+void cpu_flags_restore(uint16_t flags) { sim::current().interrupts_enabled = (flags & kFlagIf) != 0; }
+
 uint8_t cmos_read(uint8_t reg) {
   sim::Pc& pc = sim::current();
   pc.out8(0x70, reg & 0x7F);

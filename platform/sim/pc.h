@@ -91,6 +91,10 @@ class Pc {
 
   const Profile& profile() const { return profile_; }
 
+  // The processor's interrupt flag (CLI/STI/POPF of the program); tests
+  // see that every way out of a masked section restores it.
+  bool interrupts_enabled = true;
+
   Profile profile_;
   Memory mem;
   Clock clock;
