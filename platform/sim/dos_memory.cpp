@@ -12,7 +12,8 @@ constexpr uint16_t kMinProgram = 0x10;  // a PSP alone
 bool valid_type(uint8_t t) { return t == kMid || t == kLast; }
 }  // namespace
 
-DosMemory::DosMemory(Memory& mem, const DosProfile& p) : mem_(mem), first_mcb_(p.first_mcb) {
+DosMemory::DosMemory(Memory& mem, const DosProfile& p)
+    : mem_(mem), refusal_(p.refusal), first_mcb_(p.first_mcb) {
   memset(name_, 0, sizeof name_);
   memcpy(name_, p.program_name.data(), p.program_name.size() < 8 ? p.program_name.size() : 8);
 
@@ -189,22 +190,46 @@ uint16_t DosMemory::resize(uint16_t segment, uint16_t paragraphs, uint16_t* larg
   return kErrNoMemory;
 }
 
+bool DosMemory::refuse_now(bool counted) {
+  if (!counted) return false;
+  ++counted_;
+  if (refusal_.at == 0 || counted_ < refusal_.at || counted_ - refusal_.at >= refusal_.count) return false;
+  ++refused_;
+  return true;
+}
+
 void DosMemory::int21(platform::CpuRegs& r) {
   uint16_t err = 0;
   uint16_t largest = 0;
+  const uint16_t want = r.bx();
+  const uint16_t short_of = want == 0 ? 0 : static_cast<uint16_t>(want - 1);
   switch (r.ah()) {
     case 0x48: {
+      if (refuse_now(refusal_.allocate)) {
+        const uint16_t free = largest_free();
+        err = kErrNoMemory;
+        largest = free < short_of ? free : short_of;
+        break;
+      }
       uint16_t seg = 0;
-      err = allocate(r.bx(), &seg, &largest);
+      err = allocate(want, &seg, &largest);
       if (!err) r.set_ax(seg);
       break;
     }
     case 0x49:
       err = release(r.es);
       break;
-    case 0x4A:
-      err = resize(r.es, r.bx(), &largest);
+    case 0x4A: {
+      uint16_t mcb = 0;
+      if (find_block(r.es, &mcb) == 0 && refuse_now(refusal_.resize)) {
+        const uint16_t size = size_at(mcb);
+        err = kErrNoMemory;
+        largest = size < short_of ? size : short_of;
+        break;
+      }
+      err = resize(r.es, want, &largest);
       break;
+    }
     default:
       err = kErrInvalidFunction;
       break;

@@ -26,11 +26,26 @@
 
 namespace sim {
 
+// Refusal on demand, for tests of a program running out of memory: the
+// requests of the program (INT 21h AH=48h, and AH=4Ah of an existing block
+// where asked) are counted from 1, from the machine's start or from restart_count(); the
+// requests numbered `at` .. `at` + `count` - 1 are refused with error 8 as
+// DOS refuses them, the memory left as it was. BX then tells a largest
+// size that is short of the request: the largest free block (48h) or the
+// block's size (4Ah), at most one paragraph less than asked for.
+struct DosRefusal {
+  uint32_t at = 0;       // 0: never
+  uint32_t count = 1;    // consecutive requests refused from `at` on
+  bool allocate = true;  // AH=48h requests are counted
+  bool resize = false;   // AH=4Ah requests are counted
+};
+
 struct DosProfile {
   uint16_t free_paragraphs = 600 * 64;  // free conventional memory: 600 KB
   uint16_t program_paragraphs = 0x400;  // the running program's block (PSP included)
   uint16_t first_mcb = 0x0158;          // first MCB of the chain (DOSBox's)
   std::string program_name = "XMSKAPPE";  // first 8 characters go into the MCBs
+  DosRefusal refusal;
 };
 
 // One MCB of the chain as the walk finds it (for tests and diagnostics).
@@ -64,6 +79,17 @@ class DosMemory {
   uint16_t release(uint16_t segment);
   uint16_t resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
 
+  // Refusal on demand (see DosRefusal); counting starts again at 1.
+  void set_refusal(const DosRefusal& r) {
+    refusal_ = r;
+    counted_ = 0;
+  }
+  void restart_count() { counted_ = 0; }
+  // Requests counted since the start or the last restart, and requests
+  // refused on demand since the machine started.
+  uint32_t counted() const { return counted_; }
+  uint32_t refused() const { return refused_; }
+
   // The PSP of the running program (owner of the blocks it allocates).
   uint16_t psp() const { return psp_; }
   uint16_t first_mcb() const { return first_mcb_; }
@@ -90,7 +116,13 @@ class DosMemory {
   // Finds the MCB in front of `segment` on the chain: 0, 7 or 9.
   uint16_t find_block(uint16_t segment, uint16_t* mcb) const;
 
+  // Counts a request of the program; true when it is to be refused.
+  bool refuse_now(bool counted);
+
   Memory& mem_;
+  DosRefusal refusal_;
+  uint32_t counted_ = 0;
+  uint32_t refused_ = 0;
   uint16_t first_mcb_;
   uint16_t psp_;
   char name_[8];
