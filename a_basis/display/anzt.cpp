@@ -1,6 +1,169 @@
+// anzt: the one text output of the library. Resolves and checks its
+// arguments, lays the text out, writes it on the page and in blink mode on
+// the partner page, leaves the cursor behind it and waits in step mode.
 #include "a_basis/a_basis.h"
 
 using platform::FarPtr;
 
-void anzt(FarPtr, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
-          int16_t) {}
+namespace {
+
+const char kSpalten[] = "Was soll diese Anzahl Spalten ?\n ";
+const char kZeilen[] = "Was soll diese Anzahl Zeilen ?\n ";
+const char kBreit[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung) ";
+const char kBreitText[] =
+    "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)\n \nDie Anzahl Spalten "
+    "wurde aus der Textlaenge ermittelt\n - eventuell Zeilenumbruch einfuehren oder Anzahl "
+    "Spalten angeben";
+const char kBreitNamen[] =
+    "aktuelle Startspalte   |    Anzahl Spalten    |    max. Bildschirmspalten";
+const char kTief[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)";
+const char kTiefNamen[] = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
+const char kPasstA[] =
+    "Ihr Text passt nicht auf den Bildschirm\n \n ohne Zeilen- und Spaltenzentrierung";
+const char kPasstB[] =
+    "Ihr Text passt nicht auf den Bildschirm\n \n Zeilenzentr.- NEIN  /  Spaltenzentr.- JA ";
+const char kPasstC[] =
+    "Ihr Text passt nicht in ihr Fenster\n\nZeilenzentr.- JA  /  Spaltenzentr.- JA ";
+
+// ANZ_FENSTER: the window is cleared before the text is written.
+void loeschen(int16_t s0, int16_t z0, int16_t asp, int16_t azei, uint16_t attr, int16_t seite,
+              const char* name) {
+  const uint16_t n = static_cast<uint16_t>(asp * azei);
+  const FarPtr blk = holspei(n + 2u, name, 0);
+  if (blk.is_null()) return;
+  platform::far_fill(blk, ' ', n);
+  blk.put8(n, 0);
+  murprint(blk, static_cast<uint16_t>(s0), static_cast<uint16_t>(z0), static_cast<uint16_t>(asp),
+           attr, seite);
+  speifrei(blk, name);
+}
+
+}  // namespace
+
+void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
+          int16_t vg, int16_t seite, int16_t blinkkontr, int16_t flags) {
+  const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
+  if (puffer.is_null()) return;
+  if (!vga.bInitDprint) init_dprint();
+  if (blinkkontr == OHNE_ANGABE) {
+    korrstart(&spalte, &zeile, &seite, "anzt");
+  } else {
+    korrstartohnebli(&spalte, &zeile, &seite, "anzt");
+  }
+  const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
+
+  uint16_t zentr = 0;
+  if (asp == OHNE_ANGABE) {
+    asp = static_cast<int16_t>(C + 1 - spalte);
+  } else {
+    zentr = ZENTR_SP;
+  }
+  if (azei == OHNE_ANGABE) {
+    azei = static_cast<int16_t>(R + 1 - zeile);
+  } else {
+    zentr |= ZENTR_ZEI;
+  }
+  if (zentr == ZENTR_ZEI) {  // width of the widest line
+    uint16_t w = asplaenge(text);
+    if (w != 0) {
+      if (w > 0x7FFF) w = 0x7FFF;  // stays a positive width; the check below reports it
+      asp = static_cast<int16_t>(w);
+      zentr |= ZENTR_SP | ZENTR_TEXTBREITE;
+    } else {
+      zentr |= ZENTR_SP;
+    }
+  }
+
+  if (hg == OHNE_ANGABE) {
+    hg = vga.bFarbeHg;
+  } else {
+    vga.bFarbeHg = static_cast<uint8_t>(hg);
+  }
+  if (vg == OHNE_ANGABE) {
+    vg = vga.bFarbeVg;
+  } else {
+    vga.bFarbeVg = static_cast<uint8_t>(vg);
+  }
+
+  if (flags & ANZ_LINKS) zentr |= ZENTR_LINKS;
+  if (flags & ANZ_FENSTER) zentr = static_cast<uint16_t>((zentr & ~7u) | ZENTR_FENSTER);
+
+  // Range checks; each reports and goes on with a corrected value.
+  const bool breite_gegeben = (zentr & (ZENTR_SP | ZENTR_TEXTBREITE)) == ZENTR_SP ||
+                              (zentr & ZENTR_FENSTER);
+  if (breite_gegeben && (asp < 1 || asp > C)) {
+    anzerrv(kSpalten, "asp", asp);
+    asp = C;
+  }
+  if (azei < 1 || azei > R) {
+    anzerrv(kZeilen, "azei", azei);
+    azei = R;
+  }
+  // A given width, or one taken from the text (ZENTR_TEXTBREITE).
+  if ((zentr & (ZENTR_SP | ZENTR_FENSTER)) && spalte + asp > C + 1) {
+    anzerrvv((zentr & ZENTR_TEXTBREITE) ? kBreitText : kBreit, kBreitNamen, 3,
+             static_cast<int32_t>(spalte), static_cast<int32_t>(asp), static_cast<int32_t>(C));
+    asp = static_cast<int16_t>(C + 1 - spalte);
+  }
+  if ((zentr & (ZENTR_ZEI | ZENTR_FENSTER)) && zeile + azei > R + 1) {
+    anzerrvv(kTief, kTiefNamen, 3, static_cast<int32_t>(zeile), static_cast<int32_t>(azei),
+             static_cast<int32_t>(R));
+    azei = static_cast<int16_t>(R + 1 - zeile);
+  }
+
+  uint16_t n = textzentrier(puffer, text, spalte, asp, azei, zentr);
+  const int16_t s0 = static_cast<int16_t>(spalte - 1), z0 = static_cast<int16_t>(zeile - 1);
+
+  // Case 1: no window, flow over whole rows; 2: columns only; 3: window.
+  const uint8_t fall = (zentr & (ZENTR_SP | ZENTR_ZEI | ZENTR_TEXTBREITE | ZENTR_FENSTER)) == 0 ? 1
+                       : (zentr & (ZENTR_ZEI | ZENTR_FENSTER)) == 0                            ? 2
+                                                                                               : 3;
+  const int16_t breite = fall == 1 ? C : asp;
+  // Cells from the start cell to the window's (case 1: the screen's) end.
+  const uint16_t K = static_cast<uint16_t>(fall == 1 ? azei * C - s0 : asp * azei);
+  if (n > K) {
+    const bool melden = fall != 3 || !(flags & ANZ_SCHNEIDEN);
+    // The diagnostic view opens here, before the cut, when melden:
+    // anztdebug(text, puffer, s0, z0, asp, azei, hg, vg, seite, blinkkontr, flags, zentr, fall);
+    puffer.put8(K, 0);
+    n = K;
+    if (melden) {
+      if (fall == 3) {
+        anzerrvv(kPasstC, "asp  | azei", 2, static_cast<int32_t>(asp),
+                 static_cast<int32_t>(azei));
+      } else {
+        anzerrt(fall == 1 ? kPasstA : kPasstB);
+      }
+    }
+  }
+
+  // The block lies inside the page: rows z0 .. z0 + azei - 1 <= R - 1 and
+  // columns s0 .. s0 + breite - 1 <= C - 1 (case 1 writes whole rows).
+  int16_t p = seite;
+  for (uint8_t bli = 0;; bli = 1) {
+    const uint16_t attr = farbe(hg, vg);
+    if (zentr & ZENTR_FENSTER) loeschen(s0, z0, asp, azei, attr, p, bli ? "anzt_3" : "anzt_2");
+    murprint(puffer, static_cast<uint16_t>(s0), static_cast<uint16_t>(z0),
+             static_cast<uint16_t>(breite), attr, p);
+    if (bli || besy.bBlinkModus != 1) break;
+    // The partner of a lower page; an upper page (blink control given) or a
+    // single page has none inside the video pages.
+    const int16_t halb = static_cast<int16_t>((vga.bMaxSeite + 1) / 2);
+    if (halb == 0 || seite + halb > vga.bMaxSeite) break;
+    p = static_cast<int16_t>(seite + halb);
+    farbebli(&hg, &vg);
+  }
+
+  // Cursor behind the text: case 1 counts from the row start, case 2 from
+  // the window column, case 3 goes below the window.
+  const uint16_t q = static_cast<uint16_t>(fall == 1 ? n + s0 : fall == 2 ? n : K);
+  const uint16_t b = static_cast<uint16_t>(breite);
+  zeile = static_cast<int16_t>(z0 + 1 + q / b);
+  if (zeile > R) zeile = 1;
+  spalte = static_cast<int16_t>((fall == 1 ? 0 : s0) + 1 + q % b);
+  scurs(spalte, zeile, seite);
+
+  // Step mode: a key after every output; Alt+End ends it.
+  if ((besy.wDebugFlags & 1) && getch2() == taste::ALT_ENDE) besy.wDebugFlags &= ~1u;
+  speifrei(puffer, "anzt");
+}

@@ -1,8 +1,161 @@
+// Text layout: turns a text into the cells that anzt writes, either
+// screen-linear (flow shape) or as lines of exactly asp characters (window
+// shape), broken at blanks and centred.
 #include "a_basis/a_basis.h"
 
 using platform::FarPtr;
 
-uint16_t textzentrier(FarPtr, FarPtr, int16_t, int16_t, int16_t, uint16_t) { return 0; }
-void spzentrier(FarPtr*, FarPtr*, int16_t, uint8_t, uint16_t) {}
-uint16_t asplaenge(FarPtr) { return 0; }
-int32_t addbiszeimax(int16_t*, uint8_t, uint8_t) { return NO_ERFOLG; }
+namespace {
+
+const char kNichtsAusgegeben[] =
+    "Sie haben gerade nichts ausgegeben.\n\nDa weder Zeilen- noch Spaltenzentrierung und kein "
+    "Text\n\nNehmen sie lieber \"scurs\" zum setzen des Cursors";
+
+// Appends n blanks at *o.
+void leer(FarPtr* o, int16_t n) {
+  if (n <= 0) return;
+  platform::far_fill(*o, ' ', static_cast<uint16_t>(n));
+  *o = *o + static_cast<uint16_t>(n);
+}
+
+}  // namespace
+
+// Writes one line of the window shape: *text stands behind the `anz` bytes
+// the scan counted. The line is broken at its last blank when the stretch
+// ended inside a word, centred (or left-aligned with ZENTR_LINKS) and
+// padded to exactly asp characters.
+void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t zentr) {
+  if (asp < 0) asp = 0;
+  const FarPtr anfang = *text + static_cast<uint16_t>(-anz);
+  const FarPtr ende = *text;
+  uint16_t n = anz;
+  if (n > static_cast<uint16_t>(asp)) n = static_cast<uint16_t>(asp);  // never more than a row
+  bool gekuerzt = false;
+  const uint8_t b = ende.get8();
+  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
+    uint16_t k = n - 1;
+    while (k >= 1 && anfang.get8(k) != ' ') --k;
+    if (k >= 1) {  // break at the blank, dropping the blanks before it
+      while (k > 0 && anfang.get8(k - 1) == ' ') --k;
+      n = k;
+      gekuerzt = true;
+    }
+  }
+  const int16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<int16_t>((asp - n) / 2);
+  leer(puffer, links);
+  platform::far_copy(*puffer, anfang, n);
+  *puffer = *puffer + n;
+  leer(puffer, static_cast<int16_t>(asp - n - links));
+  FarPtr t = anfang + n;
+  if (gekuerzt) {
+    while (t != ende && t.get8() == ' ') t = t + 1;
+  } else if (t.get8() == ' ') {
+    t = t + 1;
+  }
+  if (t.get8() == '\n') t = t + 1;
+  *text = t;
+}
+
+// Pre: puffer holds (azei + 1) * vga.wSpalten + 1 bytes, or is a holspei_BS
+// block. Arguments out of range are brought into range first, so the
+// layout never writes more than (vga.bZeilen + 1) * vga.wSpalten + 1 bytes.
+uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, int16_t azei,
+                      uint16_t zentr) {
+  if (!vga.bInitDprint) init_dprint();
+  const int16_t C = static_cast<int16_t>(vga.wSpalten);
+  if (azei > vga.bZeilen) azei = vga.bZeilen;
+  if (azei < 0) azei = 0;
+  if (asp > C) asp = C;
+  if (asp < 1) asp = 1;
+  if (spalte > C) spalte = C;
+  if (spalte < 1) spalte = 1;
+
+  FarPtr o = puffer;
+  FarPtr t = text;
+  uint16_t anz = 0;
+  int16_t rest = static_cast<int16_t>(azei + 1);  // one row beyond the window shows an overflow
+  if ((zentr & 7) == 0) {  // flow shape
+    if (t.get8() == 0) {
+      anzerrt1(kNichtsAusgegeben);
+    }
+    int16_t c = static_cast<int16_t>(spalte - 1);
+    bool zeilenanfang = true;
+    uint8_t b;
+    while ((b = t.get8()) != 0 && rest > 0) {
+      t = t + 1;
+      if (b == '\n') {
+        --rest;
+        if (c != 0 || zeilenanfang) {
+          leer(&o, static_cast<int16_t>(C - c));
+          anz = static_cast<uint16_t>(anz + (C - c));
+          c = 0;
+        }
+        zeilenanfang = true;
+      } else {
+        zeilenanfang = false;
+        o.put8(0, b);
+        o = o + 1;
+        ++anz;
+        if (++c > C - 1) {
+          c = 0;
+          --rest;
+        }
+      }
+    }
+  } else if (t.get8() == 0) {  // window shape, empty text: the window is cleared
+    anz = static_cast<uint16_t>(asp * azei);
+    leer(&o, static_cast<int16_t>(anz));
+  } else {  // window shape
+    int16_t zeilen = 0;
+    while (t.get8() != 0 && rest > 0) {
+      uint16_t n = 0;
+      for (;;) {
+        const uint8_t b = t.get8();
+        if (b == 0 || b == '\n' || n >= static_cast<uint16_t>(asp)) break;
+        if (n != 0 || b != ' ') ++n;  // leading blanks are passed over
+        t = t + 1;
+      }
+      spzentrier(&o, &t, asp, static_cast<uint8_t>(n), zentr);
+      ++zeilen;
+      --rest;
+    }
+    anz = static_cast<uint16_t>(asp * zeilen);
+    if ((zentr & ZENTR_ZEI) && azei > zeilen) {  // centre the block, the odd row below
+      const uint16_t oben = static_cast<uint16_t>((azei - zeilen) / 2 * asp);
+      platform::far_copy(puffer + oben, puffer, anz);
+      platform::far_fill(puffer, ' ', oben);
+      o = puffer + static_cast<uint16_t>(oben + anz);
+      leer(&o, static_cast<int16_t>(azei * asp - oben - anz));
+    }
+  }
+  o.put8(0, 0);
+  return anz;
+}
+
+// Width of the widest line; blanks count only from the first non-blank
+// byte of the whole text on.
+uint16_t asplaenge(FarPtr text) {
+  uint16_t max = 0, laenge = 0;
+  bool begonnen = false;
+  for (uint16_t i = 0;; ++i) {
+    const uint8_t b = text.get8(i);
+    if (b == 0 || b == '\n') {
+      if (laenge > max) max = laenge;
+      laenge = 0;
+      if (b == 0) return max;
+    } else if (begonnen || b != ' ') {
+      begonnen = true;
+      ++laenge;
+    }
+  }
+}
+
+// Advances *zeile by anz when a block of hoehe rows from the new row still
+// ends on or above the last screen row.
+int32_t addbiszeimax(int16_t* zeile, uint8_t anz, uint8_t hoehe) {
+  if (!vga.bInitDprint) init_dprint();
+  const int s = anz + *zeile + static_cast<uint8_t>(hoehe - 1);
+  if (s > vga.bZeilen) return NO_ERFOLG;
+  *zeile = static_cast<int16_t>(*zeile + anz);
+  return 0x7FFFFFFF;
+}
