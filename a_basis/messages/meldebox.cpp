@@ -1,16 +1,153 @@
+// Single-value message and note boxes. All twelve are one procedure: the
+// family gives the windows and colours of the parts, a short sequence of
+// part letters gives what is drawn in which order, the digit gives whether
+// the screen is saved and a key awaited.
 #include "a_basis/a_basis.h"
+#include "a_basis/messages/meldebox_teile.h"
+#include "platform/runtime.h"
 
 using platform::FarPtr;
 
-void anzerrt(FarPtr) {}
-void anzerrtz(FarPtr, FarPtr) {}
-void anzerrv(FarPtr, FarPtr, int32_t) {}
-void anzerrt1(FarPtr) {}
-void anzerrtz1(FarPtr, FarPtr) {}
-void anzerrv1(FarPtr, FarPtr, int32_t) {}
-void anzerrvx1(FarPtr, FarPtr, int32_t) {}
-void anzerrt2(FarPtr) {}
-uint16_t anzt1(FarPtr) { return 0; }
-uint16_t anztz1(FarPtr, FarPtr) { return 0; }
-uint16_t anzv1(FarPtr, FarPtr, int32_t) { return 0; }
-void anzt2(FarPtr) {}
+// Background * 16 + foreground per family (page, error, note) and part
+// (text, second text, value, prompt).
+static const uint8_t kFarben[3][4] = {
+    {0xC0, 0x4F, 0x90, 0xA0},
+    {0x4B, 0xC0, 0x1A, 0x8A},
+    {0xBC, 0x3B, 0x71, 0x8A},
+};
+
+uint8_t box_farben(uint8_t art, uint8_t teil) { return kFarben[art][teil]; }
+
+void box_teil(uint8_t art, uint8_t teil, FarPtr text, uint8_t farben) {
+  const int16_t c = static_cast<int16_t>(vga.wSpalten);
+  const int16_t r = vga.bZeilen;
+  int16_t spalte, breite, zeile, seite = OHNE_ANGABE;
+  int16_t hoehe = teil == TEIL_WERT ? 3 : 1;
+  if (art == BOX_SEITE) {
+    // text rows 5..R-1, second text row 4, values rows 1-3, prompt row R-2
+    static const uint8_t kZeile[3] = {5, 4, 1};
+    spalte = 2;
+    breite = static_cast<int16_t>(c - 2);
+    seite = vga.bMaxSeite;
+    zeile = teil == TEIL_PROMPT ? static_cast<int16_t>(r - 2) : kZeile[teil];
+    if (teil == TEIL_TEXT) hoehe = static_cast<int16_t>(r - 5);
+  } else {
+    // centred window; second text just above, values three rows above
+    // that, prompt directly below
+    static const int8_t kAbstand[3] = {0, -1, -4};
+    const int16_t oben = static_cast<int16_t>(r / 3);
+    const int16_t h = static_cast<int16_t>(r - 2 * oben);
+    spalte = static_cast<int16_t>(c / 8);
+    breite = static_cast<int16_t>(c - 2 * spalte);
+    zeile = static_cast<int16_t>(teil == TEIL_PROMPT ? oben + h : oben + kAbstand[teil]);
+    if (teil == TEIL_TEXT) hoehe = h;
+  }
+  anzt(text, spalte, zeile, breite, hoehe, farben >> 4, farben & 15, seite, OHNE_ANGABE,
+       ANZ_SCHNEIDEN);
+}
+
+int16_t seitenbox_anfang(FarPtr name) {
+  // Initialised first, so that the page remembered is the one shown even
+  // for a program that never initialised the library.
+  if (vga.bInitDprint == 0) init_dprint();
+  const int16_t seite = vga.bArbeitsSeite;
+  blinkaus();
+  setbsseite(vga.bMaxSeite, name, 1);
+  return seite;
+}
+
+void seitenbox_ende(int16_t seite, FarPtr name) {
+  cls(0, 15, OHNE_ANGABE);
+  setbsseite(seite, name, 1);
+}
+
+// Part letters: T text, Z second text, K second text cut to the row
+// (C - 2 characters, the caller's text untouched), D value in decimal,
+// H value in hexadecimal, P prompt (in a page box after setting the step
+// flag, so that its anzt waits for the key that closes the box).
+static uint16_t meldebox(uint8_t art, uint8_t ziffer, const char* folge, FarPtr text, FarPtr zweit,
+                         int32_t wert, const char* name) {
+  int16_t seite = 0;
+  if (art == BOX_SEITE) {
+    seite = seitenbox_anfang(name);
+  } else {
+    if (vga.bInitDprint == 0) init_dprint();
+    if (ziffer == 1) bs(BSPUSH, OHNE_ANGABE);
+  }
+  for (; *folge != 0; ++folge) {
+    switch (*folge) {
+      case 'T':
+        box_teil(art, TEIL_TEXT, text);
+        break;
+      case 'Z':
+        box_teil(art, TEIL_ZWEIT, zweit);
+        break;
+      case 'K': {
+        char kurz[MAX_SPALTEN_BS - 1];
+        uint16_t n = vga.wSpalten > 2 ? static_cast<uint16_t>(vga.wSpalten - 2) : 0;
+        if (n > sizeof kurz - 1) n = sizeof kurz - 1;
+        uint16_t i = 0;
+        for (; i < n && zweit.get8(i) != 0; ++i) kurz[i] = static_cast<char>(zweit.get8(i));
+        kurz[i] = 0;
+        box_teil(art, TEIL_ZWEIT, kurz);
+        break;
+      }
+      case 'D': {
+        const FarPtr block = holspei_BS(name);
+        if (block.is_null()) break;  // no room: the value is left out
+        char zahl[12];
+        const int n = platform::rt_snprintf(zahl, sizeof zahl, "%ld", static_cast<long>(wert));
+        platform::far_copy(block, FarPtr(zahl), static_cast<uint16_t>(n + 1));
+        box_teil(art, TEIL_WERT, block);
+        speifrei(block, name);
+        break;
+      }
+      case 'H': {
+        const FarPtr hex = long_in_hex(wert, 1);
+        if (hex.is_null()) break;
+        box_teil(art, TEIL_WERT, hex);
+        speifrei(hex, name);
+        break;
+      }
+      default:  // 'P'
+        if (art == BOX_SEITE) besy.wDebugFlags |= 1;
+        box_teil(art, TEIL_PROMPT, bTextBelTast);
+        break;
+    }
+  }
+  uint16_t taste = 0;
+  if (art == BOX_SEITE) {
+    seitenbox_ende(seite, name);
+  } else if (ziffer == 1) {
+    taste = art == BOX_FEHLER ? getch1() : getch2();
+    bs(BSPOP, OHNE_ANGABE);
+  }
+  return taste;
+}
+
+void anzerrt(FarPtr text) { meldebox(BOX_SEITE, 0, "TP", text, FarPtr(), 0, "anzerrt"); }
+void anzerrtz(FarPtr text, FarPtr zusatz) {
+  meldebox(BOX_SEITE, 0, "TZP", text, zusatz, 0, "anzerrtz");
+}
+void anzerrv(FarPtr text, FarPtr wertname, int32_t wert) {
+  meldebox(BOX_SEITE, 0, "TKDP", text, wertname, wert, "anzerrv");
+}
+void anzerrt1(FarPtr text) { meldebox(BOX_FEHLER, 1, "TP", text, FarPtr(), 0, "anzerrt1"); }
+void anzerrtz1(FarPtr text, FarPtr zusatz) {
+  meldebox(BOX_FEHLER, 1, "TPZ", text, zusatz, 0, "anzerrtz1");
+}
+void anzerrv1(FarPtr text, FarPtr wertname, int32_t wert) {
+  meldebox(BOX_FEHLER, 1, "TZD", text, wertname, wert, "anzerrv1");
+}
+void anzerrvx1(FarPtr text, FarPtr wertname, int32_t wert) {
+  meldebox(BOX_FEHLER, 1, "TPZH", text, wertname, wert, "anzerrvx1");
+}
+void anzerrt2(FarPtr text) { meldebox(BOX_FEHLER, 2, "T", text, FarPtr(), 0, "anzerrt2"); }
+uint16_t anzt1(FarPtr text) { return meldebox(BOX_NOTIZ, 1, "TP", text, FarPtr(), 0, "anzt1"); }
+uint16_t anztz1(FarPtr text, FarPtr zusatz) {
+  return meldebox(BOX_NOTIZ, 1, "TPZ", text, zusatz, 0, "anztz1");
+}
+uint16_t anzv1(FarPtr text, FarPtr wertname, int32_t wert) {
+  return meldebox(BOX_NOTIZ, 1, "TPZD", text, wertname, wert, "anzv1");
+}
+void anzt2(FarPtr text) { meldebox(BOX_NOTIZ, 2, "T", text, FarPtr(), 0, "anzt2"); }

@@ -1,8 +1,115 @@
+// Multi-value boxes: a count, then that many 32-bit values, shown in one
+// line in decimal. The line is built in a screen-sized block and cut at the
+// block's end, however many values the caller passes.
+#include <stdarg.h>
+
 #include "a_basis/a_basis.h"
+#include "a_basis/messages/meldebox_teile.h"
+#include "platform/runtime.h"
 
 using platform::FarPtr;
 
-void anzerrvv(FarPtr, FarPtr, uint8_t, ...) {}
-void anzerrvv1(FarPtr, FarPtr, uint8_t, ...) {}
-uint16_t anzvv1(FarPtr, FarPtr, uint8_t, ...) { return 0; }
-void anzvv(uint8_t, ...) {}
+// Appends `text` at byte `pos` of `block` (`platz` bytes), cut so that the
+// terminator still fits; returns the new length.
+static uint16_t anhaengen(FarPtr block, uint16_t pos, uint16_t platz, const char* text) {
+  while (*text != 0 && pos + 1 < platz) block.put8(pos++, static_cast<uint8_t>(*text++));
+  block.put8(pos, 0);
+  return pos;
+}
+
+// The value line: `avar` values from `ap` in decimal, joined by `trenner`.
+static void wertzeile(FarPtr block, uint16_t platz, uint8_t avar, va_list ap,
+                      const char* trenner) {
+  uint16_t pos = 0;
+  block.put8(0, 0);
+  for (uint8_t i = 0; i < avar; ++i) {
+    char zahl[12];
+    platform::rt_snprintf(zahl, sizeof zahl, "%ld", static_cast<long>(va_arg(ap, int32_t)));
+    if (i != 0) pos = anhaengen(block, pos, platz, trenner);
+    pos = anhaengen(block, pos, platz, zahl);
+  }
+}
+
+// The value rows of a box: without a block they are left out (and so is the
+// test of the count); a count of 0 is reported in a page box whose text
+// ends with the name `funktion`.
+static void wertteil(uint8_t art, const char* name, const char* funktion, uint8_t farben,
+                     uint8_t avar, va_list ap) {
+  const FarPtr block = holspei_BS(name);
+  if (block.is_null()) return;
+  const uint16_t platz = static_cast<uint16_t>(anzspei_BS());
+  if (avar == 0) {
+    const uint16_t pos = anhaengen(
+        block, 0, platz,
+        "\"0\"\n\nDies ist die Anzahl ihrer auszugebenden Variablen\n \nwollen sie nun eine "
+        "ausgeben oder nicht !!! ???\n \nFehler in Funktion ");
+    anhaengen(block, pos, platz, funktion);
+    anzerrt(block);
+  } else {
+    wertzeile(block, platz, avar, ap, "   |   ");
+    box_teil(art, TEIL_WERT, block, farben);
+  }
+  speifrei(block, name);
+}
+
+void anzerrvv(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+  const int16_t seite = seitenbox_anfang("anzerrvv");
+  box_teil(BOX_SEITE, TEIL_TEXT, text);
+  box_teil(BOX_SEITE, TEIL_ZWEIT, wertnamen);
+  va_list ap;
+  va_start(ap, avar);
+  wertteil(BOX_SEITE, "anzerrvv", "enzerrvv", 0x1F, avar, ap);
+  va_end(ap);
+  // The step flag makes the prompt's anzt wait; then one more key.
+  besy.wDebugFlags |= 1;
+  box_teil(BOX_SEITE, TEIL_PROMPT, "Zum Weiterlauf beliebige Taste");
+  getch2();
+  seitenbox_ende(seite, "anzerrvv");
+}
+
+// The boxes with the digit 1: saved screen, text, value names, values, one
+// key, restored screen.
+static uint16_t wertbox1(uint8_t art, FarPtr text, FarPtr wertnamen, const char* name,
+                         uint8_t avar, va_list ap) {
+  if (vga.bInitDprint == 0) init_dprint();
+  bs(BSPUSH, OHNE_ANGABE);
+  box_teil(art, TEIL_TEXT, text);
+  box_teil(art, TEIL_ZWEIT, wertnamen);
+  wertteil(art, name, name, box_farben(art, TEIL_WERT), avar, ap);
+  const uint16_t taste = art == BOX_FEHLER ? getch1() : getch2();
+  bs(BSPOP, OHNE_ANGABE);
+  return taste;
+}
+
+void anzerrvv1(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+  va_list ap;
+  va_start(ap, avar);
+  wertbox1(BOX_FEHLER, text, wertnamen, "anzerrvv1", avar, ap);
+  va_end(ap);
+}
+
+uint16_t anzvv1(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+  va_list ap;
+  va_start(ap, avar);
+  const uint16_t taste = wertbox1(BOX_NOTIZ, text, wertnamen, "anzvv1", avar, ap);
+  va_end(ap);
+  return taste;
+}
+
+void anzvv(uint8_t avar, ...) {
+  const FarPtr block = holspei_BS("anzvv");
+  if (block.is_null()) return;
+  if (avar == 0) {
+    anzerrv("Dies ist die Anzahl ihrer auszugebenden Variablen\n \nWollen sie nun eine ausgeben "
+            "oder nicht ???\n \nFehler in Funktion anzvv",
+            "\"avar\"", 0);
+  } else {
+    va_list ap;
+    va_start(ap, avar);
+    wertzeile(block, static_cast<uint16_t>(anzspei_BS()), avar, ap, " ");
+    va_end(ap);
+    anzt(block, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
+         OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
+  }
+  speifrei(block, "anzvv");
+}
