@@ -17,8 +17,14 @@ void byte_in_hex_leer(platform::FarPtr puffer, uint8_t wert);
 constexpr uint16_t LONG_IN_DEZ_MAX = 12;
 void long_in_dez(platform::FarPtr puffer, int32_t wert, uint8_t art);
 void utiny00_in_dez(platform::FarPtr puffer, uint8_t wert);
+// Pre: ziel has room for the result (textadd: behind ziel's own text).
 void textadd(platform::FarPtr ziel, platform::FarPtr quelle);
 void textkopie(platform::FarPtr ziel, platform::FarPtr quelle);
+// Bounded variants for texts composed into a block of `platz` bytes: they
+// write at most platz bytes, terminator included, cutting quelle (and a
+// ziel without a terminator within platz); result: ziel's length afterwards.
+uint16_t textkopie_max(platform::FarPtr ziel, platform::FarPtr quelle, uint16_t platz);
+uint16_t textadd_max(platform::FarPtr ziel, platform::FarPtr quelle, uint16_t platz);
 uint8_t bytecmpanz(platform::FarPtr feld1, platform::FarPtr feld2, uint16_t anz);
 uint8_t textcmp(platform::FarPtr text, platform::FarPtr quelltext);
 uint8_t textcmpgk(platform::FarPtr text, platform::FarPtr quelltext);
