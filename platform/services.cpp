@@ -4,6 +4,8 @@
 // port I/O and the state block's buffer are per target.
 #include "platform/machine.h"
 
+#include "platform/bda.h"
+
 namespace platform {
 namespace {
 
@@ -47,7 +49,7 @@ DosResult dos_call(CpuRegs& r) {
 }  // namespace
 
 FarProc interrupt_vector(uint8_t n) { return FarPtr::at(0, static_cast<uint16_t>(n * 4)).get32(); }
-uint16_t bios_crtc_base() { return FarPtr::at(0x40, 0x63).get16(); }
+uint16_t bios_crtc_base() { return FarPtr::at(bda::kSegment, bda::kCrtcAddress).get16(); }
 
 void video_set_mode(uint8_t mode) { int10(mode); }
 void video_set_cursor_shape(uint8_t start, uint8_t end) {

@@ -63,23 +63,22 @@ std::vector<ScriptKey> script(std::initializer_list<std::vector<ScriptKey>> part
 
 }  // namespace key
 
-namespace {
-constexpr uint16_t kBda = 0x0040;
-constexpr uint16_t kHead = 0x1A, kTail = 0x1C, kStartPtr = 0x80, kEndPtr = 0x82, kShift = 0x17;
-
-uint16_t next_slot(uint16_t p) {
+// The ring lives in the BIOS data area only: head, tail and the ring's
+// bounds are read from there on every access, so a program that empties the
+// buffer (head := tail) or moves the ring (start/end pointers) is followed.
+uint16_t Keyboard::next_slot(uint16_t p) const {
   p = static_cast<uint16_t>(p + 2);
-  return p >= Keyboard::kBufferEnd ? Keyboard::kBufferStart : p;
+  return p >= mem_.bda16(bda::kKbdRingStop) ? mem_.bda16(bda::kKbdRingStart) : p;
 }
-}  // namespace
 
 Keyboard::Keyboard(Memory& mem, Clock& clock, const KeyboardProfile& p)
     : mem_(mem), clock_(clock) {
-  mem_.wr16(kBda, kHead, kBufferStart);
-  mem_.wr16(kBda, kTail, kBufferStart);
-  mem_.wr16(kBda, kStartPtr, kBufferStart);
-  mem_.wr16(kBda, kEndPtr, kBufferEnd);
-  mem_.wr16(kBda, kShift, 0);
+  mem_.set_bda16(bda::kKbdRingStart, bda::kKbdRing);
+  mem_.set_bda16(bda::kKbdRingStop, bda::kKbdRingEnd);
+  mem_.set_bda16(bda::kKbdHead, bda::kKbdRing);
+  mem_.set_bda16(bda::kKbdTail, bda::kKbdRing);
+  mem_.set_bda8(bda::kKbdFlags0, 0);
+  mem_.set_bda8(bda::kKbdFlags0 + 1, 0);
   add_script(p.script);
 }
 
@@ -91,33 +90,32 @@ void Keyboard::add_script(const std::vector<ScriptKey>& keys) {
 }
 
 bool Keyboard::push(uint16_t ax) {
-  uint16_t tail = mem_.rd16(kBda, kTail);
-  uint16_t next = next_slot(tail);
-  if (next == mem_.rd16(kBda, kHead)) return false;
-  mem_.wr16(kBda, tail, ax);
-  mem_.wr16(kBda, kTail, next);
+  const uint16_t tail = mem_.bda16(bda::kKbdTail);
+  const uint16_t next = next_slot(tail);
+  if (next == mem_.bda16(bda::kKbdHead)) return false;
+  mem_.set_bda16(tail, ax);
+  mem_.set_bda16(bda::kKbdTail, next);
   return true;
 }
 
 bool Keyboard::peek(uint16_t* ax) const {
-  uint16_t head = mem_.rd16(kBda, kHead);
-  if (head == mem_.rd16(kBda, kTail)) return false;
-  *ax = mem_.rd16(kBda, head);
+  const uint16_t head = mem_.bda16(bda::kKbdHead);
+  if (head == mem_.bda16(bda::kKbdTail)) return false;
+  *ax = mem_.bda16(head);
   return true;
 }
 
 bool Keyboard::pop(uint16_t* ax) {
   if (!peek(ax)) return false;
-  mem_.wr16(kBda, kHead, next_slot(mem_.rd16(kBda, kHead)));
+  mem_.set_bda16(bda::kKbdHead, next_slot(mem_.bda16(bda::kKbdHead)));
   return true;
 }
 
 int Keyboard::buffered() const {
+  // Bounded: pointers a program left outside the ring never meet.
   int n = 0;
-  for (uint16_t p = mem_.rd16(kBda, kHead); p != mem_.rd16(kBda, kTail) && n < 16;
-       p = next_slot(p)) {
-    ++n;
-  }
+  const uint16_t tail = mem_.bda16(bda::kKbdTail);
+  for (uint16_t p = mem_.bda16(bda::kKbdHead); p != tail && n < 0x80; p = next_slot(p)) ++n;
   return n;
 }
 
@@ -194,9 +192,9 @@ bool Keyboard::int16(platform::CpuRegs& r) {
         r.zero = true;
       }
       break;
-    case 0x02: r.set_al(mem_.rd8(kBda, kShift)); break;
+    case 0x02: r.set_al(mem_.bda8(bda::kKbdFlags0)); break;
     case 0x12:
-      r.set_al(mem_.rd8(kBda, kShift));
+      r.set_al(mem_.bda8(bda::kKbdFlags0));
       r.set_ah(0);
       break;
     case 0x05: r.set_al(push(r.cx()) ? 0 : 1); break;

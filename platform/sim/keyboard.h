@@ -1,8 +1,9 @@
 // The keyboard BIOS (INT 16h) of the simulated PC and a scripted typist.
 //
-// Keys live where the BIOS keeps them: the 16-slot ring of (character,
-// scan code) words at 0040:001E..003D with head and tail offsets at
-// 0040:001A/001C; one slot stays free, so 15 keys fit. The typist types the
+// Keys live where the BIOS keeps them, in the BIOS data area only: a ring
+// of (character, scan code) words between the ring start and end pointers
+// (by default the 16 slots at bda::kKbdRing), read at the head and written
+// at the tail offset; one slot stays free, so 15 keys fit by default. The typist types the
 // keys of the profile's script in machine time: key i is typed `delay_ms`
 // after key i-1 was due (the first one after the start of the machine).
 // Typed keys enter the ring when the program next asks the BIOS; a key that
@@ -88,8 +89,7 @@ std::vector<ScriptKey> script(std::initializer_list<std::vector<ScriptKey>> part
 
 class Keyboard {
  public:
-  static constexpr uint16_t kBufferStart = 0x001E, kBufferEnd = 0x003E;  // in segment 0040h
-  static constexpr int kCapacity = 15;
+  static constexpr int kCapacity = 15;  // of the default ring
 
   Keyboard(Memory& mem, Clock& clock, const KeyboardProfile& p);
 
@@ -115,6 +115,7 @@ class Keyboard {
   void feed();  // moves the keys that are due into the ring
   bool peek(uint16_t* ax) const;
   bool pop(uint16_t* ax);
+  uint16_t next_slot(uint16_t p) const;
   // Waits for a key (moving virtual time on); false if none can come.
   bool wait_key();
   static bool enhanced_only(uint16_t* ax);

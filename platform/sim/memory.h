@@ -6,7 +6,11 @@
 
 #include <vector>
 
+#include "platform/bda.h"
+
 namespace sim {
+
+namespace bda = platform::bda;
 
 class Memory {
  public:
@@ -31,6 +35,12 @@ class Memory {
   void wr8(uint16_t seg, uint16_t off, uint8_t v) { wr8(linear(seg, off), v); }
   uint16_t rd16(uint16_t seg, uint16_t off) const { return rd16(linear(seg, off)); }
   void wr16(uint16_t seg, uint16_t off, uint16_t v) { wr16(linear(seg, off), v); }
+
+  // The BIOS data area (offsets of platform/bda.h).
+  uint8_t bda8(uint16_t off) const { return rd8(platform::bda::kSegment, off); }
+  uint16_t bda16(uint16_t off) const { return rd16(platform::bda::kSegment, off); }
+  void set_bda8(uint16_t off, uint8_t v) { wr8(platform::bda::kSegment, off, v); }
+  void set_bda16(uint16_t off, uint16_t v) { wr16(platform::bda::kSegment, off, v); }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -18,7 +18,6 @@ using platform::FarProc;
 namespace {
 
 Pc* g_installed = nullptr;
-constexpr uint16_t kBda = 0x0040;
 
 void set_vector(Memory& mem, uint8_t n, FarProc p) {
   mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
@@ -71,8 +70,8 @@ void Pc::setup_firmware() {
 
   // BIOS data area (the video and keyboard fields are their components').
   const bool mono = video.mono();
-  mem.wr16(kBda, 0x10, mono ? 0x0031 : 0x0021);  // equipment: floppy, 80x25 colour / mono
-  mem.wr16(kBda, 0x13, 640);                     // conventional memory, KB
+  mem.set_bda16(bda::kEquipment, mono ? 0x0031 : 0x0021);  // floppy, 80x25 colour / mono
+  mem.set_bda16(bda::kMemoryKb, 640);
 
   // ROM: BIOS date and model byte (AT).
   const char date[] = "12/24/99";

@@ -2,10 +2,10 @@
 // modes only, answering as DOSBox's VGA BIOS does.
 //
 // The BIOS keeps its state where a real one does, in the BIOS data area
-// (0040:0049 mode, 004A columns, 004C page length, 004E page start, 0050
-// cursor positions of pages 0..7, 0060 cursor end/start, 0062 page, 0063
-// CRT controller port, 0065 mode control, 0084 rows - 1, 0085 character
-// height), so a program that reads those bytes sees what the services say.
+// (platform/bda.h: mode, columns, page length and start, the cursor
+// positions of pages 0..7, cursor type, page, CRT controller port, mode
+// control, rows - 1, character height), so a program that reads those
+// bytes sees what the services say.
 // The buffer is 32 KiB at B800:0 (B000:0 on a monochrome display).
 //
 // Facts taken from DOSBox:
@@ -16,7 +16,7 @@
 //    rows = 400 scan lines / character height (350 on an EGA), page length
 //    = rows * columns * 2 + 100h ("the BIOS adds extra on reload"), cursor
 //    shape (h-2, h-1) with h = height - 1 for heights of 14 and more;
-//  - AH=1Bh: bytes 04h..21h copied from 0040:0049.., 22h rows, 23h
+//  - AH=1Bh: bytes 04h..21h copied from the data area's video fields, 22h rows, 23h
 //    character height, 25h display combination code, 27h colours (16, or 1
 //    in mode 7), 29h pages, 2Ah scan line code, 2Dh flags (21h in text
 //    modes: bit 5 follows AX=1003h here), 31h memory code 3, rest 0;
@@ -39,7 +39,7 @@ enum class VideoAdapter : uint8_t {
   kEga,        // EGA: no functionality/state service (AH=1Bh), 350 scan lines
 };
 
-// Page length (0040:004C) after a font load with recalculation. The
+// Page length (bda::kVideoPageLength) after a font load with recalculation. The
 // library needs it to be at least a screen, so that pages do not overlap.
 enum class RegenRule : uint8_t {
   kRound2K,    // rows * columns * 2 rounded up to 2 KiB (SeaBIOS; the default)
