@@ -12,7 +12,12 @@ namespace {
 
 using platform::FarPtr;
 
-std::string text(uint16_t code) { return reinterpret_cast<const char*>(errorz1(code).addr()); }
+std::string text(uint16_t code) {
+  FarPtr p = errorz1(code);
+  std::string t;
+  for (uint16_t i = 0; p.get8(i) != 0; ++i) t += static_cast<char>(p.get8(i));
+  return t;
+}
 
 const char kNichtGesetzt[] = "\"errorz1\": Eierkopf errcode ist gar nicht gesetzt\n";
 const char kUnbekannt[] = "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";

@@ -30,6 +30,12 @@ struct Puffer {
   }
 };
 
+std::string als_text(FarPtr p) {
+  std::string t;
+  for (uint16_t i = 0; i < 64 && p.get8(i) != 0; ++i) t += static_cast<char>(p.get8(i));
+  return t;
+}
+
 class Zahlen : public abtest::Fixture {
  protected:
   void SetUp() override { machine(); }
@@ -191,7 +197,7 @@ TEST_F(Zahlen, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
   for (const auto& f : faelle) {
     FarPtr t = long_in_hex(f.wert, f.minanz);
     ASSERT_FALSE(t.is_null()) << "wert " << f.wert << " minanz " << int(f.minanz);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.addr())), f.text)
+    EXPECT_EQ(als_text(t), f.text)
         << "wert " << f.wert << " minanz " << int(f.minanz);
     EXPECT_EQ(t.off(), 0) << "a heap block";
     EXPECT_EQ(basis.wSpeiAnz, 1) << "registered";
