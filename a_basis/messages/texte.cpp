@@ -7,7 +7,9 @@ using platform::FarPtr;
 
 namespace {
 
-uint8_t gross_az(uint8_t c) { return (c >= 0x61 && c <= 0x7A) ? static_cast<uint8_t>(c & 0xDF) : c; }
+uint8_t gross_az(uint8_t c) {
+  return (c >= 0x61 && c <= 0x7A) ? static_cast<uint8_t>(c & 0xDF) : c;
+}
 
 // Equal length and equal bytes (a-z folded when gk); an empty quelltext is
 // the caller's error. A segment without a terminator counts as unequal.
@@ -53,7 +55,8 @@ uint16_t textadd_max(FarPtr ziel, FarPtr quelle, uint16_t platz) {
     ziel.put8(--n, 0);
     return n;
   }
-  return static_cast<uint16_t>(n + textkopie_max(ziel + n, quelle, static_cast<uint16_t>(platz - n)));
+  return static_cast<uint16_t>(n +
+                               textkopie_max(ziel + n, quelle, static_cast<uint16_t>(platz - n)));
 }
 
 uint8_t bytecmpanz(FarPtr feld1, FarPtr feld2, uint16_t anz) {
@@ -64,13 +67,15 @@ uint8_t bytecmpanz(FarPtr feld1, FarPtr feld2, uint16_t anz) {
 }
 
 uint8_t textcmp(FarPtr text, FarPtr quelltext) {
-  return vergleich(text, quelltext, false,
-                   "Bloedmann es ist gar kein Quelltext vorhanden\n\nEin schoenen Gruss von: textcmp !");
+  return vergleich(
+      text, quelltext, false,
+      "Bloedmann es ist gar kein Quelltext vorhanden\n\nEin schoenen Gruss von: textcmp !");
 }
 
 uint8_t textcmpgk(FarPtr text, FarPtr quelltext) {
-  return vergleich(text, quelltext, true,
-                   "Bloedmann es ist gar kein Quelltext vorhanden\n\nEin schoenen Gruss von: textcmpgk !");
+  return vergleich(
+      text, quelltext, true,
+      "Bloedmann es ist gar kein Quelltext vorhanden\n\nEin schoenen Gruss von: textcmpgk !");
 }
 
 // One pass over the stretch: after a broken partial match the same byte is
@@ -101,8 +106,9 @@ uint16_t textlaenge(FarPtr text) {
   uint16_t n = platform::far_strlen(text);  // stops at 0xFFFF
   if (n == 0xFFFF && text.get8(0xFFFF) != 0) {
     cls(4, 15, OHNE_ANGABE);
-    platform::rt_printf("textlaenge meldet:\nIhr Text ueberschreitet einen USHORT\n\nmaximal: %u dez = 0x%X hex",
-                        0xFFFFu, 0xFFFFu);
+    platform::rt_printf(
+        "textlaenge meldet:\nIhr Text ueberschreitet einen USHORT\n\nmaximal: %u dez = 0x%X hex",
+        0xFFFFu, 0xFFFFu);
     getch1();
   }
   return n;
@@ -114,10 +120,11 @@ uint8_t textfeldanz(const FarPtr* feld) {
   uint8_t n = 0;
   while (n < 255 && feld[n].get8(0) != 0) ++n;
   if (n == 255) {
-    anzerrtz("(1. Feld-Element siehe oben)\n\n\n\nMaximale Anzahl (255) von Textelementen des Feldes "
-             "erreicht \n\noder keine Endekennung  \"\"  versorgt !!!\n\nFehler ist bei Funktion "
-             "'textfeldanz' aufgetreten.",
-             feld[0]);
+    anzerrtz(
+        "(1. Feld-Element siehe oben)\n\n\n\nMaximale Anzahl (255) von Textelementen des Feldes "
+        "erreicht \n\noder keine Endekennung  \"\"  versorgt !!!\n\nFehler ist bei Funktion "
+        "'textfeldanz' aufgetreten.",
+        feld[0]);
   }
   return n;
 }

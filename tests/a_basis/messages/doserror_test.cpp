@@ -1,10 +1,9 @@
 // German texts of DOS error codes.
+#include <gtest/gtest.h>
 #include <string.h>
 
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "a_basis/a_basis.h"
 
@@ -20,19 +19,17 @@ std::string text(uint16_t code) {
 }
 
 const char kNichtGesetzt[] = "\"errorz1\": Eierkopf errcode ist gar nicht gesetzt\n";
-const char kUnbekannt[] = "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";
+const char kUnbekannt[] =
+    "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";
 
 TEST(Doserror, CodesOutsideTheTable) {
   struct Fall {
     uint16_t code;
     const char* text;
   } const faelle[] = {
-      {0, kNichtGesetzt},
-      {91, kUnbekannt},
-      {182, kUnbekannt},
-      {183, "error:  gemeinsames Segment existiert schon"},
-      {184, kUnbekannt},
-      {255, kUnbekannt},
+      {0, kNichtGesetzt},   {91, kUnbekannt},
+      {182, kUnbekannt},    {183, "error:  gemeinsames Segment existiert schon"},
+      {184, kUnbekannt},    {255, kUnbekannt},
       {0xFFFF, kUnbekannt},
   };
   for (const auto& f : faelle) EXPECT_EQ(text(f.code), f.text) << "code " << f.code;

@@ -1,12 +1,11 @@
 // Text operations: copy, append (bounded and not), compare, search, measure
 // and count the entries of a text array.
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "a_basis/a_basis.h"
 #include "tests/support/abasis.h"
@@ -65,8 +64,8 @@ TEST_F(Texte, BoundedCopyAndAppendNeverPassTheirRoom) {
     memcpy(vorher, ziel, sizeof ziel);
     uint16_t n = f.anhaengen ? textadd_max(FarPtr::of(ziel), f.quelle, f.platz)
                              : textkopie_max(FarPtr::of(ziel), f.quelle, f.platz);
-    std::string was = std::string(f.vorher ? f.vorher : "(voll)") + " + " + f.quelle +
-                      " platz " + std::to_string(f.platz);
+    std::string was = std::string(f.vorher ? f.vorher : "(voll)") + " + " + f.quelle + " platz " +
+                      std::to_string(f.platz);
     EXPECT_STREQ(ziel, f.nachher) << was;
     EXPECT_EQ(n, strlen(f.nachher)) << was;
     for (size_t i = f.platz; i < sizeof ziel; ++i) {
@@ -86,11 +85,12 @@ TEST_F(Texte, BytecmpanzComparesExactlyAnzBytesZerosIncluded) {
     uint16_t anz;
     uint8_t gleich;
   } const faelle[] = {
-      {"abc", "abd", 2, 1}, {"abc", "abd", 3, 0}, {"a\0x", "a\0y", 2, 1},
-      {"a\0x", "a\0y", 3, 0}, {"x", "y", 0, 1},   {"\x84", "\x8E", 1, 0},
+      {"abc", "abd", 2, 1},   {"abc", "abd", 3, 0}, {"a\0x", "a\0y", 2, 1},
+      {"a\0x", "a\0y", 3, 0}, {"x", "y", 0, 1},     {"\x84", "\x8E", 1, 0},
   };
   for (const auto& f : faelle) {
-    EXPECT_EQ(bytecmpanz(f.a, f.b, f.anz), f.gleich) << "'" << f.a << "' '" << f.b << "' anz " << f.anz;
+    EXPECT_EQ(bytecmpanz(f.a, f.b, f.anz), f.gleich)
+        << "'" << f.a << "' '" << f.b << "' anz " << f.anz;
   }
 }
 
@@ -100,14 +100,15 @@ TEST_F(Texte, TextcmpAndTextcmpgkNeedEqualLengthAndFoldOnlyAToZ) {
     const char* quelltext;
     uint8_t cmp, gk;
   } const faelle[] = {
-      {"AB", "AC", 0, 0},   {"AB", "AB", 1, 1},   {"A", "AB", 0, 0},    {"AB", "A", 0, 0},
-      {"", "x", 0, 0},      {"abc", "ABC", 0, 1}, {"ABC", "abc", 0, 1}, {"aBc", "AbC", 0, 1},
-      {"abd", "ABC", 0, 0}, {"\x84", "\x8E", 0, 0},  // umlauts are not folded
-      {"`", "@", 0, 0},     {"{", "[", 0, 0},     {"z", "Z", 0, 1},     {"\xE1", "\xC1", 0, 0},
+      {"AB", "AC", 0, 0},    {"AB", "AB", 1, 1},     {"A", "AB", 0, 0},    {"AB", "A", 0, 0},
+      {"", "x", 0, 0},       {"abc", "ABC", 0, 1},   {"ABC", "abc", 0, 1}, {"aBc", "AbC", 0, 1},
+      {"abd", "ABC", 0, 0},  {"\x84", "\x8E", 0, 0},  // umlauts are not folded
+      {"`", "@", 0, 0},      {"{", "[", 0, 0},       {"z", "Z", 0, 1},     {"\xE1", "\xC1", 0, 0},
       {"abc ", "abc", 0, 0}, {"x\n", "x\n", 1, 1},
   };
   for (const auto& f : faelle) {
-    EXPECT_EQ(textcmp(f.text, f.quelltext), f.cmp) << "textcmp '" << f.text << "' '" << f.quelltext << "'";
+    EXPECT_EQ(textcmp(f.text, f.quelltext), f.cmp)
+        << "textcmp '" << f.text << "' '" << f.quelltext << "'";
     EXPECT_EQ(textcmpgk(f.text, f.quelltext), f.gk)
         << "textcmpgk '" << f.text << "' '" << f.quelltext << "'";
   }
@@ -120,11 +121,21 @@ TEST_F(Texte, TextteilcmpPointsBehindTheFirstOccurrence) {
     const char* teil;
     int hinter;  // offset of the result, -1 null
   } const faelle[] = {
-      {"/max=512", "/max=", 5}, {"/ra", "/a", -1},   {"aaab", "aab", -1},  // no step back
-      {"x", "", -1},            {"", "x", -1},       {"", "", -1},
-      {"abcabd", "abd", 6},     {"xx/a", "/a", 4},   {"abab", "ab", 2},
-      {"/A", "/a", -1},         {"ab", "abc", -1},   {"aab", "ab", 3},
-      {"/?", "/?", 2},          {"x/ra", "/a", -1},  {"/r/a", "/a", 4},
+      {"/max=512", "/max=", 5},
+      {"/ra", "/a", -1},
+      {"aaab", "aab", -1},  // no step back
+      {"x", "", -1},
+      {"", "x", -1},
+      {"", "", -1},
+      {"abcabd", "abd", 6},
+      {"xx/a", "/a", 4},
+      {"abab", "ab", 2},
+      {"/A", "/a", -1},
+      {"ab", "abc", -1},
+      {"aab", "ab", 3},
+      {"/?", "/?", 2},
+      {"x/ra", "/a", -1},
+      {"/r/a", "/a", 4},
   };
   for (const auto& f : faelle) {
     FarPtr r = textteilcmp(f.text, f.teil);
@@ -144,14 +155,16 @@ TEST_F(Texte, ByteteilcmpSearchesAnzBytesAcrossZeros) {
     uint16_t anz;
     int hinter;
   } const faelle[] = {
-      {"c", 5, 5}, {"c", 4, -1}, {"cd", 6, 6}, {"cd", 5, -1}, {"b", 3, 3}, {"a", 0, -1}, {"", 6, -1},
+      {"c", 5, 5}, {"c", 4, -1}, {"cd", 6, 6}, {"cd", 5, -1},
+      {"b", 3, 3}, {"a", 0, -1}, {"", 6, -1},
   };
   for (const auto& f : faelle) {
     FarPtr r = byteteilcmp(feld, f.teil, f.anz);
     if (f.hinter < 0) {
       EXPECT_TRUE(r.is_null()) << "'" << f.teil << "' anz " << f.anz;
     } else {
-      EXPECT_TRUE(r == FarPtr(feld) + static_cast<uint16_t>(f.hinter)) << "'" << f.teil << "' anz " << f.anz;
+      EXPECT_TRUE(r == FarPtr(feld) + static_cast<uint16_t>(f.hinter))
+          << "'" << f.teil << "' anz " << f.anz;
     }
   }
 }
@@ -178,7 +191,8 @@ TEST_F(Texte, TextlaengeOfATextBeyondItsSegmentReportsOnARedPage) {
   far_fill(seg, 'x', 0xFFFF);
   seg.put8(0xFFFF, 'x');
   EXPECT_EQ(textlaenge(seg), 0xFFFF);
-  EXPECT_NE(stdout_.find("textlaenge meldet:\nIhr Text ueberschreitet einen USHORT\n\nmaximal: 65535 dez = 0xFFFF hex"),
+  EXPECT_NE(stdout_.find("textlaenge meldet:\nIhr Text ueberschreitet einen USHORT\n\nmaximal: "
+                         "65535 dez = 0xFFFF hex"),
             std::string::npos)
       << stdout_;
   EXPECT_EQ(keys_left(), 0u) << "one key awaited";

@@ -1,11 +1,10 @@
 // Number conversions: hexadecimal and decimal texts, decimal reading, and
 // the heap text of long_in_hex.
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "a_basis/a_basis.h"
 #include "tests/support/abasis.h"
@@ -46,10 +45,21 @@ TEST_F(Zahlen, HexInByteReadsBothCasesAndComputesAnyByte) {
     const char* text;
     uint8_t wert;
   } const faelle[] = {
-      {"0a", 10},   {"0A", 10},   {"FF", 255},  {"ff", 255}, {"00", 0},   {"9F", 0x9F},
-      {"a9", 0xA9}, {"7e", 0x7E},
+      {"0a", 10},
+      {"0A", 10},
+      {"FF", 255},
+      {"ff", 255},
+      {"00", 0},
+      {"9F", 0x9F},
+      {"a9", 0xA9},
+      {"7e", 0x7E},
       // no byte is refused: the arithmetic decides ("G"/"g" give 16, a blank -16)
-      {"G1", 0x01}, {"g1", 0x01}, {"1G", 0x10}, {"  ", 0xF0}, {":0", 0x30}, {"@1", 0x91},
+      {"G1", 0x01},
+      {"g1", 0x01},
+      {"1G", 0x10},
+      {"  ", 0xF0},
+      {":0", 0x30},
+      {"@1", 0x91},
   };
   for (const auto& f : faelle) {
     EXPECT_EQ(hex_in_byte(f.text), f.wert) << "text '" << f.text << "'";
@@ -123,9 +133,9 @@ TEST_F(Zahlen, LongInDezFillsTheFieldAsTheFormatByteSays) {
 // The number right-aligned in min(width, 11) characters, never cut, zeros
 // only for values that are not negative; and never more than 12 bytes.
 TEST_F(Zahlen, LongInDezStaysInTwelveBytesForEveryFormatByte) {
-  const int32_t werte[] = {0,       1,        -1,         9,          10,     -10,
-                           99999,   -99999,   123456789,  -123456789, 1000000000,
-                           INT32_MAX, INT32_MIN, INT32_MIN + 1, -999999999};
+  const int32_t werte[] = {
+      0,         1,          -1,         9,         10,        -10,           99999,     -99999,
+      123456789, -123456789, 1000000000, INT32_MAX, INT32_MIN, INT32_MIN + 1, -999999999};
   for (int32_t wert : werte) {
     for (int art = 0; art < 256; ++art) {
       Puffer b;
@@ -135,7 +145,8 @@ TEST_F(Zahlen, LongInDezStaysInTwelveBytesForEveryFormatByte) {
       char fuell = (wert >= 0 && (art & 0x80) != 0) ? '0' : ' ';
       std::string soll = zahl.size() < feld ? std::string(feld - zahl.size(), fuell) + zahl : zahl;
       ASSERT_EQ(b.text(), soll) << "wert " << wert << " art " << art;
-      ASSERT_LE(b.benutzt(), static_cast<size_t>(LONG_IN_DEZ_MAX)) << "wert " << wert << " art " << art;
+      ASSERT_LE(b.benutzt(), static_cast<size_t>(LONG_IN_DEZ_MAX))
+          << "wert " << wert << " art " << art;
     }
   }
 }
@@ -167,10 +178,10 @@ TEST_F(Zahlen, AsciiDezInLongSumsEveryByteAndWraps) {
       {"0000000000", 1, 0},
       {"1:0", 1, 200},
       {"a", 1, 49},
-      {" 1", 1, 0u - 159u},                // (32 - 48) * 10 + 1
+      {" 1", 1, 0u - 159u},  // (32 - 48) * 10 + 1
       {"4294967295", 1, 4294967295u},
-      {"4294967296", 1, 0},                // wraps modulo 2^32
-      {"9999999999", 1, 1410065407u},      // 9999999999 mod 2^32
+      {"4294967296", 1, 0},            // wraps modulo 2^32
+      {"9999999999", 1, 1410065407u},  // 9999999999 mod 2^32
       {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 1, 207u * 1111111111u},
       {"12345678901", 0, 0xDEADBEEF},
       {"           ", 0, 0xDEADBEEF},
@@ -188,17 +199,24 @@ TEST_F(Zahlen, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
     uint8_t minanz;
     const char* text;
   } const faelle[] = {
-      {255, 1, "0xFF"},          {0, 1, "0x0"},         {0x1234, 8, "0x00001234"},
-      {-1, 1, "0xFFFFFFFF"},     {255, 4, "0x00FF"},    {0x1000, 1, "0x1000"},
-      {0x10, 1, "0x10"},         {INT32_MIN, 1, "0x80000000"}, {0xABCDEF, 2, "0xABCDEF"},
-      {0x0A, 2, "0x0A"},         {0, 8, "0x00000000"},  {5, 0, "0x5"},
+      {255, 1, "0xFF"},
+      {0, 1, "0x0"},
+      {0x1234, 8, "0x00001234"},
+      {-1, 1, "0xFFFFFFFF"},
+      {255, 4, "0x00FF"},
+      {0x1000, 1, "0x1000"},
+      {0x10, 1, "0x10"},
+      {INT32_MIN, 1, "0x80000000"},
+      {0xABCDEF, 2, "0xABCDEF"},
+      {0x0A, 2, "0x0A"},
+      {0, 8, "0x00000000"},
+      {5, 0, "0x5"},
       {0, 0, "0x0"},  // the units digit is always written
   };
   for (const auto& f : faelle) {
     FarPtr t = long_in_hex(f.wert, f.minanz);
     ASSERT_FALSE(t.is_null()) << "wert " << f.wert << " minanz " << int(f.minanz);
-    EXPECT_EQ(als_text(t), f.text)
-        << "wert " << f.wert << " minanz " << int(f.minanz);
+    EXPECT_EQ(als_text(t), f.text) << "wert " << f.wert << " minanz " << int(f.minanz);
     EXPECT_EQ(t.off(), 0) << "a heap block";
     EXPECT_EQ(basis.wSpeiAnz, 1) << "registered";
     speifrei(t, "test");

@@ -1,12 +1,11 @@
 // Value output: anzv and anzvx show a number as anzt shows a text, with its
 // heap text released again; and the message boxes that the conversions
 // show, seen at the wait for their key.
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "a_basis/a_basis.h"
 #include "tests/support/abasis.h"
@@ -79,9 +78,14 @@ TEST_F(Werte, AnzvShowsTheDecimalTextAtTheGivenPlace) {
     uint8_t art;
     const char* text;
   } const faelle[] = {
-      {-5, 4, "  -5"},         {1020, 11, "       1020"}, {0, 0, "0"},
-      {42, 0x85, "00042"},     {-42, 0x85, "  -42"},      {INT32_MIN, 0, "-2147483648"},
-      {INT32_MAX, 0xFF, "02147483647"}, {123456, 3, "123456"},
+      {-5, 4, "  -5"},
+      {1020, 11, "       1020"},
+      {0, 0, "0"},
+      {42, 0x85, "00042"},
+      {-42, 0x85, "  -42"},
+      {INT32_MIN, 0, "-2147483648"},
+      {INT32_MAX, 0xFF, "02147483647"},
+      {123456, 3, "123456"},
   };
   for (const auto& f : faelle) {
     maschine({});
@@ -105,8 +109,8 @@ TEST_F(Werte, AnzvxShowsTheHexadecimalText) {
     uint8_t art;
     const char* text;
   } const faelle[] = {
-      {255, 1, "0xFF"},       {255, 4, "0x00FF"}, {-1, 1, "0xFFFFFFFF"},
-      {0, 1, "0x0"},          {0x1234, 8, "0x00001234"}, {NO_ERFOLG, 1, "0x80000000"},
+      {255, 1, "0xFF"}, {255, 4, "0x00FF"},        {-1, 1, "0xFFFFFFFF"},
+      {0, 1, "0x0"},    {0x1234, 8, "0x00001234"}, {NO_ERFOLG, 1, "0x80000000"},
   };
   for (const auto& f : faelle) {
     maschine({});
@@ -163,7 +167,8 @@ TEST_F(Werte, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) {
   EXPECT_NE(b.zeile(7).find("minanz"), std::string::npos) << b.dump;
   bool text = false;
   for (int z = 8; z <= 16; ++z) {
-    text = text || b.zeile(z).find("Funktion \"long_in_hex\" meldet: wert 1-8 zulaessig") != std::string::npos;
+    text = text || b.zeile(z).find("Funktion \"long_in_hex\" meldet: wert 1-8 zulaessig") !=
+                       std::string::npos;
   }
   EXPECT_TRUE(text) << b.dump;
   EXPECT_EQ(b.attribut(8, 10), 0x4B) << "red window, light cyan text\n" << b.dump;
@@ -179,7 +184,7 @@ TEST_F(Werte, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) {
 // reports nothing): the number appears whole or not at all, always without
 // a report, and nothing of the call stays registered.
 TEST_F(Werte, WithDosRefusingARequestTheNumberIsNotShown) {
-  int verweigert = 0;                   // cases without the number
+  int verweigert = 0;                  // cases without the number
   for (int art = 0; art < 3; ++art) {  // one request, every later one, one resize or request
     for (uint32_t k = 1; k <= 12; ++k) {
       maschine(std::vector<sim::ScriptKey>(40, key::ch('x')));
@@ -198,11 +203,14 @@ TEST_F(Werte, WithDosRefusingARequestTheNumberIsNotShown) {
         anzv(7654321, 3, 12, O, O, 0, 15, 0, O, O, 0);
       }
       std::string was = std::string(hex ? "anzvx" : "anzv") + " k " + std::to_string(k) +
-                        (art == 1 ? " and all later" : art == 2 ? " counting resizes" : " only");
+                        (art == 1   ? " and all later"
+                         : art == 2 ? " counting resizes"
+                                    : " only");
       std::string gezeigt = stueck(0, 12, 3, hex ? 9 : 7);
       std::string zahl = hex ? "0x7654321" : "7654321";
       bool irgendwo = false;
-      for (int z = 1; z <= 25; ++z) irgendwo = irgendwo || zeile(0, z).find(zahl.substr(0, 4)) != std::string::npos;
+      for (int z = 1; z <= 25; ++z)
+        irgendwo = irgendwo || zeile(0, z).find(zahl.substr(0, 4)) != std::string::npos;
       if (irgendwo) EXPECT_EQ(gezeigt, zahl) << was << ": whole and in its place\n" << dump(0);
       if (!irgendwo) ++verweigert;
       if (stdout_.empty()) {
@@ -230,8 +238,10 @@ TEST_F(Werte, EmptyQuelltextShowsThePageBoxOfTheComparison) {
     EXPECT_EQ(b.seite, vga.bMaxSeite) << f.name << ": on the highest page";
     bool zeile1 = false, gruss = false;
     for (int z = 5; z <= 24; ++z) {
-      zeile1 = zeile1 || b.zeile(z).find("Bloedmann es ist gar kein Quelltext vorhanden") != std::string::npos;
-      gruss = gruss || b.zeile(z).find(std::string("Ein schoenen Gruss von: ") + f.name) != std::string::npos;
+      zeile1 = zeile1 || b.zeile(z).find("Bloedmann es ist gar kein Quelltext vorhanden") !=
+                             std::string::npos;
+      gruss = gruss || b.zeile(z).find(std::string("Ein schoenen Gruss von: ") + f.name) !=
+                           std::string::npos;
     }
     EXPECT_TRUE(zeile1 && gruss) << f.name << "\n" << b.dump;
     EXPECT_EQ(b.attribut(5, 2), 0xC0) << f.name << "\n" << b.dump;
@@ -253,7 +263,8 @@ TEST_F(Werte, TextfeldanzWithoutEndMarkerShowsTheFirstEntryAboveTheMessage) {
   bool oben = false, ende = false;
   for (int z = 5; z <= 24; ++z) {
     oben = oben || b.zeile(z).find("(1. Feld-Element siehe oben)") != std::string::npos;
-    ende = ende || b.zeile(z).find("Fehler ist bei Funktion 'textfeldanz' aufgetreten.") != std::string::npos;
+    ende = ende || b.zeile(z).find("Fehler ist bei Funktion 'textfeldanz' aufgetreten.") !=
+                       std::string::npos;
   }
   EXPECT_TRUE(oben && ende) << b.dump;
   EXPECT_EQ(keys_left(), 0u);
