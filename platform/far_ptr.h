@@ -1,15 +1,18 @@
 // Far pointer: the one way the library reaches memory outside its own data
 // (video buffer, DOS memory blocks, BIOS data area, interrupt vector table).
 //
-// Both targets provide the same small class:
+// Both targets provide the same small class, and nothing more:
 //   FarPtr()                    null (0000:0000)
 //   FarPtr(const char* text)    a near text converts implicitly
 //   FarPtr::at(seg, off)        a real-mode address
 //   FarPtr::of(const void* p)   a near object of the program
-//   seg(), off(), is_null()
+//   seg(), off(), is_null(), is_near()
 //   p + n                       offset arithmetic, wrapping inside the segment
+//   p == q, p != q
 //   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
-// and the free functions far_copy, far_fill, far_fill16, far_strlen.
+// and the free functions far_copy, far_fill, far_fill16, far_copy_paras and
+// far_strlen. What lies behind a pointer on one target only (the host
+// address on the simulated PC) is for platform/ alone.
 #pragma once
 
 #include <stdint.h>

@@ -1,6 +1,6 @@
-// Formatted printing into a bounded buffer and number scanning, shared by
-// both targets. Only 32-bit arithmetic: the DOS build has no helpers for
-// 64-bit division.
+// Formatted printing into a bounded buffer and to standard output, and
+// number scanning, shared by both targets. Only 32-bit arithmetic: the DOS
+// build has no helpers for 64-bit division.
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -12,17 +12,30 @@ namespace platform {
 namespace {
 
 // Appends to the buffer while there is room for the terminator, and counts
-// every character of the whole result.
+// every character of the whole result. With `out` set the buffer is a
+// window instead: each time it is full it goes to `out` and is reused, so
+// a result of any length passes through a small buffer.
 struct Sink {
   char* buf;
   size_t size;
   size_t len;
+  void (*out)(const char* p, uint16_t n);
+  size_t held;
   void put(char c) {
-    if (size != 0 && len < size - 1) buf[len] = c;
+    if (out != nullptr) {
+      buf[held++] = c;
+      if (held == size) flush();
+    } else if (size != 0 && len < size - 1) {
+      buf[len] = c;
+    }
     ++len;
   }
   void pad(char c, int n) {
     for (int i = 0; i < n; ++i) put(c);
+  }
+  void flush() {
+    if (held != 0) out(buf, static_cast<uint16_t>(held));
+    held = 0;
   }
 };
 
@@ -88,10 +101,7 @@ bool scan_number(const char*& p, bool hex, uint32_t* out) {
   return true;
 }
 
-}  // namespace
-
-int rt_vsnprintf(char* buf, size_t size, const char* fmt, va_list ap) {
-  Sink s = {buf, size, 0};
+void format(Sink& s, const char* fmt, va_list ap) {
   for (const char* f = fmt; *f != 0; ++f) {
     if (*f != '%') {
       s.put(*f);
@@ -163,8 +173,33 @@ int rt_vsnprintf(char* buf, size_t size, const char* fmt, va_list ap) {
         break;
     }
   }
+}
+
+void to_stdout(const char* p, uint16_t n) { rt_write(FarPtr(p), n); }
+
+}  // namespace
+
+int rt_vsnprintf(char* buf, size_t size, const char* fmt, va_list ap) {
+  Sink s = {buf, size, 0, nullptr, 0};
+  format(s, fmt, ap);
   if (size != 0) buf[s.len < size ? s.len : size - 1] = 0;
   return static_cast<int>(s.len);
+}
+
+int rt_vprintf(const char* fmt, va_list ap) {
+  char window[64];
+  Sink s = {window, sizeof window, 0, to_stdout, 0};
+  format(s, fmt, ap);
+  s.flush();
+  return static_cast<int>(s.len);
+}
+
+int rt_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = rt_vprintf(fmt, ap);
+  va_end(ap);
+  return n;
 }
 
 int rt_snprintf(char* buf, size_t size, const char* fmt, ...) {

@@ -13,13 +13,20 @@ namespace platform {
 // ---- register-level calls ------------------------------------------------
 // Registers for calls through a captured interrupt vector and for far calls
 // to a driver entry. 32 bits wide, because the XMS 3 functions use EAX, EBX
-// and EDX. ES is read back (INT 2Fh AX=4310h returns the entry in ES:BX).
-// The simulated PC takes the same block for every service it implements.
+// and EDX. DS and ES are loaded for the call and read back (INT 2Fh
+// AX=4310h returns the entry in ES:BX). The simulated PC takes the same
+// block for every service it implements.
 struct CpuRegs {
   uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0;
-  uint16_t ds = 0, es = 0;
+  uint16_t ds, es;
   bool carry = false;
   bool zero = false;
+
+  // DS and ES start as the segment of the program's near objects, as they
+  // stand while its code runs (DOS: the data segment; hosted: 0, the near
+  // objects are not in the machine's memory), so DS:DX may address a near
+  // buffer on DOS.
+  CpuRegs() : ds(FarPtr::of(this).seg()), es(ds) {}
 
   uint16_t ax() const { return static_cast<uint16_t>(eax); }
   uint16_t bx() const { return static_cast<uint16_t>(ebx); }
@@ -56,7 +63,7 @@ void far_call(FarProc entry, CpuRegs& r);
 
 // ---- interrupt vector table and BIOS data area ---------------------------
 FarProc interrupt_vector(uint8_t n);   // 0000:(n*4)
-uint16_t bios_crtc_base();             // word 0040:0063 (0x3D4 colour, 0x3B4 mono)
+uint16_t bios_crtc_base();             // bda::kCrtcAddress (0x3D4 colour, 0x3B4 mono)
 
 // ---- video BIOS, INT 10h -------------------------------------------------
 struct VideoModeInfo {
@@ -81,8 +88,6 @@ void video_load_rom_font(uint8_t al);                          // AH=11h AL, BL=
 // AH=1Bh BX=0 into the 64-byte buffer; returns AL (1Bh when supported,
 // otherwise AL as it was: 1Bh service absent).
 uint8_t video_get_state(FarPtr buffer64);
-// The AH=1Bh call itself with ES:DI as given (for the targets' video_get_state).
-uint8_t video_state_call(uint16_t es, uint16_t di);
 
 // ---- mouse driver, INT 33h -----------------------------------------------
 void mouse_show();                   // AX=0001h

@@ -1,7 +1,10 @@
 // The run time's services: standard output, formatted printing into a
-// buffer, number scanning, a millisecond delay and a key test. One
-// implementation of the formats serves both targets (platform/format.cpp);
-// only the character sink and the timing differ per target.
+// buffer and to standard output, number scanning, a millisecond delay, a
+// key test and the exit. One implementation serves both targets
+// (platform/runtime.cpp, platform/format.cpp), and it reaches the machine
+// as every other service does, through the interrupt vector table: output
+// is DOS's (INT 21h AH=40h, handle 1), the delay the BIOS's (INT 15h
+// AH=86h, else the time of day of INT 1Ah), the exit DOS's (AH=4Ch).
 //
 // Formats: %d %u %X %x %ld %lu %lX %lx %s %c %% with optional '-', '0' and a
 // field width. Scanning: %d, %D and %ld (32-bit decimal), %X and %lX
@@ -16,12 +19,17 @@
 
 namespace platform {
 
-// Standard output of the program (DOS: handle 1; it reaches the screen
-// through the BIOS teletype at the cursor of the displayed page).
+// Standard output of the program (handle 1, so that redirection works; on
+// the console DOS shows it through the BIOS teletype at the cursor of the
+// displayed page). The bytes go out as they are: no line-end translation.
+void rt_write(FarPtr text, uint16_t n);
 void rt_putc(char c);
 void rt_puts(const char* text);           // no line break appended
 void rt_put_far(FarPtr text);
+// Formats to standard output in pieces: no length limit. Returns the
+// number of characters.
 int rt_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int rt_vprintf(const char* fmt, va_list ap);
 
 // Bounded formatting: writes at most size-1 characters and a terminator;
 // returns the length the whole result would have.
@@ -39,7 +47,7 @@ void rt_delay(uint16_t ms);
 // True when a key is waiting in the keyboard buffer (it is not taken out).
 bool rt_kbhit();
 
-// Ends the program with `code` (DOS: INT 21h AH=4Ch).
+// Ends the program with `code` (INT 21h AH=4Ch).
 [[noreturn]] void rt_exit(uint8_t code);
 
 }  // namespace platform

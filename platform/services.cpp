@@ -1,17 +1,18 @@
 // The named machine services, the same on both targets: each loads the
 // registers as a program would and enters the BIOS, DOS or driver through
 // the interrupt vector table (flags pushed, far call). Only the call itself,
-// port I/O and the state block's buffer are per target.
+// port I/O and the way to a real-mode buffer (platform/transfer.h) are per
+// target.
 #include "platform/machine.h"
 
 #include "platform/bda.h"
+#include "platform/transfer.h"
 
 namespace platform {
 namespace {
 
 CpuRegs regs_ax(uint16_t ax) {
   CpuRegs r;
-  r.es = FarPtr::of(&r).seg();  // a valid ES for services that look at it
   r.set_ax(ax);
   return r;
 }
@@ -83,12 +84,14 @@ void video_set_border(uint8_t colour) { int10(0x1001, static_cast<uint16_t>(colo
 void video_set_blink(uint8_t bl) { int10(0x1003, bl); }
 void video_load_rom_font(uint8_t al) { int10(static_cast<uint16_t>(0x1100 | al), 0); }
 
-uint8_t video_state_call(uint16_t es, uint16_t di) {
+uint8_t video_get_state(FarPtr buffer64) {
+  // The BIOS writes into the buffer; bytes it leaves alone stay as they were.
+  FarPtr real = transfer_in(buffer64, 64);
   CpuRegs r = regs_ax(0x1B00);
-  r.ebx = 0;
-  r.es = es;
-  r.edi = di;
+  r.es = real.seg();
+  r.edi = real.off();
   soft_int(0x10, r);
+  transfer_out(buffer64, real, 64);
   return r.al();
 }
 

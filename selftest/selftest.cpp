@@ -309,6 +309,35 @@ void cmos() {
   pruefe(diff >= 1 && diff <= 3, text("a 1100 ms delay moves the clock by %ld s", diff));
 }
 
+// ---- register blocks ----------------------------------------------------------------
+
+// DS and ES reach the service and come back: AH=25h takes its vector from
+// DS:DX, AH=35h returns one in ES:BX. Vector F1h belongs to no one.
+void register_segmente() {
+  CpuRegs leer;
+  pruefe(leer.ds == FarPtr::of(&leer).seg() && leer.es == leer.ds,
+         "a register block starts with the program's DS and ES");
+  const uint8_t n = 0xF1;
+  const FarProc alt = interrupt_vector(n);
+  CpuRegs r;
+  r.set_ax(0x2500 | n);
+  r.ds = 0x1234;
+  r.set_dx(0x5678);
+  call_vector(interrupt_vector(0x21), r);
+  pruefe_gleich(interrupt_vector(n), far_proc(0x1234, 0x5678), "AH=25h takes its vector from DS:DX");
+  CpuRegs q;
+  q.set_ax(0x3500 | n);
+  call_vector(interrupt_vector(0x21), q);
+  pruefe(q.es == 0x1234 && q.bx() == 0x5678, "AH=35h returns the vector in ES:BX");
+  pruefe_gleich(r.ds, 0x1234, "DS is read back after the call");
+  r = CpuRegs();
+  r.set_ax(0x2500 | n);
+  r.ds = far_proc_seg(alt);
+  r.set_dx(far_proc_off(alt));
+  call_vector(interrupt_vector(0x21), r);
+  pruefe_gleich(interrupt_vector(n), alt, "vector F1h restored");
+}
+
 // ---- run time formats -----------------------------------------------------------
 
 void formate() {
@@ -331,6 +360,7 @@ void formate() {
 int main(int, char**) {
   rt_puts("XMSKAPPE machine self-check\r\n");
   formate();
+  register_segmente();
   tastatur();
   dos_speicher();
   xms();

@@ -8,6 +8,8 @@ namespace {
 
 const uint32_t kStep = 0x8000;
 
+uint32_t linear(FarPtr p) { return (static_cast<uint32_t>(p.seg()) << 4) + p.off(); }
+
 struct Norm {
   uint16_t seg, off;
 };
@@ -105,10 +107,10 @@ void fill_step16(uint32_t d, uint16_t v, uint16_t words) {
 
 }  // namespace
 
-void far_copy(FarPtr dst, FarPtr src, uint16_t n) { copy_linear(dst.linear(), src.linear(), n); }
+void far_copy(FarPtr dst, FarPtr src, uint16_t n) { copy_linear(linear(dst), linear(src), n); }
 
 void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
-  uint32_t d = dst.linear();
+  uint32_t d = linear(dst);
   uint32_t left = n;
   while (left != 0) {
     uint32_t k = left > kStep ? kStep : left;
@@ -119,7 +121,7 @@ void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
 }
 
 void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
-  uint32_t d = dst.linear();
+  uint32_t d = linear(dst);
   uint32_t left = count;
   while (left != 0) {
     uint32_t k = left > kStep / 2 ? kStep / 2 : left;

@@ -2,6 +2,7 @@
 // segment into FS (the compiler never uses FS or GS) and address with a
 // zero-extended 32-bit offset, so nothing needs privileged instructions and
 // the code runs under a V86 memory manager as well. Offsets wrap at 64 KiB.
+// The public set of FarPtr is exactly the hosted one (platform/far_ptr.h).
 #pragma once
 
 #include <stdint.h>
@@ -86,8 +87,6 @@ class FarPtr {
     put16(static_cast<uint16_t>(i + 2), static_cast<uint16_t>(v >> 16));
   }
 
-  // Real-mode linear address (segment * 16 + offset).
-  uint32_t linear() const { return (static_cast<uint32_t>(seg_) << 4) + off_; }
 
  private:
   FarPtr(uint16_t s, uint16_t o) : off_(o), seg_(s) {}

@@ -1,7 +1,7 @@
 // What the services need of a real (or DOSBox) PC: one register-level
-// caller that loads EAX..EDI and ES, pushes the flags (for an interrupt
-// handler) and makes a far call, then stores the registers, ES and the
-// flags back; and the CMOS ports.
+// caller that loads EAX..EDI, DS and ES, pushes the flags (for an interrupt
+// handler) and makes a far call, then stores the registers, DS, ES and the
+// flags back; and the CMOS ports and the interrupt flag.
 #include "platform/machine.h"
 
 namespace {
@@ -11,18 +11,21 @@ namespace {
 struct Frame {
   uint32_t eax, ebx, ecx, edx, esi, edi;  // 0, 4, 8, 12, 16, 20
   uint16_t es;                            // 24 (in and out)
-  uint16_t flags;                         // 26 (out)
-  uint32_t target;                        // 28 offset, 30 segment
+  uint16_t ds;                            // 26 (in and out)
+  uint16_t flags;                         // 28 (out)
+  uint16_t pad;                           // 30
+  uint32_t target;                        // 32 offset, 34 segment
 };
-static_assert(sizeof(Frame) == 32, "layout used by the assembly caller");
+static_assert(sizeof(Frame) == 36, "layout used by the assembly caller");
 
 }  // namespace
 
 extern "C" void xk_call_int(Frame* f);   // pushf + far call (ends with IRET)
 extern "C" void xk_call_far(Frame* f);   // plain far call (ends with RETF)
 
-// All registers the caller uses are saved; DS is ours again afterwards
-// because SS is (DS = SS) and the frame is addressed through SS.
+// All registers the caller uses are saved. The frame is read through DS
+// before DS is loaded for the call, and written back through SS afterwards;
+// then the program's DS (= SS) is restored, which its code relies on.
 __asm__(
     ".macro XK_CALLER name, intr\n"
     "  .globl \\name\n"
@@ -34,14 +37,16 @@ __asm__(
     "  pushw %es\n"
     "  movl 8(%ebp), %ebx\n"
     "  pushl %ebx\n"
-    "  pushl 28(%ebx)\n"
+    "  pushl 32(%ebx)\n"
     "  movl 0(%ebx), %eax\n"
     "  movl 8(%ebx), %ecx\n"
     "  movl 12(%ebx), %edx\n"
     "  movl 16(%ebx), %esi\n"
     "  movl 20(%ebx), %edi\n"
     "  movw 24(%ebx), %es\n"
+    "  pushw 26(%ebx)\n"
     "  movl 4(%ebx), %ebx\n"
+    "  popw %ds\n"
     "  .if \\intr\n"
     "  pushfw\n"
     "  cli\n"
@@ -59,9 +64,10 @@ __asm__(
     "  movl %esi, %ss:16(%ebp)\n"
     "  movl %edi, %ss:20(%ebp)\n"
     "  movw %es, %ss:24(%ebp)\n"
+    "  movw %ds, %ss:26(%ebp)\n"
     "  popl %eax\n"
     "  popw %ax\n"
-    "  movw %ax, %ss:26(%ebp)\n"
+    "  movw %ax, %ss:28(%ebp)\n"
     "  addl $8, %esp\n"
     "  popw %es\n"
     "  popw %ds\n"
@@ -87,6 +93,7 @@ void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
   f.esi = r.esi;
   f.edi = r.edi;
   f.es = r.es;
+  f.ds = r.ds;
   f.flags = 0;
   f.target = target;
   caller(&f);
@@ -97,6 +104,7 @@ void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
   r.esi = f.esi;
   r.edi = f.edi;
   r.es = f.es;
+  r.ds = f.ds;
   r.carry = (f.flags & 0x0001) != 0;
   r.zero = (f.flags & 0x0040) != 0;
 }
@@ -105,8 +113,6 @@ void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
 
 void call_vector(FarProc handler, CpuRegs& r) { run(xk_call_int, handler, r); }
 void far_call(FarProc entry, CpuRegs& r) { run(xk_call_far, entry, r); }
-
-uint8_t video_get_state(FarPtr buffer64) { return video_state_call(buffer64.seg(), buffer64.off()); }
 
 uint16_t cpu_flags_cli() {
   uint16_t flags;

@@ -1,19 +1,13 @@
 // Hosted far pointer: a segment:offset into the simulated PC's memory, or a
 // near object of the program (a host pointer). Offsets wrap at 64 KiB as on
-// the real machine.
+// the real machine. The public set is exactly the DOS one; the host address
+// behind a pointer is for the platform layer and the simulator only
+// (platform/hosted/host_memory.h).
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 namespace platform {
-
-// Base of the simulated 1 MiB (plus the high memory area), set by the
-// machine that is installed (platform/sim/pc.h).
-extern uint8_t* g_sim_memory;
-// The memory of the machine the services use, made on first use.
-uint8_t* sim_memory_now();
-inline uint8_t* sim_memory() { return g_sim_memory != nullptr ? g_sim_memory : sim_memory_now(); }
 
 class FarPtr {
  public:
@@ -39,14 +33,14 @@ class FarPtr {
   }
   bool operator!=(const FarPtr& o) const { return !(*this == o); }
 
-  uint8_t get8(uint16_t i = 0) const { return *addr(i); }
-  void put8(uint16_t i, uint8_t v) const { *addr(i) = v; }
+  uint8_t get8(uint16_t i = 0) const { return *host(i); }
+  void put8(uint16_t i, uint8_t v) const { *host(i) = v; }
   uint16_t get16(uint16_t i = 0) const {
-    const uint8_t* p = addr(i);
+    const uint8_t* p = host(i);
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
   }
   void put16(uint16_t i, uint16_t v) const {
-    uint8_t* p = addr(i);
+    uint8_t* p = host(i);
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
   }
@@ -58,40 +52,33 @@ class FarPtr {
     put16(static_cast<uint16_t>(i + 2), static_cast<uint16_t>(v >> 16));
   }
 
-  // Host address of byte i (for the platform layer and the simulator only).
-  uint8_t* addr(uint16_t i = 0) const {
+ private:
+  friend struct HostAccess;
+
+  FarPtr(uint8_t* n, uint16_t s, uint16_t o) : near_(n), seg_(s), off_(o) {}
+
+  // Host address of byte i: of the near object, or of the installed
+  // machine's memory (the default machine is made on first use).
+  uint8_t* host(uint16_t i) const {
     uint16_t o = static_cast<uint16_t>(off_ + i);
     if (near_ != nullptr) return near_ + o;
-    return sim_memory() + (static_cast<uint32_t>(seg_) << 4) + o;
+    return (memory_ != nullptr ? memory_ : memory_now()) + (static_cast<uint32_t>(seg_) << 4) + o;
   }
+  static uint8_t* memory_now();
+  static uint8_t* memory_;  // set by the machine that is installed (platform/sim/pc.cpp)
 
- private:
-  FarPtr(uint8_t* n, uint16_t s, uint16_t o) : near_(n), seg_(s), off_(o) {}
   uint8_t* near_;
   uint16_t seg_;
   uint16_t off_;
 };
 
-// Copies and fills stay inside one segment each (n <= 64 KiB - offset).
-inline void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
-  if (n != 0) memmove(dst.addr(), src.addr(), n);
-}
-inline void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
-  if (n != 0) memset(dst.addr(), v, n);
-}
+// Copies (overlap allowed, like memmove) and fills; like the DOS ones they
+// run on from seg:off linearly, also past the end of the segment.
+void far_copy(FarPtr dst, FarPtr src, uint16_t n);
+void far_fill(FarPtr dst, uint8_t v, uint16_t n);
 // Fills `count` words, e.g. character/attribute cells.
-inline void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
-  uint8_t* p = dst.addr();
-  for (uint16_t i = 0; i < count; ++i) {
-    p[2 * i] = static_cast<uint8_t>(v);
-    p[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
-}
+void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
 // Copies whole paragraphs between two segments, also beyond 64 KiB.
-inline void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
-  memmove(sim_memory() + (static_cast<uint32_t>(dst_seg) << 4),
-          sim_memory() + (static_cast<uint32_t>(src_seg) << 4),
-          static_cast<uint32_t>(paras) << 4);
-}
+void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
 
 }  // namespace platform

@@ -1,28 +1,27 @@
 // What the services need of the simulated PC: far calls into it, its CMOS
-// ports, and a real-mode buffer for the video state block.
+// ports, its interrupt flag, and the transfer buffer for near objects.
 #include "platform/machine.h"
 
-#include <string.h>
-
 #include "platform/sim/pc.h"
+#include "platform/transfer.h"
 
 namespace platform {
+
+static_assert(kTransferMax <= sim::addr::kTransferSize, "the transfer buffer holds a chunk");
 
 void call_vector(FarProc handler, CpuRegs& r) { sim::current().call(handler, r, true); }
 void far_call(FarProc entry, CpuRegs& r) { sim::current().call(entry, r, false); }
 
-uint8_t video_get_state(FarPtr buffer64) {
-  if (!buffer64.is_near()) return video_state_call(buffer64.seg(), buffer64.off());
-  // A near object has no real-mode address: the BIOS writes into the
-  // transfer buffer, which starts as a copy of the object, and the result
-  // is copied back (so bytes the BIOS leaves alone stay as they were).
-  sim::Pc& pc = sim::current();
-  uint8_t* xfer = pc.mem.base() + sim::Memory::linear(sim::addr::kTransferSeg,
-                                                      sim::addr::kTransferOff);
-  memcpy(xfer, buffer64.addr(), sim::addr::kTransferSize);
-  uint8_t al = video_state_call(sim::addr::kTransferSeg, sim::addr::kTransferOff);
-  memcpy(buffer64.addr(), xfer, sim::addr::kTransferSize);
-  return al;
+FarPtr transfer_in(FarPtr p, uint16_t n) {
+  if (n > kTransferMax) sim::current().fatal("transfer buffer overrun");
+  if (!p.is_near()) return p;
+  FarPtr xfer = FarPtr::at(sim::addr::kTransferSeg, sim::addr::kTransferOff);
+  far_copy(xfer, p, n);
+  return xfer;
+}
+
+void transfer_out(FarPtr p, FarPtr real, uint16_t n) {
+  if (real != p) far_copy(p, real, n);
 }
 
 uint16_t cpu_flags_cli() {

@@ -5,9 +5,11 @@
 
 #include <memory>
 
+#include "platform/hosted/host_memory.h"
+
 namespace platform {
-uint8_t* g_sim_memory = nullptr;
-uint8_t* sim_memory_now() { return sim::current().mem.base(); }
+uint8_t* FarPtr::memory_ = nullptr;
+uint8_t* FarPtr::memory_now() { return sim::current().mem.base(); }
 }  // namespace platform
 
 namespace sim {
@@ -63,6 +65,7 @@ void Pc::setup_firmware() {
   set_vector(mem, 0x13, addr::kInt13);
   set_vector(mem, 0x15, addr::kInt15);
   set_vector(mem, 0x16, addr::kInt16);
+  set_vector(mem, 0x1A, addr::kInt1A);
   set_vector(mem, 0x21, addr::kInt21);
   set_vector(mem, 0x2F, addr::kInt2F);
   set_vector(mem, 0x33, profile_.mouse ? addr::kInt33 : addr::kIret);
@@ -116,6 +119,9 @@ void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
               hex4(r.ah()).substr(2) + "h) and no key is left to type");
       }
       return;
+    case addr::kInt1A:
+      int1a(r);
+      return;
     case addr::kInt21:
       int21(r);
       return;
@@ -142,7 +148,7 @@ void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
 }
 
 void Pc::int15(CpuRegs& r) {
-  if (r.ah() == 0x86) {  // wait CX:DX microseconds
+  if (r.ah() == 0x86 && profile_.wait_service) {  // wait CX:DX microseconds
     uint32_t us = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
     clock.wait_ms((static_cast<uint64_t>(us) + 999) / 1000);
     r.carry = false;
@@ -153,13 +159,36 @@ void Pc::int15(CpuRegs& r) {
   r.set_ah(0x86);  // function not supported
 }
 
+// Time of day: ticks since midnight of the machine's clock, kept in the
+// BIOS data area as the timer interrupt would keep them; AL reports a
+// passed midnight once. Nothing runs the timer interrupt, so the count is
+// brought up to date when it is asked for; each request is a poll of the
+// hardware (the clock moves a tick), so that a wait on the count ends.
+void Pc::int1a(CpuRegs& r) {
+  if (r.ah() != 0x00) return;  // the clock chip's functions: its ports are simulated
+  clock.poll();
+  const DateTime t = clock.now();
+  const uint64_t day = static_cast<uint64_t>(days_from_civil(t.year, t.month, t.day));
+  const uint64_t ms = (t.hour * 3600u + t.minute * 60u + t.second) * 1000u + clock.now_ms() % 1000;
+  // 1193182 / 65536 ticks per second.
+  const uint32_t ticks = static_cast<uint32_t>(ms * 1193182u / 65536000u);
+  mem.set_bda16(bda::kTimerTicks, static_cast<uint16_t>(ticks));
+  mem.set_bda16(bda::kTimerTicks + 2, static_cast<uint16_t>(ticks >> 16));
+  if (ticks_day_ != 0 && day != ticks_day_) mem.set_bda8(bda::kTimerMidnight, 1);
+  ticks_day_ = day;
+  r.set_cx(mem.bda16(bda::kTimerTicks + 2));
+  r.set_dx(mem.bda16(bda::kTimerTicks));
+  r.set_al(mem.bda8(bda::kTimerMidnight));
+  mem.set_bda8(bda::kTimerMidnight, 0);
+}
+
 // DOS: the memory functions are DosMemory's; the few others a program's
 // run time needs (character output, vectors, version) are answered here.
 void Pc::int21(CpuRegs& r) {
   switch (r.ah()) {
     case 0x02:
       stdout_write(static_cast<char>(r.dl()));
-      r.set_al(r.dl());
+      r.set_al(r.dl() == '\t' ? ' ' : r.dl());  // DOS reports the blank a TAB became
       return;
     case 0x09: {  // '$'-terminated text at DS:DX
       for (uint16_t i = 0; i < 0xFFFF; ++i) {
@@ -184,6 +213,10 @@ void Pc::int21(CpuRegs& r) {
       r.set_bx(off);
       return;
     }
+    case 0x4C:
+      if (on_exit) on_exit(r.al());
+      fflush(stdout);
+      exit(r.al());
     case 0x40:  // write to standard output / error (DS:DX, CX bytes)
       if (r.bx() == 1 || r.bx() == 2) {
         for (uint16_t i = 0; i < r.cx(); ++i) {
@@ -226,8 +259,17 @@ uint8_t Pc::in8(uint16_t port) {
 }
 
 void Pc::stdout_write(char c) {
-  video.teletype(c);
   if (on_stdout) on_stdout(c);
+  const uint8_t b = static_cast<uint8_t>(c);
+  if (b == '\t') {
+    do {
+      video.teletype(' ');
+    } while (video.cursor_col(video.active_page()) % 8 != 0);
+  } else {
+    if (b == '\n' && last_console_ != '\r') video.teletype('\r');
+    video.teletype(c);
+  }
+  last_console_ = b;
 }
 
 void Pc::fatal(const std::string& why) {
@@ -260,7 +302,7 @@ Pc& current() {
     d->on_stdout = [](char c) {
       if (c != '\r') fputc(c, stdout);
     };
-    platform::g_sim_memory = d->mem.base();
+    platform::HostAccess::set_memory(d->mem.base());
   }
   return *d;
 }
@@ -268,10 +310,10 @@ Pc& current() {
 void install(Pc* pc) {
   g_installed = pc;
   if (pc != nullptr) {
-    platform::g_sim_memory = pc->mem.base();
+    platform::HostAccess::set_memory(pc->mem.base());
   } else {
     std::unique_ptr<Pc>& d = default_machine();
-    platform::g_sim_memory = d ? d->mem.base() : nullptr;
+    platform::HostAccess::set_memory(d ? d->mem.base() : nullptr);
   }
 }
 
@@ -280,7 +322,7 @@ void set_default_profile(const Profile& p) {
   std::unique_ptr<Pc>& d = default_machine();
   if (d) {
     d.reset();
-    if (g_installed == nullptr) platform::g_sim_memory = nullptr;
+    if (g_installed == nullptr) platform::HostAccess::set_memory(nullptr);
   }
 }
 

@@ -34,7 +34,8 @@ struct Profile {
   XmsProfile xms;
   ClockProfile clock;
   CmosProfile cmos;
-  bool mouse = false;  // a mouse driver answers INT 33h
+  bool mouse = false;         // a mouse driver answers INT 33h
+  bool wait_service = true;   // INT 15h AH=86h waits (false: CF set, as a BIOS without it)
 };
 
 // Where the simulated firmware and drivers live (their entry points).
@@ -44,6 +45,7 @@ constexpr platform::FarProc kInt10 = 0xF000F065;      // video BIOS
 constexpr platform::FarProc kInt13 = 0xF000EC59;      // disk BIOS (not simulated: IRET-like)
 constexpr platform::FarProc kInt15 = 0xF000F859;      // system services (AH=86h wait)
 constexpr platform::FarProc kInt16 = 0xF000E82E;      // keyboard BIOS
+constexpr platform::FarProc kInt1A = 0xF000FE6E;      // time of day (AH=00h)
 constexpr platform::FarProc kInt21 = 0x011840F8;      // DOS
 constexpr platform::FarProc kInt2F = 0x01184100;      // DOS multiplex
 constexpr platform::FarProc kInt33 = 0xC8000010;      // mouse driver
@@ -74,11 +76,20 @@ class Pc {
   void out8(uint16_t port, uint8_t v);
   uint8_t in8(uint16_t port);
 
-  // Standard output as DOS delivers it: BIOS teletype on the displayed page.
+  // A byte written to standard output (INT 21h AH=02h, 09h, 40h handle 1
+  // or 2): DOS's console shows it through the BIOS teletype on the
+  // displayed page, with TAB as blanks to the next multiple of 8 and a line
+  // feed that does not follow a CR returning the carriage first (DOSBox's
+  // console device).
   void stdout_write(char c);
-  // Sees every character of standard output as well (e.g. to echo it on the
-  // host); empty by default.
+  // Sees every byte of standard output as the program wrote it (what a
+  // redirected file would hold), e.g. to echo it on the host; empty by
+  // default.
   std::function<void(char)> on_stdout;
+
+  // INT 21h AH=4Ch ends the program: `on_exit` sees the code (a test may
+  // throw from it), then the host process ends with that code.
+  std::function<void(uint8_t)> on_exit;
 
   // Simulated code at `target` (a resident program, a test's hook): calls
   // and interrupts that reach that address run `handler`.
@@ -107,11 +118,14 @@ class Pc {
 
  private:
   void int15(platform::CpuRegs& r);
+  void int1a(platform::CpuRegs& r);
   void int21(platform::CpuRegs& r);
   void setup_firmware();
 
   std::map<platform::FarProc, std::function<void(platform::CpuRegs&)>> handlers_;
   uint8_t status_toggle_ = 0;
+  uint8_t last_console_ = 0;   // last byte DOS's console showed
+  uint64_t ticks_day_ = 0;     // day of the tick count INT 1Ah last reported
 };
 
 // The machine the platform services use. Hosted programs run on a default

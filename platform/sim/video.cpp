@@ -269,6 +269,11 @@ void Video::teletype_on(uint8_t page, uint8_t ch) {
     case '\r': col = 0; break;
     case '\n': ++row; break;
     case '\t':
+      if (profile_.teletype == TeletypeRule::kIbm) {
+        put_cell(page, row, col, ch, nullptr);
+        ++col;
+        break;
+      }
       do {
         teletype_on(page, ' ');
       } while (cursor_col(page) % 8 != 0);
@@ -282,8 +287,9 @@ void Video::teletype_on(uint8_t page, uint8_t ch) {
     ++row;
   }
   if (row >= nrows) {
-    // The new bottom line takes the attribute under the (old) cursor.
-    const uint8_t fill = attr_at(page, cursor_row(page), cursor_col(page));
+    const uint8_t fill = profile_.teletype == TeletypeRule::kIbm
+                             ? attr_at(page, cursor_row(page), cursor_col(page))
+                             : 0x07;
     scroll_window(page, 1, 0, 0, static_cast<uint8_t>(nrows - 1), static_cast<uint8_t>(cols - 1),
                   fill);
     row = static_cast<uint16_t>(nrows - 1);

@@ -20,9 +20,10 @@
 //    character height, 25h display combination code, 27h colours (16, or 1
 //    in mode 7), 29h pages, 2Ah scan line code, 2Dh flags (21h in text
 //    modes: bit 5 follows AX=1003h here), 31h memory code 3, rest 0;
-//  - teletype: BEL leaves the cursor, BS stops at column 0, CR, LF without
-//    CR; at the bottom the page scrolls up and the new line takes the
-//    attribute of the cell under the cursor.
+//  - teletype (AH=0Eh): BEL leaves the cursor, BS stops at column 0, CR,
+//    LF without CR, TAB as blanks up to the next multiple of 8; at the
+//    bottom the page scrolls up and the new line is blank with attribute
+//    07h. TeletypeRule::kIbm gives the IBM BIOS's teletype instead.
 #pragma once
 
 #include <stdint.h>
@@ -47,10 +48,17 @@ enum class RegenRule : uint8_t {
   kKeep,       // left as the mode set it (DOSBox 0.74: pages overlap at 28/50 rows)
 };
 
+// The teletype's two choices that BIOSes make differently.
+enum class TeletypeRule : uint8_t {
+  kDosBox,  // TAB as blanks to the next multiple of 8; a line scrolled in gets 07h
+  kIbm,     // TAB shows its glyph (09h); a line scrolled in takes the attribute under the cursor
+};
+
 struct VideoProfile {
   VideoAdapter adapter = VideoAdapter::kVgaColour;
   uint8_t start_mode = kAdapterDefault;  // mode set at power-on
   RegenRule regen = RegenRule::kRound2K;
+  TeletypeRule teletype = TeletypeRule::kDosBox;
 
   static constexpr uint8_t kAdapterDefault = 0xFF;  // 3, or 7 on a monochrome display
 };
@@ -67,7 +75,7 @@ class Video {
   Video(Memory& mem, Clock& clock, const VideoProfile& p);
 
   void int10(platform::CpuRegs& r);
-  // AH=0Eh on the displayed page (what DOS does for standard output).
+  // AH=0Eh on the displayed page (how DOS's console shows standard output).
   void teletype(char c);
 
   // ---- state, for tests (all read from the BIOS data area) ----

@@ -310,55 +310,119 @@ TEST(VideoTest, BlinkBitBorderAndFlags) {
   EXPECT_TRUE(pc.video.blink());
 }
 
-// ---- teletype (standard output) -----------------------------------------------
+// ---- teletype (INT 10h AH=0Eh) and DOS's console (standard output) ----------
 
 class TeletypeTest : public ::testing::Test {
  protected:
+  explicit TeletypeTest(TeletypeRule rule = TeletypeRule::kDosBox) : pc(with_rule(rule)) {}
+  static Profile with_rule(TeletypeRule rule) {
+    Profile p;
+    p.video.teletype = rule;
+    return p;
+  }
+  // Through the BIOS.
+  void tty(const std::string& s) {
+    for (char c : s) int10(pc, static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c)));
+  }
+  // Through DOS's standard output.
   void out(const std::string& s) {
     for (char c : s) pc.stdout_write(c);
   }
   Pc pc;
 };
 
+class IbmTeletypeTest : public TeletypeTest {
+ protected:
+  IbmTeletypeTest() : TeletypeTest(TeletypeRule::kIbm) {}
+};
+
 TEST_F(TeletypeTest, ControlCharactersActLikeTheBios) {
-  out("AB\r\nC");
+  tty("AB\r\nC");
   EXPECT_EQ(screen::row_text(pc, 0, 0), "AB");
   EXPECT_EQ(screen::row_text(pc, 0, 1), "C");
   EXPECT_EQ(pc.video.cursor_row(0), 1);
   EXPECT_EQ(pc.video.cursor_col(0), 1);
-  out("\b\bx\a");  // BS stops at column 0, BEL neither writes nor moves
+  tty("\b\bx\a");  // BS stops at column 0, BEL neither writes nor moves
   EXPECT_EQ(screen::row_text(pc, 0, 1), "x");
   EXPECT_EQ(pc.video.cursor_col(0), 1);
-  out("\n");  // LF keeps the column
+  tty("\n");  // LF keeps the column
   EXPECT_EQ(pc.video.cursor_row(0), 2);
   EXPECT_EQ(pc.video.cursor_col(0), 1);
-  out("\t|");
-  EXPECT_EQ(pc.video.char_at(0, 2, 8), '|');
+  tty("\t|");  // DOSBox's BIOS: blanks up to column 8
+  EXPECT_EQ(screen::row_text(pc, 0, 2), " " + std::string(7, ' ') + "|");
   EXPECT_EQ(pc.video.attr_at(0, 2, 8), 0x07);
 }
 
+TEST_F(IbmTeletypeTest, TabIsAGlyphForTheBiosAndBlanksForDos) {
+  tty("a\tb");
+  EXPECT_EQ(screen::row_text(pc, 0, 0), "a\tb");
+  EXPECT_EQ(pc.video.cursor_col(0), 3);
+  out("\r\n1\t2");
+  EXPECT_EQ(screen::row_text(pc, 0, 1), "1       2") << "DOS expands TAB itself";
+}
+
 TEST_F(TeletypeTest, WrapsAtTheRightEdge) {
-  out(std::string(80, '-') + "w");
+  tty(std::string(80, '-') + "w");
   EXPECT_EQ(screen::row_text(pc, 0, 0), std::string(80, '-'));
   EXPECT_EQ(screen::row_text(pc, 0, 1), "w");
 }
 
-TEST_F(TeletypeTest, ScrollsAtTheBottomWithTheAttributeUnderTheCursor) {
-  for (int i = 0; i < 25; ++i) out("line " + std::to_string(i) + (i < 24 ? "\r\n" : ""));
-  // Colour the cell under the cursor, as a program's own writes would.
-  out("\r");
-  int10(pc, 0x0900 | 'l', 0x001E, 1);
-  out("\nlast");
+// A line scrolled in at the bottom: DOSBox blanks it with 07h, the IBM BIOS
+// with the attribute of the cell under the cursor.
+void scroll_with_coloured_cursor_cell(Pc& pc) {
+  for (int i = 0; i < 25; ++i) {
+    std::string s = "line " + std::to_string(i) + (i < 24 ? "\r\n" : "\r");
+    for (char c : s) int10(pc, static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c)));
+  }
+  int10(pc, 0x0900 | 'l', 0x001E, 1);  // colour the cell under the cursor
+  for (char c : std::string("\nlast")) int10(pc, static_cast<uint16_t>(0x0E00 | c));
+}
+
+TEST_F(TeletypeTest, ScrollsAtTheBottomWithGreyOnBlack) {
+  scroll_with_coloured_cursor_cell(pc);
   EXPECT_TRUE(screen::screen_matches(pc, {0, 0, 0, {"line 1"}, {}, {}}));
-  EXPECT_TRUE(screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"", "aaaaaaa"},
-                                          {{'a', 0x1E}}}));
+  EXPECT_TRUE(screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"a", "gggggg"},
+                                          {{'a', 0x1E}, {'g', 0x07}}}));
   EXPECT_EQ(pc.video.cursor_row(0), 24);
+}
+
+TEST_F(IbmTeletypeTest, ScrollsAtTheBottomWithTheAttributeUnderTheCursor) {
+  scroll_with_coloured_cursor_cell(pc);
+  EXPECT_TRUE(screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"", "aaaaaa"},
+                                          {{'a', 0x1E}}}));
+}
+
+// DOS's console (INT 21h output): TAB as blanks to the next multiple of 8
+// of the cursor column, also where the line wraps; a lone LF returns the
+// carriage first, as DOSBox's console device does; the program's bytes
+// reach standard output's listeners unchanged.
+TEST_F(TeletypeTest, DosConsoleExpandsTabsAndStartsNewLines) {
+  std::string seen;
+  pc.on_stdout = [&](char c) { seen += c; };
+  out("a\tb\n\tc\r\n1234567\t|");
+  EXPECT_EQ(screen::row_text(pc, 0, 0), "a       b");
+  EXPECT_EQ(screen::row_text(pc, 0, 1), "        c");
+  EXPECT_EQ(screen::row_text(pc, 0, 2), "1234567 |");
+  EXPECT_EQ(seen, "a\tb\n\tc\r\n1234567\t|");
+  out("\r\n" + std::string(76, 'x') + "\t!");
+  EXPECT_EQ(screen::row_text(pc, 0, 3), std::string(76, 'x'));
+  EXPECT_EQ(screen::row_text(pc, 0, 4), "!") << "the blanks end at the right edge";
+
+  CpuRegs r;
+  r.set_ax(0x0200);
+  r.set_dl('\t');
+  pc.interrupt(0x21, r);
+  EXPECT_EQ(r.al(), ' ') << "AH=02h reports the blank a TAB became";
+  r.set_ax(0x0200);
+  r.set_dl('q');
+  pc.interrupt(0x21, r);
+  EXPECT_EQ(r.al(), 'q');
 }
 
 TEST_F(TeletypeTest, FiftyRowsScrollAtRowFortyNine) {
   int10(pc, 0x0003);
   int10(pc, 0x1112, 0);
-  for (int i = 0; i < 51; ++i) out(std::to_string(i) + "\r\n");
+  for (int i = 0; i < 51; ++i) tty(std::to_string(i) + "\r\n");
   EXPECT_EQ(screen::row_text(pc, 0, 0), "2");
   EXPECT_EQ(screen::row_text(pc, 0, 48), "50");
   EXPECT_EQ(screen::row_text(pc, 0, 49), "");

@@ -1,0 +1,90 @@
+// The run time on both targets. Every service enters the machine through
+// its interrupt vector table, as a program's INT instruction would; what
+// differs per target is only the register-level call and the way to a
+// real-mode buffer (platform/transfer.h).
+#include "platform/runtime.h"
+
+#include "platform/bda.h"
+#include "platform/machine.h"
+#include "platform/transfer.h"
+
+namespace platform {
+namespace {
+
+void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
+
+// DOSBox 0.74 runs on from its AH=86h wait into AH=87h, the extended
+// memory move of CX words described by the table at ES:SI. An all-zero
+// table makes that a copy from linear 0 onto itself; other BIOSes ignore
+// ES:SI for AH=86h.
+uint8_t g_no_move[48];
+
+// Ticks since midnight from the BIOS (INT 1Ah AH=00h). The BIOS clears its
+// midnight flag when it reports it; it is set again so that DOS, which
+// reads the flag the same way, still moves its date on.
+uint32_t bios_ticks() {
+  CpuRegs r;
+  soft_int(0x1A, r);
+  if (r.al() != 0) FarPtr::at(bda::kSegment, bda::kTimerMidnight).put8(0, r.al());
+  return (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
+}
+
+}  // namespace
+
+void rt_write(FarPtr text, uint16_t n) {
+  while (n != 0) {
+    uint16_t k = n < kTransferMax ? n : kTransferMax;
+    FarPtr real = transfer_in(text, k);
+    CpuRegs r;
+    r.set_ax(0x4000);
+    r.set_bx(1);
+    r.set_cx(k);
+    r.ds = real.seg();
+    r.set_dx(real.off());
+    soft_int(0x21, r);
+    if (r.carry || r.ax() != k) return;  // handle closed, disk full: the rest is lost
+    text = text + k;
+    n = static_cast<uint16_t>(n - k);
+  }
+}
+
+void rt_putc(char c) { rt_write(FarPtr::of(&c), 1); }
+void rt_puts(const char* text) { rt_put_far(text); }
+void rt_put_far(FarPtr text) { rt_write(text, far_strlen(text)); }
+
+void rt_delay(uint16_t ms) {
+  if (ms == 0) return;
+  uint32_t us = static_cast<uint32_t>(ms) * 1000u;
+  CpuRegs r;
+  r.set_ax(0x8600);
+  r.set_cx(static_cast<uint16_t>(us >> 16));
+  r.set_dx(static_cast<uint16_t>(us));
+  FarPtr table = transfer_in(FarPtr::of(g_no_move), sizeof g_no_move);
+  r.es = table.seg();
+  r.esi = table.off();
+  soft_int(0x15, r);
+  if (!r.carry) return;
+  // No BIOS wait (or one already busy): count timer ticks of 54.9 ms,
+  // rounding up; the count going back at midnight counts as one tick.
+  uint32_t want = (static_cast<uint32_t>(ms) * 10u + 548u) / 549u;
+  uint32_t last = bios_ticks(), seen = 0;
+  while (seen < want) {
+    uint32_t now = bios_ticks();
+    if (now != last) {
+      seen += now > last ? now - last : 1;
+      last = now;
+    }
+  }
+}
+
+bool rt_kbhit() { return kbd_check(nullptr); }
+
+void rt_exit(uint8_t code) {
+  CpuRegs r;
+  r.set_ax(static_cast<uint16_t>(0x4C00 | code));
+  soft_int(0x21, r);
+  for (;;) {  // DOS does not come back
+  }
+}
+
+}  // namespace platform
