@@ -65,16 +65,36 @@ void seitenbox_ende(int16_t seite, FarPtr name) {
 // (C - 2 characters, the caller's text untouched), D value in decimal,
 // H value in hexadecimal, P prompt (in a page box after setting the step
 // flag, so that its anzt waits for the key that closes the box).
-static uint16_t meldebox(uint8_t art, uint8_t ziffer, const char* folge, FarPtr text, FarPtr zweit,
-                         int32_t wert, const char* name) {
+struct BoxArt {
+  uint8_t art;
+  uint8_t ziffer;  // 0 page box, 1 saved and awaited, 2 only drawn
+  char folge[5];
+  char name[10];   // owner of the value block, caller of the page checks
+};
+enum : uint8_t {
+  ANZERRT, ANZERRTZ, ANZERRV, ANZERRT1, ANZERRTZ1, ANZERRV1, ANZERRVX1, ANZERRT2,
+  ANZT1, ANZTZ1, ANZV1, ANZT2
+};
+static const BoxArt kBoxen[] = {
+    {BOX_SEITE, 0, "TP", "anzerrt"},     {BOX_SEITE, 0, "TZP", "anzerrtz"},
+    {BOX_SEITE, 0, "TKDP", "anzerrv"},   {BOX_FEHLER, 1, "TP", "anzerrt1"},
+    {BOX_FEHLER, 1, "TPZ", "anzerrtz1"}, {BOX_FEHLER, 1, "TZD", "anzerrv1"},
+    {BOX_FEHLER, 1, "TPZH", "anzerrvx1"}, {BOX_FEHLER, 2, "T", "anzerrt2"},
+    {BOX_NOTIZ, 1, "TP", "anzt1"},       {BOX_NOTIZ, 1, "TPZ", "anztz1"},
+    {BOX_NOTIZ, 1, "TPZD", "anzv1"},     {BOX_NOTIZ, 2, "T", "anzt2"},
+};
+
+static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32_t wert = 0) {
+  const BoxArt& b = kBoxen[nr];
+  const uint8_t art = b.art;
   int16_t seite = 0;
   if (art == BOX_SEITE) {
-    seite = seitenbox_anfang(name);
+    seite = seitenbox_anfang(b.name);
   } else {
     if (vga.bInitDprint == 0) init_dprint();
-    if (ziffer == 1) bs(BSPUSH, OHNE_ANGABE);
+    if (b.ziffer == 1) bs(BSPUSH, OHNE_ANGABE);
   }
-  for (; *folge != 0; ++folge) {
+  for (const char* folge = b.folge; *folge != 0; ++folge) {
     switch (*folge) {
       case 'T':
         box_teil(art, TEIL_TEXT, text);
@@ -93,20 +113,20 @@ static uint16_t meldebox(uint8_t art, uint8_t ziffer, const char* folge, FarPtr 
         break;
       }
       case 'D': {
-        const FarPtr block = holspei_BS(name);
+        const FarPtr block = holspei_BS(b.name);
         if (block.is_null()) break;  // no room: the value is left out
         char zahl[12];
         const int n = platform::rt_snprintf(zahl, sizeof zahl, "%ld", static_cast<long>(wert));
         platform::far_copy(block, FarPtr(zahl), static_cast<uint16_t>(n + 1));
         box_teil(art, TEIL_WERT, block);
-        speifrei(block, name);
+        speifrei(block, b.name);
         break;
       }
       case 'H': {
         const FarPtr hex = long_in_hex(wert, 1);
         if (hex.is_null()) break;
         box_teil(art, TEIL_WERT, hex);
-        speifrei(hex, name);
+        speifrei(hex, b.name);
         break;
       }
       default:  // 'P'
@@ -117,37 +137,31 @@ static uint16_t meldebox(uint8_t art, uint8_t ziffer, const char* folge, FarPtr 
   }
   uint16_t taste = 0;
   if (art == BOX_SEITE) {
-    seitenbox_ende(seite, name);
-  } else if (ziffer == 1) {
+    seitenbox_ende(seite, b.name);
+  } else if (b.ziffer == 1) {
     taste = art == BOX_FEHLER ? getch1() : getch2();
     bs(BSPOP, OHNE_ANGABE);
   }
   return taste;
 }
 
-void anzerrt(FarPtr text) { meldebox(BOX_SEITE, 0, "TP", text, FarPtr(), 0, "anzerrt"); }
-void anzerrtz(FarPtr text, FarPtr zusatz) {
-  meldebox(BOX_SEITE, 0, "TZP", text, zusatz, 0, "anzerrtz");
-}
+void anzerrt(FarPtr text) { meldebox(ANZERRT, text); }
+void anzerrtz(FarPtr text, FarPtr zusatz) { meldebox(ANZERRTZ, text, zusatz); }
 void anzerrv(FarPtr text, FarPtr wertname, int32_t wert) {
-  meldebox(BOX_SEITE, 0, "TKDP", text, wertname, wert, "anzerrv");
+  meldebox(ANZERRV, text, wertname, wert);
 }
-void anzerrt1(FarPtr text) { meldebox(BOX_FEHLER, 1, "TP", text, FarPtr(), 0, "anzerrt1"); }
-void anzerrtz1(FarPtr text, FarPtr zusatz) {
-  meldebox(BOX_FEHLER, 1, "TPZ", text, zusatz, 0, "anzerrtz1");
-}
+void anzerrt1(FarPtr text) { meldebox(ANZERRT1, text); }
+void anzerrtz1(FarPtr text, FarPtr zusatz) { meldebox(ANZERRTZ1, text, zusatz); }
 void anzerrv1(FarPtr text, FarPtr wertname, int32_t wert) {
-  meldebox(BOX_FEHLER, 1, "TZD", text, wertname, wert, "anzerrv1");
+  meldebox(ANZERRV1, text, wertname, wert);
 }
 void anzerrvx1(FarPtr text, FarPtr wertname, int32_t wert) {
-  meldebox(BOX_FEHLER, 1, "TPZH", text, wertname, wert, "anzerrvx1");
+  meldebox(ANZERRVX1, text, wertname, wert);
 }
-void anzerrt2(FarPtr text) { meldebox(BOX_FEHLER, 2, "T", text, FarPtr(), 0, "anzerrt2"); }
-uint16_t anzt1(FarPtr text) { return meldebox(BOX_NOTIZ, 1, "TP", text, FarPtr(), 0, "anzt1"); }
-uint16_t anztz1(FarPtr text, FarPtr zusatz) {
-  return meldebox(BOX_NOTIZ, 1, "TPZ", text, zusatz, 0, "anztz1");
-}
+void anzerrt2(FarPtr text) { meldebox(ANZERRT2, text); }
+uint16_t anzt1(FarPtr text) { return meldebox(ANZT1, text); }
+uint16_t anztz1(FarPtr text, FarPtr zusatz) { return meldebox(ANZTZ1, text, zusatz); }
 uint16_t anzv1(FarPtr text, FarPtr wertname, int32_t wert) {
-  return meldebox(BOX_NOTIZ, 1, "TPZD", text, wertname, wert, "anzv1");
+  return meldebox(ANZV1, text, wertname, wert);
 }
-void anzt2(FarPtr text) { meldebox(BOX_NOTIZ, 2, "T", text, FarPtr(), 0, "anzt2"); }
+void anzt2(FarPtr text) { meldebox(ANZT2, text); }

@@ -1,0 +1,254 @@
+// The multi-value boxes on the simulated PC: the value line in the boxes'
+// value rows, the key waits, the count of 0, the line at the cursor, and a
+// line longer than its block.
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/a_basis/messages/box_support.h"
+
+namespace {
+
+using boxtest::Bild;
+using boxtest::Feld;
+
+constexpr int32_t kMin = INT32_MIN;
+
+class MeldeboxVv : public boxtest::BoxFixture {
+ protected:
+  void bereit(const std::vector<sim::ScriptKey>& keys, int spalten = 80) {
+    sim::Profile p;
+    if (spalten == 40) p.video.start_mode = 1;
+    start(p, keys);
+    muster(0);
+    muster(7);
+  }
+  bool chain_ok() const {
+    std::vector<sim::McbInfo> chain;
+    return pc_->dos.walk(&chain);
+  }
+};
+
+TEST_F(MeldeboxVv, PageBoxShowsTheValueLineAndWaitsForTwoKeys) {
+  const struct {
+    std::function<void()> aufruf;
+    const char* zeile;
+  } faelle[] = {
+      {[] { anzerrvv("Meldung", "asp  | azei", 2, int32_t{100}, int32_t{30}); }, "100   |   30"},
+      {[] { anzerrvv("Meldung", "asp  | azei", 2, int32_t{-1}, int32_t{5}); }, "-1   |   5"},
+      {[] { anzerrvv("Meldung", "asp", 1, int32_t{7}); }, "7"},
+      {[] { anzerrvv("Meldung", "min | max", 2, kMin, INT32_MAX); },
+       "-2147483648   |   2147483647"},
+  };
+  for (int spalten : {80, 40}) {
+    for (const auto& f : faelle) {
+      SCOPED_TRACE(std::string(f.zeile) + " on " + std::to_string(spalten) + " columns");
+      bereit({sim::key::enter, sim::key::enter}, spalten);
+      f.aufruf();
+      ASSERT_EQ(bilder_.size(), 2u) << "the prompt's step wait and one more key";
+      const int b = spalten - 2;
+      for (const Bild& bild : bilder_) {
+        EXPECT_EQ(bild.seite, 7);
+        EXPECT_EQ(boxtest::feld_text(bild, 7, {1, 2, 3, b}), std::string("|") + f.zeile + "|");
+        EXPECT_TRUE(boxtest::feld_attr(bild, 7, {1, 2, 3, b}, 0x1F));
+        EXPECT_TRUE(boxtest::feld_attr(bild, 7, {4, 2, 1, b}, 0x4F));
+        EXPECT_TRUE(boxtest::feld_attr(bild, 7, {5, 2, 18, b}, 0xC0));
+        EXPECT_TRUE(boxtest::feld_attr(bild, 7, {24, 2, 1, b}, 0xC0));
+        EXPECT_TRUE(boxtest::feld_attr(bild, 7, {23, 2, 1, b}, 0xA0));
+        EXPECT_EQ(boxtest::feld_text(bild, 7, {23, 2, 1, b}), "Zum Weiterlauf beliebige Taste");
+        EXPECT_NE(boxtest::feld_text(bild, 7, {5, 2, 20, b}).find("Meldung"), std::string::npos);
+        EXPECT_TRUE(boxtest::feld_muster(bild, 7, {1, 1, 25, 1}));
+        EXPECT_TRUE(boxtest::feld_muster(bild, 0, {1, 1, 25, spalten}));
+      }
+      const Bild n = jetzt();
+      EXPECT_EQ(n.seite, 0);
+      EXPECT_TRUE(boxtest::seite_leer(n, 7, 0x0F));
+      EXPECT_TRUE(boxtest::feld_muster(n, 0, {1, 1, 25, spalten}));
+      EXPECT_EQ(basis.wSpeiAnz, 0);
+      TearDown();
+    }
+  }
+}
+
+TEST_F(MeldeboxVv, AltEndAtTheFirstWaitEndsStepMode) {
+  const struct {
+    uint16_t erste;
+    bool schritt;
+  } faelle[] = {{sim::key::alt_end, false}, {sim::key::enter, true}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.erste);
+    bereit({f.erste, sim::key::alt_end});
+    anzerrvv("Meldung", "a | b", 2, int32_t{1}, int32_t{2});
+    EXPECT_EQ(bilder_.size(), 2u);
+    EXPECT_EQ((besy.wDebugFlags & 1) != 0, f.schritt) << "the second key is no step wait";
+    TearDown();
+  }
+}
+
+TEST_F(MeldeboxVv, BoxesWithTheDigitOneShowTheLineAndRestoreTheScreen) {
+  const struct {
+    const char* name;
+    std::function<uint16_t()> aufruf;
+    uint8_t text, namen, werte;
+  } faelle[] = {
+      {"anzerrvv1",
+       [] {
+         anzerrvv1("Meldung", "a | b | c", 3, int32_t{1}, int32_t{-22}, int32_t{333});
+         return 0;
+       },
+       0x4B, 0xC0, 0x1A},
+      {"anzvv1",
+       [] { return anzvv1("Meldung", "a | b | c", 3, int32_t{1}, int32_t{-22}, int32_t{333}); },
+       0xBC, 0x3B, 0x71},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    bereit({sim::key::esc});
+    const uint16_t taste = f.aufruf();
+    ASSERT_EQ(bilder_.size(), 1u);
+    const Bild& b = bilder_[0];
+    EXPECT_EQ(b.seite, 0);
+    EXPECT_EQ(boxtest::feld_text(b, 0, {4, 10, 3, 60}), "|1   |   -22   |   333|");
+    EXPECT_TRUE(boxtest::feld_attr(b, 0, {4, 10, 3, 60}, f.werte));
+    EXPECT_EQ(boxtest::feld_text(b, 0, {7, 10, 1, 60}), "a | b | c");
+    EXPECT_TRUE(boxtest::feld_attr(b, 0, {7, 10, 1, 60}, f.namen));
+    EXPECT_TRUE(boxtest::feld_attr(b, 0, {8, 10, 9, 60}, f.text));
+    EXPECT_TRUE(boxtest::feld_muster(b, 0, {17, 1, 9, 80})) << "no prompt";
+    EXPECT_TRUE(boxtest::feld_muster(b, 0, {1, 1, 3, 80}));
+    EXPECT_TRUE(boxtest::feld_muster(jetzt(), 0, {1, 1, 25, 80}));
+    EXPECT_TRUE(boxtest::feld_muster(jetzt(), 7, {1, 1, 25, 80}));
+    if (std::string(f.name) == "anzvv1") EXPECT_EQ(taste, 0x1B);
+    EXPECT_EQ(basis.wSpeiAnz, 0);
+    TearDown();
+  }
+}
+
+TEST_F(MeldeboxVv, CountZeroIsReportedInAPageBox) {
+  const struct {
+    const char* name;
+    std::function<void()> aufruf;
+    size_t waits;
+    int seite_danach;  // the box's page while its own last wait runs
+  } faelle[] = {
+      {"enzerrvv", [] { anzerrvv("Meldung", "Namen", 0); }, 3, 7},
+      {"anzerrvv1", [] { anzerrvv1("Meldung", "Namen", 0); }, 2, 0},
+      {"anzvv1", [] { anzvv1("Meldung", "Namen", 0); }, 2, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    bereit(std::vector<sim::ScriptKey>(f.waits, sim::key::enter));
+    f.aufruf();
+    ASSERT_EQ(bilder_.size(), f.waits);
+    const Bild& a = bilder_[0];
+    EXPECT_EQ(a.seite, 7);
+    const std::string text = boxtest::feld_text(a, 7, {5, 2, 20, 78});
+    EXPECT_NE(text.find("\"0\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Dies ist die Anzahl ihrer auszugebenden Variablen"), std::string::npos);
+    EXPECT_NE(text.find("wollen sie nun eine ausgeben oder nicht !!! ???"), std::string::npos);
+    EXPECT_NE(text.find(std::string("Fehler in Funktion ") + f.name), std::string::npos);
+    EXPECT_EQ(boxtest::feld_text(a, 7, {23, 2, 1, 78}), "beliebige Taste druecken");
+    const Bild& z = bilder_.back();
+    EXPECT_EQ(z.seite, f.seite_danach);
+    for (int r = 1; r <= 6; ++r) {
+      EXPECT_EQ(z.zeile(f.seite_danach, r).find_first_of("0123456789|"), std::string::npos)
+          << "no value line, row " << r;
+    }
+    EXPECT_EQ(pc().video.active_page(), 0);
+    EXPECT_TRUE(boxtest::feld_muster(jetzt(), 0, {1, 1, 25, 80}));
+    TearDown();
+  }
+}
+
+TEST_F(MeldeboxVv, AnzvvWritesTheValuesAtTheCursorInTheCurrentColours) {
+  bereit({});
+  cls(1, 14, OHNE_ANGABE);
+  scurs(10, 5, OHNE_ANGABE);
+  anzvv(3, int32_t{1}, int32_t{-2}, int32_t{3});
+  const Bild b = jetzt();
+  EXPECT_EQ(b.zeile(0, 5), "1 -2 3");
+  EXPECT_EQ(b.text(0, 5, 10, 6), "1 -2 3");
+  EXPECT_TRUE(boxtest::feld_attr(b, 0, {5, 10, 1, 6}, 0x1E));
+  int16_t sp = 0, ze = 0;
+  lcurs(&sp, &ze, OHNE_ANGABE);
+  EXPECT_EQ(sp, 16);
+  EXPECT_EQ(ze, 5);
+  EXPECT_TRUE(bilder_.empty());
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+}
+
+TEST_F(MeldeboxVv, AnzvvWithCountZeroShowsTheValueBox) {
+  bereit({sim::key::enter});
+  anzvv(0);
+  ASSERT_EQ(bilder_.size(), 1u);
+  const Bild& b = bilder_[0];
+  EXPECT_EQ(b.seite, 7);
+  EXPECT_EQ(boxtest::feld_text(b, 7, {4, 2, 1, 78}), "\"avar\"");
+  EXPECT_EQ(boxtest::feld_text(b, 7, {1, 2, 3, 78}), "|0|");
+  EXPECT_NE(boxtest::feld_text(b, 7, {5, 2, 20, 78}).find("Fehler in Funktion anzvv"),
+            std::string::npos);
+  EXPECT_NE(boxtest::feld_text(b, 7, {5, 2, 20, 78}).find("Wollen sie nun eine ausgeben oder nicht ???"),
+            std::string::npos);
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+}
+
+#define V10 kMin, kMin, kMin, kMin, kMin, kMin, kMin, kMin, kMin, kMin
+#define V130 V10, V10, V10, V10, V10, V10, V10, V10, V10, V10, V10, V10, V10
+
+// 130 values of 11 characters with their separators need 2337 bytes, more
+// than the 2243 of a screen-sized block on 80 x 25: the line is cut at the
+// block's end, and the block's neighbours in DOS memory stay intact.
+TEST_F(MeldeboxVv, AValueLineLongerThanItsBlockIsCut) {
+  bereit({sim::key::enter, sim::key::enter, sim::key::enter, sim::key::enter});
+  anzerrvv1("Meldung", "viele", 130, V130);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_NE(boxtest::feld_text(bilder_[0], 0, {4, 10, 1, 60}).find("-2147483648   |   -2147483648"),
+            std::string::npos);
+  EXPECT_TRUE(chain_ok());
+  anzvv1("Meldung", "viele", 130, V130);
+  EXPECT_TRUE(chain_ok());
+  anzerrvv("Meldung", "viele", 130, V130);
+  EXPECT_TRUE(chain_ok());
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+  EXPECT_TRUE(boxtest::feld_muster(jetzt(), 0, {1, 1, 25, 80}));
+}
+
+TEST_F(MeldeboxVv, AnzvvLineIsCutAtItsBlockToo) {
+  // 40 x 25: a block of 1123 bytes; 100 values of 12 characters
+  bereit(std::vector<sim::ScriptKey>(4, sim::key::enter), 40);
+  scurs(1, 1, OHNE_ANGABE);
+  anzvv(100, V10, V10, V10, V10, V10, V10, V10, V10, V10, V10);
+  EXPECT_TRUE(chain_ok());
+  EXPECT_EQ(jetzt().text(0, 1, 1, 24), "-2147483648 -2147483648 ");
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+}
+
+// Without a block for the line both the line and the test of the count are
+// left out; the box is shown and awaited as usual.
+TEST_F(MeldeboxVv, NoBlockForTheLineLeavesLineAndCountTestOut) {
+  bool gefunden = false;
+  for (uint32_t k = 1; k < 40 && !gefunden; ++k) {
+    sim::Profile p;
+    p.dos.refusal.at = k;
+    start(p, std::vector<sim::ScriptKey>(100, sim::key::enter));
+    muster(0);
+    anzerrvv1("Meldung", "Namen", 0);
+    if (stdout_.find("anzerrvv1\nnicht genug Speicher") != std::string::npos) {
+      gefunden = true;
+      SCOPED_TRACE(k);
+      ASSERT_FALSE(bilder_.empty());
+      for (const Bild& b : bilder_) {
+        for (int s = 0; s < 8; ++s) {
+          for (int r = 1; r <= 25; ++r) EXPECT_EQ(b.zeile(s, r).find("Fehler in Funktion"), std::string::npos);
+        }
+      }
+      EXPECT_TRUE(boxtest::feld_muster(jetzt(), 0, {1, 1, 25, 80}));
+      EXPECT_EQ(basis.wSpeiAnz, 0);
+    }
+    TearDown();
+  }
+  EXPECT_TRUE(gefunden) << "no refusal reached the line's block";
+}
+
+}  // namespace
