@@ -386,6 +386,40 @@ TEST_F(Stream, InBlinkModeCharactersGoToThePartnerInItsColours) {
   EXPECT_TRUE(boxtest::feld_attr(jetzt(), 4, {8, 12, 1, 9}, 0x11));
 }
 
+TEST_F(Stream, MonochromeAdapterWritesAtB000) {
+  sim::Profile p;
+  p.video.adapter = sim::VideoAdapter::kVgaMono;
+  bereit({}, p);
+  const uint8_t nr = anzstreamstart(1, 1, 1, 1, 10, 2, 0, 7, 255);
+  EXPECT_EQ(sAnzStream[0].lFenster >> 16, 0xB000u);
+  anzstream("mono", nr);
+  EXPECT_EQ(jetzt().text(0, 1, 1, 4), "mono");
+  EXPECT_EQ(jetzt().attr(0, 1, 1), 0x07);
+}
+
+// 80 x 50 with 8192-byte pages: four pages, partners two apart; the
+// partner of the highest page in the lower half still lies in the buffer.
+TEST_F(Stream, FiftyRowsPairPagesTwoApart) {
+  bereit();
+  platform::video_load_rom_font(0x12);
+  init_dprint();
+  ASSERT_EQ(vga.bZeilen, 50);
+  ASSERT_EQ(vga.bMaxSeite, 3);
+  blinkein();
+  const std::vector<uint8_t> vorher = jenseits();
+  const uint8_t nr = anzstreamstart(1, 49, 1, 49, 80, 50, 1, 14, 1);
+  ASSERT_EQ(nr, 1);
+  EXPECT_EQ(sAnzStream[0].bSeiteBli, 3);
+  EXPECT_EQ(sAnzStream[0].wBliAbstand, 2 * vga.wSeitenLaenge);
+  anzstream("a\nb\nc", nr);
+  const Bild b = jetzt();
+  for (int s : {1, 3}) {
+    EXPECT_EQ(b.text(s, 49, 1, 1), "b") << s;
+    EXPECT_EQ(b.text(s, 50, 1, 1), "c") << s;
+  }
+  EXPECT_EQ(jenseits(), vorher);
+}
+
 // A stream opened on a page of the upper half has no partner page: blink
 // mode switched on later writes nothing beyond the pages, and its scrolls
 // move the window once.
