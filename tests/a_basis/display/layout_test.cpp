@@ -1,0 +1,237 @@
+// Text layout: the cells textzentrier produces in both shapes, the line
+// breaking of spzentrier, asplaenge and addbiszeimax, and the bound of the
+// layout buffer for any argument.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "a_basis/a_basis.h"
+#include "tests/support/abasis.h"
+
+namespace {
+
+using platform::FarPtr;
+
+class Layout : public abtest::Fixture {
+ protected:
+  // Screen geometry as init_dprint would leave it; the layout reads only
+  // the columns and rows.
+  void geometrie(uint16_t spalten, uint8_t zeilen) {
+    if (!pc_) machine();
+    vga.bInitDprint = 1;
+    vga.wSpalten = spalten;
+    vga.bZeilen = zeilen;
+  }
+  // Lays the text out into a host buffer of exactly `groesse` bytes (ASan
+  // sees a write past it); returns the buffer's text, *anz the count.
+  std::string lege(const std::string& text, int16_t spalte, int16_t asp, int16_t azei,
+                   uint16_t zentr, uint16_t* anz, size_t groesse = 0) {
+    if (groesse == 0) groesse = (static_cast<size_t>(azei) + 1) * vga.wSpalten + 1;
+    std::vector<char> puffer(groesse, '\x7F');
+    *anz = textzentrier(FarPtr::of(puffer.data()), FarPtr(text.c_str()), spalte, asp, azei, zentr);
+    size_t n = 0;
+    while (n < groesse && puffer[n] != 0) ++n;
+    EXPECT_LT(n, groesse) << "no terminator";
+    return std::string(puffer.data(), n);
+  }
+};
+
+std::string zeilen(const std::vector<std::string>& z) {
+  std::string s;
+  for (const auto& x : z) s += x;
+  return s;
+}
+
+struct Fenster {
+  const char* text;
+  int16_t asp, azei;
+  uint16_t zentr;
+  std::vector<std::string> erwartet;  // rows of asp characters
+  uint16_t anz;
+};
+
+TEST_F(Layout, WindowShapeBreaksAndCentresLines) {
+  const std::string b12(12, ' ');
+  const Fenster faelle[] = {
+      {"Hallo Welt und mehr", 12, 3, 3, {" Hallo Welt ", "  und mehr  ", b12}, 24},
+      {"Hallo Welt und mehr", 12, 5, 3, {b12, " Hallo Welt ", "  und mehr  ", b12, b12}, 24},
+      {"Hallo Welt und mehr", 12, 3, 1, {" Hallo Welt ", "  und mehr  "}, 24},
+      {"Donaudampfschiff", 5, 4, 1, {"Donau", "dampf", "schif", "  f  "}, 20},
+      {"ab\n\ncd", 6, 5, 3, {"      ", "  ab  ", "      ", "  cd  ", "      "}, 18},
+      {"  zentriert  ", 10, 1, 3, {"zentriert "}, 10},
+      {"abc", 6, 1, 9, {"abc   "}, 6},
+      {"ab\ncde", 4, 2, 9, {"ab  ", "cde "}, 8},
+      {"", 4, 2, 3, {"    ", "    "}, 8},
+      {"a b c d e f g h", 3, 3, 3, {"a b", "c d", "e f", "g h"}, 12},
+      {"ab\n", 4, 1, 1, {" ab "}, 4},
+      {"ab   cdefg", 6, 2, 1, {"  ab  ", "cdefg "}, 12},
+      {"abc def", 3, 2, 1, {"abc", "def"}, 6},
+      {"  ab\n   c", 3, 2, 1, {"ab ", " c "}, 6},
+      {"x", 3, 4, 3, {"   ", " x ", "   ", "   "}, 3},
+      // at most azei + 1 lines are laid out
+      {"a\nb\nc\nd\ne", 1, 2, 1, {"a", "b", "c"}, 3},
+      // bit 2 alone selects the window shape
+      {"ab", 4, 1, 4, {" ab "}, 4},
+  };
+  for (const auto& f : faelle) {
+    geometrie(80, 25);
+    uint16_t anz = 0;
+    EXPECT_EQ(lege(f.text, 1, f.asp, f.azei, f.zentr, &anz), zeilen(f.erwartet))
+        << "text '" << f.text << "' asp " << f.asp << " azei " << f.azei << " zentr " << f.zentr;
+    EXPECT_EQ(anz, f.anz) << "text '" << f.text << "'";
+  }
+}
+
+struct Fluss {
+  std::string text;
+  int16_t spalte, azei;
+  std::string erwartet;
+  uint16_t anz;
+};
+
+TEST_F(Layout, FlowShapeFillsRowsToTheScreenEdge) {
+  const std::string x80(80, 'x');
+  const Fluss faelle[] = {
+      {"abc\ndef", 5, 2, "abc" + std::string(73, ' ') + "def", 79},
+      {"abc\n", 1, 2, "abc" + std::string(77, ' '), 80},
+      {x80 + "\nabc", 1, 2, x80 + "abc", 83},
+      {"\n\n", 1, 2, std::string(160, ' '), 160},
+      {"\n", 80, 1, " ", 1},
+      // azei + 1 rows at most: the row beyond shows the overflow
+      {std::string(300, 'y'), 1, 1, std::string(160, 'y'), 160},
+      {std::string(300, 'y'), 41, 1, std::string(120, 'y'), 120},
+      {std::string(100, '\n'), 80, 2, std::string(1 + 2 * 80, ' '), 161},
+  };
+  for (const auto& f : faelle) {
+    geometrie(80, 25);
+    uint16_t anz = 0;
+    EXPECT_EQ(lege(f.text, f.spalte, 1, f.azei, 0, &anz), f.erwartet)
+        << "text of " << f.text.size() << " at column " << f.spalte;
+    EXPECT_EQ(anz, f.anz) << "text of " << f.text.size() << " at column " << f.spalte;
+  }
+}
+
+TEST_F(Layout, FlowShapeOnFortyColumns) {
+  geometrie(40, 25);
+  uint16_t anz = 0;
+  EXPECT_EQ(lege("ab\ncd", 38, 1, 2, 0, &anz), "ab cd");
+  EXPECT_EQ(anz, 5);
+  // a row filled to the edge takes the line break as its end
+  EXPECT_EQ(lege("ab\ncd", 39, 1, 2, 0, &anz), "abcd");
+  EXPECT_EQ(anz, 4);
+}
+
+// Whatever the arguments, the layout stays inside a holspei_BS-sized
+// buffer, (R + 3) * C + 3 bytes, and inside (azei + 1) * C + 1 bytes for
+// arguments in range.
+TEST_F(Layout, NeverWritesPastTheScreenSizedBuffer) {
+  const std::vector<std::string> texte = {
+      std::string(5000, '\n'), std::string(5000, 'x'), std::string(5000, ' ') + "x",
+      [] {
+        std::string s;
+        for (int i = 0; i < 2000; ++i) s += "a ";
+        return s;
+      }(),
+      [] {
+        std::string s;
+        for (int i = 0; i < 500; ++i) s += "abcdefghij\n";
+        return s;
+      }(),
+      ""};
+  const int16_t spalten[] = {OHNE_ANGABE, -1, 1, 41, 80, 81};
+  const int16_t werte[] = {OHNE_ANGABE, -1, 0, 1, 26, 41, 51, 80, 81, 32767};
+  const uint16_t zentren[] = {0, 1, 3, 4, 9, 16};
+  const std::pair<uint16_t, uint8_t> formate[] = {{80, 25}, {80, 50}, {40, 25}, {40, 50}};
+  for (auto [C, R] : formate) {
+    for (const auto& text : texte) {
+      if (text.empty()) continue;  // the empty flow text opens a box; its layout is trivial
+      for (int16_t spalte : spalten)
+        for (int16_t asp : werte)
+          for (int16_t azei : werte)
+            for (uint16_t zentr : zentren) {
+              geometrie(C, R);
+              uint16_t anz = 0;
+              const size_t groesse = (static_cast<size_t>(R) + 3) * C + 3;
+              const std::string s = lege(text, spalte, asp, azei, zentr, &anz, groesse);
+              ASSERT_LE(s.size(), (static_cast<size_t>(R) + 1) * C)
+                  << C << "x" << int(R) << " spalte " << spalte << " asp " << asp << " azei "
+                  << azei << " zentr " << zentr;
+              if (spalte >= 1 && spalte <= C && asp >= 1 && asp <= C && azei >= 1 && azei <= R) {
+                ASSERT_LE(s.size(), (static_cast<size_t>(azei) + 1) * C);
+              }
+            }
+    }
+  }
+}
+
+TEST_F(Layout, EmptyWindowWithArgumentsOutOfRange) {
+  geometrie(80, 25);
+  uint16_t anz = 0;
+  EXPECT_EQ(lege("", 1, 200, 100, 3, &anz, 28 * 80 + 3), std::string(80 * 25, ' '));
+  EXPECT_EQ(anz, 2000);
+  EXPECT_EQ(lege("", 1, 4, -3, 3, &anz, 28 * 80 + 3), "");
+  EXPECT_EQ(anz, 0);
+}
+
+TEST_F(Layout, SpzentrierWritesExactlyOneRow) {
+  geometrie(80, 25);
+  struct Fall {
+    const char* text;
+    uint8_t anz;  // counted by the caller's scan; the pointer stands behind them
+    int16_t asp;
+    uint16_t zentr;
+    const char* zeile;
+    const char* rest;  // where the text pointer ends
+  } const faelle[] = {
+      {"ab cd", 4, 4, 1, " ab ", "cd"},
+      {"ab  cdef", 4, 4, 1, " ab ", "cdef"},  // the blanks at the break are dropped
+      {"ab   cd", 4, 4, 1, "ab  ", "cd"},     // blanks inside the stretch count
+      {"abcdef", 4, 4, 1, "abcd", "ef"},
+      {"ab\ncd", 2, 4, 1, " ab ", "cd"},
+      {"ab  cd", 2, 4, 1, " ab ", " cd"},  // at most one blank after a whole stretch
+      {"abc", 3, 6, 9, "abc   ", ""},
+      {"abcdefgh", 8, 4, 1, "abcd", "efgh"},  // a count above asp still gives one row
+  };
+  for (const auto& f : faelle) {
+    char puffer[16];
+    memset(puffer, 0, sizeof puffer);
+    FarPtr o = FarPtr::of(puffer);
+    FarPtr t = FarPtr(f.text) + f.anz;
+    spzentrier(&o, &t, f.asp, f.anz, f.zentr);
+    EXPECT_EQ(std::string(puffer), f.zeile) << f.text;
+    EXPECT_EQ(o, FarPtr::of(puffer) + static_cast<uint16_t>(f.asp)) << f.text;
+    EXPECT_EQ(t, FarPtr(f.text) + static_cast<uint16_t>(strlen(f.text) - strlen(f.rest))) << f.text;
+  }
+}
+
+TEST_F(Layout, AsplaengeIsTheWidestLine) {
+  geometrie(80, 25);
+  struct Fall {
+    const char* text;
+    uint16_t laenge;
+  } const faelle[] = {
+      {"abc\nde\n", 3}, {"  ab\n  c", 3}, {"", 0}, {"   \n  \n", 0}, {"\n  x", 1}, {"ab \ncd", 3},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(asplaenge(f.text), f.laenge) << "'" << f.text << "'";
+}
+
+TEST_F(Layout, AddbiszeimaxAdvancesOnlyWhenTheBlockFits) {
+  geometrie(80, 25);
+  struct Fall {
+    int16_t zeile;
+    uint8_t anz, hoehe;
+    int32_t ergebnis;
+    int16_t danach;
+  } const faelle[] = {
+      {20, 3, 3, 0x7FFFFFFF, 23}, {20, 3, 4, NO_ERFOLG, 20}, {1, 0, 0, NO_ERFOLG, 1},
+      {1, 0, 1, 0x7FFFFFFF, 1},   {-5, 2, 1, 0x7FFFFFFF, -3}, {25, 0, 1, 0x7FFFFFFF, 25},
+  };
+  for (const auto& f : faelle) {
+    int16_t z = f.zeile;
+    EXPECT_EQ(addbiszeimax(&z, f.anz, f.hoehe), f.ergebnis) << f.zeile << "+" << int(f.anz);
+    EXPECT_EQ(z, f.danach);
+  }
+}
+
+}  // namespace
