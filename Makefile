@@ -31,8 +31,9 @@ unit: hosted
 selftest: hosted
 	$(BUILD)/selftest
 
-dostest: dos
-	tests/dos/run_tests.sh $(DOS_BUILD)
+# The DOSBox runs compare ABDEMO's screens with build/abdemo's (hosted).
+dostest: dos hosted
+	tests/dos/run_tests.sh $(DOS_BUILD) $(BUILD)
 
 test: deps
 	$(MAKE) unit

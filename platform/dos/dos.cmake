@@ -41,3 +41,12 @@ endif()
 xk_dos_exe(HELLO ${CMAKE_SOURCE_DIR}/tests/dos/hello.cpp)
 xk_dos_exe(KEYS ${CMAKE_SOURCE_DIR}/tests/dos/keys.cpp)
 xk_dos_exe(SCRDUMP ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.cpp)
+# The demo program and the tools of its DOSBox comparison: the screen
+# recorder (resident) and its dump, the machine figures, the benchmark.
+if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp)
+  xk_dos_exe(ABDEMO ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp ${XK_DOS_CORE_OBJECTS})
+  xk_dos_exe(ABBENCH ${CMAKE_SOURCE_DIR}/tests/dos/abbench.cpp ${XK_DOS_CORE_OBJECTS})
+endif()
+xk_dos_exe(REC ${CMAKE_SOURCE_DIR}/tests/dos/recorder.cpp)
+xk_dos_exe(RECDUMP ${CMAKE_SOURCE_DIR}/tests/dos/recdump.cpp)
+xk_dos_exe(DOSINFO ${CMAKE_SOURCE_DIR}/tests/dos/dosinfo.cpp)

@@ -33,6 +33,21 @@ if(EXISTS ${XK_TOOL_MAIN})
   target_link_libraries(xmskappe PRIVATE xk_core)
 endif()
 
+# The demo program and the machine figures on the simulated PC with DOSBox's
+# figures; their main runs under the screen recorder of the DOSBox
+# comparison (tests/dos/run_tests.sh).
+foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp)
+  string(REPLACE ":" ";" prog ${prog})
+  list(GET prog 0 name)
+  list(GET prog 1 src)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${src})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${src} PROPERTIES
+                                COMPILE_DEFINITIONS main=recorded_main)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/${src} ${CMAKE_SOURCE_DIR}/tests/dos/record_sim.cpp)
+    target_link_libraries(${name} PRIVATE xk_core)
+  endif()
+endforeach()
+
 # Unit tests: every tests/**/*_test.cpp except the DOS harness.
 enable_testing()
 find_package(GTest REQUIRED)

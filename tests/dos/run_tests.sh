@@ -5,12 +5,15 @@
 # into characters and attributes in hex). Every DOSBox run is bounded in
 # time. Ends with "N passed, M failed" for its own checks.
 #
-#   tests/dos/run_tests.sh build/dos            all runs
+#   tests/dos/run_tests.sh build/dos [build]    all runs; the hosted build
+#                                               (default: the parent of the
+#                                               DOS one) gives build/abdemo
 #   XK_DOS_KEEP=1 tests/dos/run_tests.sh ...    keep the work directory
 #
 # Library use from other scripts: source it with XK_DOS_LIB=1, then
 #   dos_run <name> <ems true|false> <batch lines...>
-# runs the lines (after "@ECHO OFF") in a fresh C: drive holding the EXEs;
+# runs the lines (after "@ECHO OFF") in a fresh C: drive holding the EXEs
+# (and the files named in $XK_DOS_FILES);
 # the drive stays in $XK_RUN_DIR/<name>/c, the screen text in
 # $XK_RUN_DIR/<name>/screen.txt (when the batch ran SCRDUMP SCREEN.DMP).
 set -uo pipefail
@@ -48,7 +51,7 @@ aspect=false
 [cpu]
 core=auto
 cputype=auto
-cycles=max
+cycles=${XK_DOSBOX_CYCLES:-max}
 [mixer]
 nosound=true
 [midi]
@@ -111,6 +114,7 @@ scr_to_text() {
 }
 
 # dos_run <name> <ems> <batch lines...>: 0 when DOSBox ended in time.
+# $XK_DOSBOX_CYCLES sets the CPU speed (default max).
 dos_run() {
   local name=$1 ems=$2
   shift 2
@@ -118,6 +122,8 @@ dos_run() {
   rm -rf "$dir"
   mkdir -p "$dir/c"
   cp "$XK_DOS_BUILD"/*.EXE "$dir/c/"
+  local f
+  for f in ${XK_DOS_FILES:-}; do cp "$f" "$dir/c/"; done
   {
     printf '@ECHO OFF\r\n'
     local line
@@ -195,21 +201,135 @@ test_selftest() {
   file_has "$d/EXIT.TXT" "EXIT 0" && ok "selftest ems=$ems: exit code 0" || not_ok "selftest ems=$ems: exit code not 0"
 }
 
+# ABDEMO in DOSBox under the screen recorder (REC.EXE hooks INT 16h and
+# records the displayed page at every wait for a key; RECDUMP.EXE writes
+# the screens and the end screen), against the same program on the
+# simulated PC with DOSBox's figures (build/abdemo records the same way):
+# every screen cell for cell, characters, attributes and the header.
+XK_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
+
+info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
+
+# check_recinfo <RECINFO.TXT> <label>: every screen kept, every script key
+# taken, no wait beyond the script.
+check_recinfo() {
+  local f=$1 what=$2
+  local lost keys script extra
+  lost=$(info_value "$f" lost)
+  keys=$(info_value "$f" keys)
+  script=$(info_value "$f" script)
+  extra=$(info_value "$f" extra)
+  if [ "$lost" = 0 ] && [ -n "$keys" ] && [ "$keys" = "$script" ] && [ "$extra" = 0 ]; then
+    ok "$what: $(info_value "$f" screens) screens recorded, $keys of $script keys taken, none lost, no extra wait"
+  else
+    not_ok "$what: recorder counts: lost=$lost keys=$keys script=$script extra=$extra"
+  fi
+}
+
+# compare_screens <dosbox-dir> <sim-dir> <label>
+compare_screens() {
+  local dos=$1 sim=$2 what=$3
+  local nd ns
+  nd=$(find "$dos" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  ns=$(find "$sim" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  if [ "$nd" -eq 0 ] || [ "$nd" -ne "$ns" ]; then
+    not_ok "$what: $nd screens in DOSBox, $ns on the simulated PC"
+    return
+  fi
+  local i=0 bad=0 name
+  while [ $i -lt "$nd" ]; do
+    name=$(printf 'SCR%03d.DMP' $i)
+    if ! cmp -s "$dos/$name" "$sim/$name"; then
+      bad=$((bad + 1))
+      echo "--- $what: screen $i ($name) differs"
+      echo "DOSBox:"
+      scr_to_text "$dos/$name" | sed 's/^/  /'
+      echo "simulated PC:"
+      scr_to_text "$sim/$name" | sed 's/^/  /'
+      echo "differing lines (< DOSBox, > simulated PC):"
+      diff <(scr_to_text "$dos/$name") <(scr_to_text "$sim/$name") | grep '^[<>]' | sed 's/^/  /'
+    fi
+    i=$((i + 1))
+  done
+  [ $bad -eq 0 ] && ok "$what: all $nd screens equal cell for cell" ||
+    not_ok "$what: $bad of $nd screens differ"
+}
+
+# The simulated PC's recording, once for both DOSBox runs.
+record_sim() {
+  local out="$XK_RUN_DIR/abdemo_sim"
+  rm -rf "$out"
+  if [ ! -x "$XK_HOSTED_BUILD/abdemo" ]; then
+    not_ok "abdemo on the simulated PC: $XK_HOSTED_BUILD/abdemo not built"
+    return
+  fi
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --keys="$XK_DEMO_KEYS" --record="$out" \
+    >"$XK_RUN_DIR/abdemo_sim.log" 2>&1; then
+    ok "abdemo on the simulated PC ran to its end"
+  else
+    not_ok "abdemo on the simulated PC failed"
+    sed 's/^/    /' "$XK_RUN_DIR/abdemo_sim.log" | tail -20
+  fi
+  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC"
+}
+
+test_abdemo() {
+  local ems=$1 name="abdemo_ems_$1"
+  local d="$XK_RUN_DIR/$name/c"
+  XK_DOS_FILES="$XK_DEMO_KEYS" dos_run "$name" "$ems" \
+    "REC ABDEMO.KEY > REC.TXT" \
+    "ABDEMO" \
+    "RECDUMP"
+  local rc=$?
+  [ $rc -eq 0 ] && ok "abdemo ems=$ems: DOSBox ended in time" || not_ok "abdemo ems=$ems: DOSBox rc=$rc"
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' &&
+    ok "abdemo ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
+    { not_ok "abdemo ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
+  check_recinfo "$d/RECINFO.TXT" "abdemo ems=$ems in DOSBox"
+  compare_screens "$d" "$XK_RUN_DIR/abdemo_sim" "abdemo ems=$ems, DOSBox against the simulated PC"
+}
+
+# The machine's figures, as the DOSBox profile of the simulated PC copies
+# them (report only).
+report_dosinfo() {
+  local ems=$1 d="$XK_RUN_DIR/dosinfo_ems_$1/c"
+  dos_run "dosinfo_ems_$1" "$ems" "DOSINFO > INFO.TXT"
+  echo "--- DOSINFO.EXE in DOSBox, ems=$ems (report only) ---"
+  tr -d '\r' <"$d/INFO.TXT" 2>/dev/null | sed 's/^/  /'
+  echo "--- end ---"
+}
+
+# ABBENCH at a fixed cycle count: anzt of a full window against REP MOVSW
+# of a page (report only, never a pass or fail on speed).
+report_bench() {
+  local d="$XK_RUN_DIR/abbench/c"
+  XK_DOSBOX_CYCLES="fixed ${XK_BENCH_CYCLES:-20000}" dos_run abbench false "ABBENCH 200 > BENCH.TXT"
+  echo "--- ABBENCH.EXE, DOSBox cycles=fixed ${XK_BENCH_CYCLES:-20000} (report only) ---"
+  tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
+  echo "--- end ---"
+}
+
 main() {
-  if [ $# -ne 1 ] || [ ! -d "$1" ]; then
-    echo "usage: $0 <dos-build-dir>" >&2
+  if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
+    echo "usage: $0 <dos-build-dir> [hosted-build-dir]" >&2
     exit 2
   fi
   XK_DOS_BUILD=$(cd "$1" && pwd)
+  XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
+  record_sim
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
+    test_abdemo $ems
+    report_dosinfo $ems
   done
+  report_bench
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]

@@ -1,0 +1,99 @@
+// ABBENCH.EXE [n]: times n (default 200) calls of anzt that fill the whole
+// 80x25 window against n REP MOVSW copies of a page into video memory and
+// prints both times and their ratio. Time is read from the timer: the BIOS
+// tick count (0040:006C) for the high part and channel 0 of the PIT, put
+// into mode 2 for the run, for the part within a tick (1.19 MHz). DOSBox
+// with a fixed cycle count runs a fixed number of instructions per
+// emulated millisecond, so the ratio is close to an instruction ratio.
+// A measurement only: nothing is checked.
+#include "a_basis/a_basis.h"
+#include "platform/bda.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+
+using platform::FarPtr;
+
+namespace {
+
+void outb(uint16_t port, uint8_t v) { __asm__ volatile("outb %b0, %w1" : : "a"(v), "Nd"(port)); }
+uint8_t inb(uint16_t port) {
+  uint8_t v;
+  __asm__ volatile("inb %w1, %b0" : "=a"(v) : "Nd"(port));
+  return v;
+}
+
+// Channel 0 in mode 2 (rate generator) with the BIOS divisor 65536: the
+// counter runs down once per tick, so tick * 65536 + (65536 - count) grows
+// steadily.
+void pit_mode(uint8_t command) {
+  uint16_t f = platform::cpu_flags_cli();
+  outb(0x43, command);
+  outb(0x40, 0);
+  outb(0x40, 0);
+  platform::cpu_flags_restore(f);
+}
+
+uint32_t now() {
+  uint16_t f = platform::cpu_flags_cli();
+  outb(0x43, 0x00);  // latch channel 0
+  uint8_t lo = inb(0x40);
+  uint8_t hi = inb(0x40);
+  uint32_t ticks = FarPtr::at(platform::bda::kSegment, platform::bda::kTimerTicks).get32();
+  outb(0x20, 0x0A);  // interrupt request register of the PIC
+  uint8_t irr = inb(0x20);
+  platform::cpu_flags_restore(f);
+  uint16_t count = static_cast<uint16_t>((hi << 8) | lo);
+  // The counter went round but the tick interrupt is still pending.
+  if ((irr & 1) != 0 && count > 0x8000) ++ticks;
+  return (ticks << 16) + static_cast<uint16_t>(0 - count);
+}
+
+// REP MOVSW of one 80x25 page from our data into page 0.
+void copy_page(const uint16_t* src) {
+  uint32_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(src)), di = 0, cx = 2000;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "cld\n\t"
+      "rep movsw\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(di), "+c"(cx)
+      : "r"(static_cast<uint16_t>(0xB800))
+      : "memory", "cc");
+}
+
+char g_text[80 * 25 + 1];
+uint16_t g_page[80 * 25];
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int n = 200;
+  if (argc > 1 && (platform::rt_sscanf(argv[1], "%d", &n) != 1 || n < 1 || n > 10000)) n = 200;
+  memtest = 0;
+  init_dprint();
+  setvideomode(8025, 0);
+  for (uint16_t i = 0; i < 80 * 25; ++i) {
+    g_text[i] = static_cast<char>('A' + i % 26);
+    g_page[i] = static_cast<uint16_t>(0x1E00 | static_cast<uint8_t>('a' + i % 26));
+  }
+  g_text[80 * 25] = 0;
+
+  pit_mode(0x34);
+  uint32_t t0 = now();
+  for (int i = 0; i < n; ++i) anzt(g_text, 1, 1, 80, 25, 1, 15, OHNE_ANGABE, OHNE_ANGABE, 1);
+  uint32_t t1 = now();
+  for (int i = 0; i < n; ++i) copy_page(g_page);
+  uint32_t t2 = now();
+  pit_mode(0x36);  // back to the BIOS's square wave
+
+  uint32_t ta = t1 - t0, tc = t2 - t1;
+  if (tc == 0) tc = 1;
+  uint32_t r10 = (ta / tc) * 10 + ((ta % tc) * 10) / tc;  // no overflow for ta up to 2^32
+  cls(0, 7, OHNE_ANGABE);
+  platform::rt_printf("ABBENCH %d calls: anzt 80x25 %lu, REP MOVSW page %lu PIT counts\r\n", n,
+                      static_cast<unsigned long>(ta), static_cast<unsigned long>(tc));
+  platform::rt_printf("ratio anzt / REP MOVSW = %lu.%lu\r\n", static_cast<unsigned long>(r10 / 10),
+                      static_cast<unsigned long>(r10 % 10));
+  return 0;
+}

@@ -1,0 +1,193 @@
+// Runs a DOS program's source on the simulated PC with DOSBox's figures
+// (the hosted `abdemo` and `dosinfo`: their main is compiled as
+// recorded_main) and records the screens the way REC.EXE and RECDUMP.EXE do
+// in DOSBox: a handler of our own is hooked into INT 16h of the simulated
+// vector table; at every AH=00h/10h it copies the displayed page, hands out
+// the next script key when the BIOS buffer is empty (through AH=05h of the
+// old handler) and chains on. The program under test gets no help.
+//
+//   abdemo [--keys=FILE] [--record=DIR] [program arguments...]
+//
+// Writes SCRnnn.DMP and RECINFO.TXT into DIR (tests/dos/screen_record.h).
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bda.h"
+#include "platform/sim/dosbox_profile.h"
+#include "platform/sim/pc.h"
+#include "tests/dos/screen_record.h"
+
+int recorded_main(int argc, char** argv);
+
+namespace {
+
+using platform::CpuRegs;
+using platform::FarProc;
+namespace bda = platform::bda;
+
+// Where the recorder's handler "lives": an address no simulated firmware uses.
+constexpr FarProc kHook = 0xD0000010;
+
+struct Recorder {
+  sim::Pc* pc = nullptr;
+  FarProc old16 = 0;
+  std::vector<uint16_t> script;
+  size_t next = 0;
+  unsigned extra = 0;
+  std::vector<std::vector<uint8_t>> screens;
+  std::string dir;
+  bool done = false;
+};
+Recorder g_rec;
+
+uint8_t bda8(uint16_t off) { return g_rec.pc->mem.rd8(bda::kSegment, off); }
+uint16_t bda16(uint16_t off) { return g_rec.pc->mem.rd16(bda::kSegment, off); }
+
+// The displayed page as the BIOS data area describes it, as REC.EXE takes it.
+void record() {
+  uint16_t cols = bda16(bda::kVideoColumns);
+  uint16_t rows = static_cast<uint16_t>(bda8(bda::kVideoRowsMinus1) + 1);
+  if (rows < 2) rows = 25;
+  if (cols == 0 || cols > rec::kMaxColumns || rows > rec::kMaxRows) {
+    fprintf(stderr, "recorder: screen of %u x %u not recorded\n", cols, rows);
+    return;
+  }
+  uint8_t page = bda8(bda::kVideoPage);
+  uint16_t cursor = bda16(static_cast<uint16_t>(bda::kCursorPos + 2 * (page & 7)));
+  uint16_t seg = bda16(bda::kCrtcAddress) == 0x3B4 ? 0xB000 : 0xB800;
+  uint16_t start = bda16(bda::kVideoPageStart);
+  std::vector<uint8_t> s = {'S',
+                            'C',
+                            static_cast<uint8_t>(cols),
+                            static_cast<uint8_t>(rows),
+                            page,
+                            bda8(bda::kVideoMode),
+                            static_cast<uint8_t>(cursor),
+                            static_cast<uint8_t>(cursor >> 8)};
+  for (uint32_t i = 0; i < 2u * cols * rows; ++i) {
+    s.push_back(g_rec.pc->mem.rd8(seg, static_cast<uint16_t>(start + i)));
+  }
+  g_rec.screens.push_back(std::move(s));
+}
+
+void feed() {
+  if (bda16(bda::kKbdHead) != bda16(bda::kKbdTail)) return;
+  uint16_t key = rec::kExtraKey;
+  if (g_rec.next < g_rec.script.size()) {
+    key = g_rec.script[g_rec.next++];
+  } else {
+    ++g_rec.extra;
+  }
+  CpuRegs k;
+  k.set_ax(0x0500);
+  k.set_cx(key);
+  g_rec.pc->call(g_rec.old16, k, true);
+}
+
+void int16(CpuRegs& r) {
+  if (r.ah() == 0x00 || r.ah() == 0x10) {
+    record();
+    feed();
+  }
+  g_rec.pc->call(g_rec.old16, r, true);
+}
+
+bool write_file(const std::string& path, const void* p, size_t n) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = fwrite(p, 1, n, f) == n;
+  return fclose(f) == 0 && ok;
+}
+
+// The screen at the end, then the files.
+void finish() {
+  if (g_rec.done) return;
+  g_rec.done = true;
+  record();
+  if (g_rec.dir.empty()) return;
+  bool ok = true;
+  for (size_t i = 0; i < g_rec.screens.size(); ++i) {
+    char name[16];
+    rec::file_name(name, static_cast<uint16_t>(i));
+    ok = write_file(g_rec.dir + "/" + name, g_rec.screens[i].data(), g_rec.screens[i].size()) && ok;
+  }
+  char info[160];
+  int n = snprintf(info, sizeof info, "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
+                   g_rec.screens.size(), g_rec.next, g_rec.script.size(), g_rec.extra);
+  ok = write_file(g_rec.dir + "/RECINFO.TXT", info, static_cast<size_t>(n)) && ok;
+  if (!ok) {
+    fprintf(stderr, "recorder: cannot write the screens into %s\n", g_rec.dir.c_str());
+    _exit(4);
+  }
+}
+
+bool load_keys(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) {
+    fprintf(stderr, "recorder: cannot read %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  fclose(f);
+  if (text.size() > 0xFFFF) {
+    fprintf(stderr, "recorder: %s is too long\n", path);
+    return false;
+  }
+  std::vector<uint16_t> keys(rec::kMaxKeys);
+  uint16_t bad = 0;
+  int k = rec::parse_keys(text.data(), static_cast<uint16_t>(text.size()), keys.data(),
+                          rec::kMaxKeys, &bad);
+  if (k < 0) {
+    fprintf(stderr, "recorder: %s: not a key word at offset %u\n", path, bad);
+    return false;
+  }
+  keys.resize(static_cast<size_t>(k));
+  g_rec.script = keys;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest = {argv[0]};
+  const char* keys = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], "--keys=", 7) == 0) {
+      keys = argv[i] + 7;
+    } else if (strncmp(argv[i], "--record=", 9) == 0) {
+      g_rec.dir = argv[i] + 9;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (keys != nullptr && !load_keys(keys)) return 2;
+  if (!g_rec.dir.empty() && mkdir(g_rec.dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    fprintf(stderr, "recorder: cannot make %s: %s\n", g_rec.dir.c_str(), strerror(errno));
+    return 2;
+  }
+
+  sim::set_default_profile(sim::dosbox_profile());
+  g_rec.pc = &sim::current();
+  sim::Pc& pc = *g_rec.pc;
+  g_rec.old16 = static_cast<FarProc>(pc.mem.rd16(0, 0x16 * 4)) |
+                (static_cast<FarProc>(pc.mem.rd16(0, 0x16 * 4 + 2)) << 16);
+  pc.set_handler(kHook, int16);
+  pc.mem.wr16(0, 0x16 * 4, platform::far_proc_off(kHook));
+  pc.mem.wr16(0, 0x16 * 4 + 2, platform::far_proc_seg(kHook));
+
+  atexit(finish);  // the run time's exit also ends the recording
+  rest.push_back(nullptr);
+  int rc = recorded_main(static_cast<int>(rest.size() - 1), rest.data());
+  finish();
+  return rc;
+}
