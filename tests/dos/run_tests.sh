@@ -227,6 +227,29 @@ check_recinfo() {
   fi
 }
 
+# cell_diff <dump> <dump>: the cells (and header bytes) that differ, at most 60.
+cell_diff() {
+  paste -d' ' <(od -An -v -tx1 -w1 "$1") <(od -An -v -tx1 -w1 "$2") | awk '
+    NR == 3 { cols = strtonum_hex($1) }
+    function strtonum_hex(h,   i, v) {
+      v = 0
+      for (i = 1; i <= length(h); i++) v = v * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1
+      return v
+    }
+    { a[NR] = $1; b[NR] = $2 }
+    END {
+      shown = 0
+      for (i = 1; i <= 8; i++) if (a[i] != b[i]) printf "header byte %d: %s / %s\n", i - 1, a[i], b[i]
+      for (i = 9; i + 1 <= NR && shown < 60; i += 2) {
+        if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+          c = (i - 9) / 2
+          printf "row %d col %d: %s %s / %s %s\n", int(c / cols) + 1, c % cols + 1, a[i], a[i + 1], b[i], b[i + 1]
+          shown++
+        }
+      }
+    }'
+}
+
 # compare_screens <dosbox-dir> <sim-dir> <label>
 compare_screens() {
   local dos=$1 sim=$2 what=$3
@@ -249,6 +272,8 @@ compare_screens() {
       scr_to_text "$sim/$name" | sed 's/^/  /'
       echo "differing lines (< DOSBox, > simulated PC):"
       diff <(scr_to_text "$dos/$name") <(scr_to_text "$sim/$name") | grep '^[<>]' | sed 's/^/  /'
+      echo "differing cells (1-based; character and attribute in hex; DOSBox / simulated PC):"
+      cell_diff "$dos/$name" "$sim/$name" | sed 's/^/  /'
     fi
     i=$((i + 1))
   done
