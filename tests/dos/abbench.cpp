@@ -1,6 +1,8 @@
 // ABBENCH.EXE [n]: times n (default 200) calls of anzt that fill the whole
 // 80x25 window against n REP MOVSW copies of a page into video memory and
-// prints both times and their ratio. Time is read from the timer: the BIOS
+// prints both times and their ratio; then, to show where anzt's time goes,
+// n of each of its parts: murprint of the page, a holspei_BS/speifrei pair,
+// and cls. Time is read from the timer: the BIOS
 // tick count (0040:006C) for the high part and channel 0 of the PIT, put
 // into mode 2 for the run, for the part within a tick (1.19 MHz). DOSBox
 // with a fixed cycle count runs a fixed number of instructions per
@@ -80,19 +82,37 @@ int main(int argc, char** argv) {
   g_text[80 * 25] = 0;
 
   pit_mode(0x34);
+  uint32_t t[5];
   uint32_t t0 = now();
   for (int i = 0; i < n; ++i) anzt(g_text, 1, 1, 80, 25, 1, 15, OHNE_ANGABE, OHNE_ANGABE, 1);
   uint32_t t1 = now();
   for (int i = 0; i < n; ++i) copy_page(g_page);
   uint32_t t2 = now();
+  t[0] = t1 - t0;
+  t[1] = t2 - t1;
+  for (int i = 0; i < n; ++i) murprint(g_text, 0, 0, 80, 0x1F, 0);
+  uint32_t t3 = now();
+  for (int i = 0; i < n; ++i) speifrei(holspei_BS("abbench"), "abbench");
+  uint32_t t4 = now();
+  for (int i = 0; i < n; ++i) cls(1, 15, 0);
+  uint32_t t5 = now();
+  t[2] = t3 - t2;
+  t[3] = t4 - t3;
+  t[4] = t5 - t4;
   pit_mode(0x36);  // back to the BIOS's square wave
 
-  uint32_t ta = t1 - t0, tc = t2 - t1;
-  if (tc == 0) tc = 1;
-  uint32_t r10 = (ta / tc) * 10 + ((ta % tc) * 10) / tc;  // no overflow for ta up to 2^32
   cls(0, 7, OHNE_ANGABE);
-  platform::rt_printf("ABBENCH %d calls: anzt 80x25 %lu, REP MOVSW page %lu PIT counts\r\n", n,
-                      static_cast<unsigned long>(ta), static_cast<unsigned long>(tc));
+  static const char* const kName[] = {"anzt 80x25 window", "REP MOVSW page", "murprint page",
+                                      "holspei_BS+speifrei", "cls"};
+  platform::rt_printf("ABBENCH %d calls each, PIT counts (1.19 MHz):\r\n", n);
+  uint32_t tc = t[1] == 0 ? 1 : t[1];
+  for (int k = 0; k < 5; ++k) {
+    uint32_t r10 = (t[k] / tc) * 10 + ((t[k] % tc) * 10) / tc;
+    platform::rt_printf("  %-20s %9lu  = %lu.%lu x REP MOVSW\r\n", kName[k],
+                        static_cast<unsigned long>(t[k]), static_cast<unsigned long>(r10 / 10),
+                        static_cast<unsigned long>(r10 % 10));
+  }
+  uint32_t r10 = (t[0] / tc) * 10 + ((t[0] % tc) * 10) / tc;
   platform::rt_printf("ratio anzt / REP MOVSW = %lu.%lu\r\n", static_cast<unsigned long>(r10 / 10),
                       static_cast<unsigned long>(r10 % 10));
   return 0;
