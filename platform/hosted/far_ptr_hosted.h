@@ -35,14 +35,14 @@ class FarPtr {
 
   uint8_t get8(uint16_t i = 0) const { return *host(i); }
   void put8(uint16_t i, uint8_t v) const { *host(i) = v; }
+  // Byte by byte, so that a word at offset FFFFh wraps to offset 0 as the
+  // DOS target's does.
   uint16_t get16(uint16_t i = 0) const {
-    const uint8_t* p = host(i);
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return static_cast<uint16_t>(get8(i) | (get8(static_cast<uint16_t>(i + 1)) << 8));
   }
   void put16(uint16_t i, uint16_t v) const {
-    uint8_t* p = host(i);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    put8(i, static_cast<uint8_t>(v));
+    put8(static_cast<uint16_t>(i + 1), static_cast<uint8_t>(v >> 8));
   }
   uint32_t get32(uint16_t i = 0) const {
     return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);

@@ -50,7 +50,8 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
     uint8_t n;
     FarProc where;
   } kVectors[] = {{0x10, addr::kInt10}, {0x13, addr::kInt13}, {0x15, addr::kInt15},
-                  {0x16, addr::kInt16}, {0x21, addr::kInt21}, {0x2F, addr::kInt2F},
+                  {0x16, addr::kInt16}, {0x1A, addr::kInt1A}, {0x21, addr::kInt21},
+                  {0x2F, addr::kInt2F},
                   {0x33, addr::kIret},  {0x08, addr::kIret},  {0xFF, addr::kIret}};
   for (const auto& v : kVectors) {
     EXPECT_EQ(platform::interrupt_vector(v.n), v.where) << "INT " << std::hex << int(v.n);
@@ -58,7 +59,7 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
   }
   EXPECT_EQ(pc.mem.rd8(0xFFF53), 0xCF) << "the dummy handler is an IRET";
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
-  EXPECT_EQ(pc.mem.rd16(0x40, 0x10) & 0x30, 0x20) << "equipment word: 80x25 colour";
+  EXPECT_EQ(pc.mem.bda16(bda::kEquipment) & 0x30, 0x20) << "equipment word: 80x25 colour";
 }
 
 TEST_F(PcTest, CallIntoNowhereEndsTheRun) {
@@ -124,6 +125,74 @@ TEST_F(PcTest, WaitServiceMovesTheClock) {
   r.set_ax(0xC000);
   pc.interrupt(0x15, r);
   EXPECT_TRUE(r.carry);
+}
+
+// INT 1Ah AH=00h: ticks since midnight (18.2 per second) in CX:DX and in
+// the data area; AL reports a passed midnight once.
+TEST(PcTimeOfDayTest, TicksSinceMidnightAndTheMidnightFlag) {
+  Profile p;
+  p.clock.start.hour = 23;
+  p.clock.start.minute = 59;
+  p.clock.start.second = 50;
+  Pc pc(p);
+  auto ticks = [&](uint8_t* al) {
+    CpuRegs r;
+    pc.interrupt(0x1A, r);
+    *al = r.al();
+    uint32_t t = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
+    EXPECT_EQ(t, (static_cast<uint32_t>(pc.mem.bda16(bda::kTimerTicks + 2)) << 16) |
+                     pc.mem.bda16(bda::kTimerTicks));
+    return t;
+  };
+  uint8_t al = 0;
+  const uint32_t before = ticks(&al);
+  EXPECT_EQ(al, 0);
+  EXPECT_NEAR(before, (86400.0 - 10) * 1193182.0 / 65536.0, 1.0);
+  pc.clock.wait_ms(5000);
+  EXPECT_NEAR(ticks(&al) - before, 91, 1) << "5 s are 91 ticks";
+  pc.clock.wait_ms(6000);
+  const uint32_t after = ticks(&al);
+  EXPECT_EQ(al, 1) << "midnight passed";
+  EXPECT_NEAR(after, 18, 1);
+  ticks(&al);
+  EXPECT_EQ(al, 0) << "reported once";
+  EXPECT_LT(after, platform::bda::kTicksPerDay);
+}
+
+TEST_F(PcTest, BiosWithoutTheWaitServiceSetsCarry) {
+  Profile p;
+  p.wait_service = false;
+  Pc other(p);
+  CpuRegs r;
+  r.set_ax(0x8600);
+  r.set_dx(1000);
+  other.interrupt(0x15, r);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(other.clock.now_ms(), 0u);
+}
+
+TEST_F(PcTest, ProgramEndsWithFunction4Ch) {
+  int seen = -1;
+  pc.on_exit = [&](uint8_t code) {
+    seen = code;
+    throw Fatal("ended");
+  };
+  CpuRegs r;
+  r.set_ax(0x4C07);
+  EXPECT_EQ(fatal_of([&] { pc.interrupt(0x21, r); }), "ended");
+  EXPECT_EQ(seen, 7);
+}
+
+TEST(PcDeathTest, Function4ChEndsTheHostProcessWithItsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Pc pc;
+        CpuRegs r;
+        r.set_ax(0x4C05);
+        pc.interrupt(0x21, r);
+      },
+      ::testing::ExitedWithCode(5), "");
 }
 
 TEST_F(PcTest, StandardOutputGoesToTheDisplayedPage) {
@@ -262,7 +331,7 @@ TEST(PcDefaultTest, DefaultMachineIsMadeOnFirstUseAndProfileCanChange) {
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
   EXPECT_EQ(platform::video_get_mode().mode, 3);
   // The default machine's memory is what far pointers reach.
-  EXPECT_EQ(FarPtr::at(0x40, 0x49).get8(), 3);
+  EXPECT_EQ(FarPtr::at(bda::kSegment, bda::kVideoMode).get8(), 3);
 }
 
 TEST(PcDefaultTest, DestroyedMachineIsUninstalled) {

@@ -193,7 +193,7 @@ TEST(VideoTest, UnsupportedModeChangesNothing) {
   int10(pc, 0x0012);  // graphics
   int10(pc, 0x0007);  // monochrome mode on a colour display
   EXPECT_EQ(pc.video.mode(), 3);
-  EXPECT_EQ(pc.mem.rd16(0x40, 0x63), 0x3D4);
+  EXPECT_EQ(pc.mem.bda16(bda::kCrtcAddress), 0x3D4);
 }
 
 // ---- other adapters ------------------------------------------------------------
@@ -224,7 +224,7 @@ TEST(VideoTest, AdapterWithoutStateServiceLeavesAlAndBuffer) {
 
 TEST(VideoTest, MonochromeDisplayRunsModeSeven) {
   Pc pc(with_adapter(VideoAdapter::kVgaMono));
-  EXPECT_EQ(pc.mem.rd16(0x40, 0x63), 0x3B4);
+  EXPECT_EQ(pc.mem.bda16(bda::kCrtcAddress), 0x3B4);
   EXPECT_EQ(pc.video.segment(), 0xB000);
   int10(pc, 0x0003);  // a colour mode becomes mode 7
   std::vector<uint8_t> b;

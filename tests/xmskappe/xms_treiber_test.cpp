@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "a_basis/screen/adressen.h"
 #include "platform/sim/pc.h"
@@ -181,6 +183,74 @@ TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
   holinfo_xms3();
   EXPECT_EQ(sXms.lBlock3, ziel);
   EXPECT_EQ(sXms.lGesamt3, ziel + 3000);
+}
+
+// Each call hands the driver a clean register block: nothing that a driver
+// (or an earlier call, or an earlier test) left in the registers reaches
+// the next call. A driver that returns junk in every register records what
+// it is given.
+TEST_F(XmsTreiber, EveryCallStartsFromCleanRegisters) {
+  start_mit_kb(4096);
+  const platform::FarProc kEntry = 0x9E000010;
+  std::vector<platform::CpuRegs> seen;
+  pc_->set_handler(kEntry, [&](platform::CpuRegs& r) {
+    seen.push_back(r);
+    r.eax = 0xDEAD0001;
+    r.ebx = 0xBEEF5A5A;
+    r.ecx = r.esi = r.edi = 0xA5A5A5A5;
+    r.edx = 0x77778888;
+    r.es = 0x4321;
+  });
+  lAdrXms = kEntry;
+  struct Fall {
+    const char* name;
+    std::function<void()> call;
+    uint32_t eax, edx;
+  } const faelle[] = {
+      {"holinfo_xms2", [] { holinfo_xms2(); }, 0x0800, 0},
+      {"holinfo_xms3", [] { holinfo_xms3(); }, 0x8800, 0},
+      {"holspei_xms3", [] { holspei_xms3(0xFF000); }, 0x8900, 0xFF000},
+      {"sperrspei_xms", [] { sperrspei_xms(0x0102); }, 0x0C00, 0x0102},
+      {"speifrei_xms", [] { speifrei_xms(0x0102); }, 0x0A00, 0x0102},
+      {"holinfo_xms3 again", [] { holinfo_xms3(); }, 0x8800, 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    seen.clear();
+    f.call();
+    ASSERT_EQ(seen.size(), 1u);
+    const platform::CpuRegs& r = seen[0];
+    EXPECT_EQ(r.eax, f.eax);
+    EXPECT_EQ(r.edx, f.edx);
+    EXPECT_EQ(r.ebx, 0u);
+    EXPECT_EQ(r.ecx, 0u);
+    EXPECT_EQ(r.esi, 0u);
+    EXPECT_EQ(r.edi, 0u);
+    EXPECT_EQ(r.es, platform::CpuRegs().es);
+  }
+  // The results are still the driver's.
+  EXPECT_EQ(lRegEAx, 0xDEAD0001u);
+  EXPECT_EQ(sXms.lGesamt3, 0x77778888u);
+  EXPECT_EQ(wRegBx, 0x5A);
+}
+
+// The version query after the entry address: the multiplex call's ES:BX
+// (the entry) does not reach the driver.
+TEST_F(XmsTreiber, VersionQueryGetsItsOwnRegisters) {
+  start_mit_kb(4096);
+  std::vector<platform::CpuRegs> seen;
+  pc_->set_handler(sim::addr::kXmsEntry, [&](platform::CpuRegs& r) {
+    seen.push_back(r);
+    r.set_ax(0x0300);
+    r.set_bx(0x0301);
+  });
+  ASSERT_EQ(xms_da(), 1);
+  holadr_xms();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].eax, 0u);
+  EXPECT_EQ(seen[0].ebx, 0u);
+  EXPECT_EQ(seen[0].edx, 0u);
+  EXPECT_EQ(sXms.wVersion, 0x0300);
 }
 
 }  // namespace
