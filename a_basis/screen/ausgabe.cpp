@@ -1,6 +1,139 @@
+// Direct output into the video buffer: text blocks, reading a cell,
+// clearing a page and scrolling a region. Nothing here leaves the pages
+// 0..vga.bMaxSeite.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
-void murprint(platform::FarPtr, uint16_t, uint16_t, uint16_t, uint16_t, int16_t) {}
-void lchar(int16_t, int16_t, uint8_t*, uint8_t*, int16_t) {}
-void cls(int16_t, int16_t, int16_t) {}
-void roll(int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t, int16_t, uint8_t) {}
+namespace {
+
+inline uint16_t min16(uint16_t a, uint16_t b) { return a < b ? a : b; }
+
+// Page p blank in the colours (hg, vg).
+void fuellen(uint8_t p, int16_t hg, int16_t vg) {
+  platform::far_fill16(bs_seite(p), static_cast<uint16_t>(0x20 | (farbe(hg, vg) << 8)),
+                       bs_zellen());
+}
+
+// One page of roll: the region in strips of at most MAX_SPALTEN_BS
+// columns (the row buffer), so screens wider than 80 columns scroll too.
+void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
+            uint8_t richtung, uint8_t rund, uint8_t attribut) {
+  const uint16_t zb = static_cast<uint16_t>(2 * vga.wSpalten);
+  uint8_t puffer[2 * MAX_SPALTEN_BS] = {};
+  const platform::FarPtr pp = platform::FarPtr::of(puffer);
+  for (int16_t x = 0; x < asp; x = static_cast<int16_t>(x + MAX_SPALTEN_BS)) {
+    const uint16_t b = static_cast<uint16_t>(2 * min16(MAX_SPALTEN_BS, asp - x));
+    const platform::FarPtr oben =
+        bs_seite(p) + static_cast<uint16_t>(((zeile - 1) * vga.wSpalten + spalte - 1 + x) * 2);
+    const platform::FarPtr unten = oben + static_cast<uint16_t>((azei - 1) * zb);
+    if (rund == 1) {
+      platform::far_copy(pp, richtung == 1 ? oben : unten, b);
+    } else {
+      platform::far_fill16(pp, static_cast<uint16_t>(0x20 | (attribut << 8)), b / 2);
+    }
+    if (richtung == 1) {
+      for (int16_t r = 0; r < azei - 1; ++r) {
+        platform::far_copy(oben + static_cast<uint16_t>(r * zb),
+                           oben + static_cast<uint16_t>((r + 1) * zb), b);
+      }
+    } else {
+      for (int16_t r = static_cast<int16_t>(azei - 1); r > 0; --r) {
+        platform::far_copy(oben + static_cast<uint16_t>(r * zb),
+                           oben + static_cast<uint16_t>((r - 1) * zb), b);
+      }
+    }
+    platform::far_copy(richtung == 1 ? unten : oben, pp, b);
+  }
+}
+
+}  // namespace
+
+void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t breite,
+              uint16_t attribut, int16_t seite) {
+  bs_init();
+  // Byte offsets in the buffer; a block is cut at the end of its page.
+  uint32_t basis;
+  if (seite == OHNE_ANGABE) {
+    basis = vga.wSeitenStart;  // the displayed page as the BIOS reports it
+  } else if (seite < 0 || seite > vga.bMaxSeite) {
+    return;
+  } else {
+    basis = static_cast<uint32_t>(seite) * vga.wSeitenLaenge;
+  }
+  const uint32_t ende = basis + 2u * bs_zellen();
+  if (ende > 0x8000 || breite == 0) return;
+  uint32_t pos = basis + 2u * (static_cast<uint32_t>(zeile) * vga.wSpalten + spalte);
+  uint16_t rest = platform::far_strlen(text);
+  const bool maus = vga.bMaus & 1;
+  if (maus) platform::mouse_hide();
+  // Each row of the block: the characters into a cell buffer, the
+  // attribute between them, the cells into the page.
+  uint8_t zellen[2 * MAX_SPALTEN_BS];
+  const platform::FarPtr zp = platform::FarPtr::of(zellen);
+  while (rest != 0 && pos < ende) {
+    uint16_t reihe = min16(rest, breite);
+    rest = static_cast<uint16_t>(rest - reihe);
+    uint32_t z = pos;
+    while (reihe != 0 && z < ende) {
+      uint16_t m = min16(min16(reihe, MAX_SPALTEN_BS), static_cast<uint16_t>((ende - z) / 2));
+      platform::far_copy(zp, text, m);
+      for (uint16_t i = m; i-- != 0;) {
+        zellen[2 * i] = zellen[i];
+        zellen[2 * i + 1] = static_cast<uint8_t>(attribut);
+      }
+      platform::far_copy(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + z)),
+                         zp, static_cast<uint16_t>(2 * m));
+      text = text + m;
+      reihe = static_cast<uint16_t>(reihe - m);
+      z += 2u * m;
+    }
+    text = text + reihe;  // the part cut at the page end
+    pos += 2u * vga.wSpalten;
+  }
+  if (maus) platform::mouse_show();
+}
+
+void lchar(int16_t spalte, int16_t zeile, uint8_t* zeichen, uint8_t* attribut, int16_t seite) {
+  bs_init();
+  kontseiteohnebli(&seite, "lchar");
+  *zeichen = 0;
+  *attribut = 0;
+  if (spalte < 1 || spalte > vga.wSpalten || zeile < 1 || zeile > vga.bZeilen) return;
+  platform::FarPtr z = bs_seite(static_cast<uint8_t>(seite)) +
+                       static_cast<uint16_t>(((zeile - 1) * vga.wSpalten + spalte - 1) * 2);
+  *zeichen = z.get8();
+  *attribut = z.get8(1);
+}
+
+void cls(int16_t hg, int16_t vg, int16_t seite) {
+  bs_init();
+  kontseite(&seite, "cls");
+  if (hg == OHNE_ANGABE) hg = vga.bFarbeHg; else vga.bFarbeHg = static_cast<uint8_t>(hg);
+  if (vg == OHNE_ANGABE) vg = vga.bFarbeVg; else vga.bFarbeVg = static_cast<uint8_t>(vg);
+  fuellen(static_cast<uint8_t>(seite), hg, vg);
+  scurs(1, 1, seite);  // in blink mode also the partner's cursor
+  if (besy.bBlinkModus == 1) {
+    farbebli(&hg, &vg);
+    fuellen(bs_partner(static_cast<uint8_t>(seite)), hg, vg);
+  }
+}
+
+void roll(int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, uint8_t richtung, uint8_t rund,
+          int16_t seite, uint8_t attribut) {
+  bs_init();
+  korrstart(&spalte, &zeile, &seite, "roll");
+  if (asp == OHNE_ANGABE) asp = static_cast<int16_t>(vga.wSpalten - spalte);
+  if (azei == OHNE_ANGABE) azei = static_cast<int16_t>(vga.bZeilen - zeile);
+  if (azei < 1 || zeile + azei - 1 > vga.bZeilen || asp < 1 || spalte - 1 + asp > vga.wSpalten) {
+    anzerrvv("\"roll\"\n\nmeldet diesen Fehler\n\n Werte wurden aus \"???\" uebergeben",
+             "akt.Zeile || Anz.Zeilen || akt. Spalte || Anz. Spalten", 4,
+             static_cast<int32_t>(zeile), static_cast<int32_t>(azei),
+             static_cast<int32_t>(spalte), static_cast<int32_t>(asp));
+    return;
+  }
+  rollen(static_cast<uint8_t>(seite), spalte, zeile, asp, azei, richtung, rund, attribut);
+  if (besy.bBlinkModus == 1) {
+    rollen(bs_partner(static_cast<uint8_t>(seite)), spalte, zeile, asp, azei, richtung, rund,
+           attribut);
+  }
+}

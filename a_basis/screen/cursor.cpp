@@ -1,12 +1,130 @@
+// The library's cursor record per page (position, shape byte with bit 5 =
+// off) and the hardware cursor, set through the video BIOS vector captured
+// at initialisation. In blink mode the partner page's record follows.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
-void curs_ini() {}
-void scurs(int16_t, int16_t, int16_t) {}
-void lcurs(int16_t*, int16_t*, int16_t) {}
-void sgrcurs(int16_t, int16_t) {}
-void lgrcurs(int16_t*, int16_t*, int16_t) {}
-void scursgross(int16_t) {}
-void scursklein(int16_t) {}
-void cursein(int16_t) {}
-void cursaus(int16_t) {}
-uint8_t lcursein(int16_t) { return 1; }
+namespace {
+
+constexpr uint8_t AUS = 0x20;  // shape byte: cursor off
+
+// AH=01h with the page's shape byte as start line, ending on the line
+// found at initialisation.
+void form_setzen(uint8_t form) {
+  platform::CpuRegs r;
+  r.set_ah(0x01);
+  r.set_ch(form);
+  r.set_cl(bCendNachIni);
+  bs_int10(r);
+}
+
+void pos_setzen(uint8_t p, uint8_t spalte, uint8_t zeile) {
+  bCurspos[p][0] = spalte;
+  bCurspos[p][1] = zeile;
+  platform::CpuRegs r;
+  r.set_ah(0x02);
+  r.set_bh(p);
+  r.set_dh(static_cast<uint8_t>(zeile - 1));
+  r.set_dl(static_cast<uint8_t>(spalte - 1));
+  bs_int10(r);
+}
+
+// The page after its check, and its partner in blink mode (else itself).
+uint8_t seite_und_partner(int16_t* seite, const char* name, uint8_t* partner) {
+  kontseiteohnebli(seite, name);
+  uint8_t p = static_cast<uint8_t>(*seite);
+  *partner = besy.bBlinkModus == 1 ? bs_partner(p) : p;
+  return p;
+}
+
+// Shape byte of page and partner: bit 5 kept, start line 0 (a block over
+// the cell) or, `klein`, one above the end line (two lines).
+void form_neu(int16_t seite, const char* name, bool klein) {
+  uint8_t q;
+  uint8_t p = seite_und_partner(&seite, name, &q);
+  const uint8_t start = klein ? static_cast<uint8_t>(bCendNachIni - 1) : 0;
+  bCurspos[p][2] = static_cast<uint8_t>((bCurspos[p][2] & AUS) | start);
+  form_setzen(bCurspos[p][2]);
+  bCurspos[q][2] = static_cast<uint8_t>((bCurspos[q][2] & AUS) | start);
+}
+
+// Cursor on (`aus` 0) or off (`aus` AUS) on page and partner; the BIOS is
+// called only when one of them is not yet so.
+void schalten(int16_t seite, const char* name, uint8_t aus) {
+  uint8_t q;
+  uint8_t p = seite_und_partner(&seite, name, &q);
+  if ((bCurspos[p][2] & AUS) == aus && (bCurspos[q][2] & AUS) == aus) return;
+  bCurspos[p][2] = static_cast<uint8_t>((bCurspos[p][2] & ~AUS) | aus);
+  form_setzen(bCurspos[p][2]);
+  bCurspos[q][2] = static_cast<uint8_t>((bCurspos[q][2] & ~AUS) | aus);
+}
+
+}  // namespace
+
+void bs_int10(platform::CpuRegs& r) {
+  // Before initialisation (sgrcurs may come first) the vector table's entry.
+  platform::FarProc v = sAdr[ADR_INT10];
+  if (v == 0) v = platform::interrupt_vector(0x10);
+  platform::call_vector(v, r);
+}
+
+void curs_ini() {
+  int16_t start, ende;
+  lgrcurs(&start, &ende, OHNE_ANGABE);
+  bCendNachIni = static_cast<uint8_t>(ende);
+  if (start + 1 != ende) {
+    start = static_cast<int16_t>(ende - 1);  // two lines at the foot of the cell, shown
+    sgrcurs(start, ende);
+  }
+  for (uint8_t p = 0; p < MAX_SEITEN; ++p) {
+    bCurspos[p][0] = 1;
+    bCurspos[p][1] = 1;
+    bCurspos[p][2] = static_cast<uint8_t>(start);
+  }
+}
+
+void scurs(int16_t spalte, int16_t zeile, int16_t seite) {
+  korrstartohnebli(&spalte, &zeile, &seite, "scurs");
+  uint8_t p = static_cast<uint8_t>(seite);
+  pos_setzen(p, static_cast<uint8_t>(spalte), static_cast<uint8_t>(zeile));
+  if (besy.bBlinkModus == 1) {
+    pos_setzen(bs_partner(p), static_cast<uint8_t>(spalte), static_cast<uint8_t>(zeile));
+  }
+}
+
+void lcurs(int16_t* spalte, int16_t* zeile, int16_t seite) {
+  kontseiteohnebli(&seite, "lcurs");
+  *spalte = bCurspos[seite][0];
+  *zeile = bCurspos[seite][1];
+}
+
+void sgrcurs(int16_t start, int16_t ende) {
+  platform::CpuRegs r;
+  r.set_ah(0x01);
+  r.set_ch(static_cast<uint8_t>(start));
+  r.set_cl(static_cast<uint8_t>(ende));
+  bs_int10(r);
+}
+
+void lgrcurs(int16_t* start, int16_t* ende, int16_t seite) {
+  kontseiteohnebli(&seite, "lgrcurs");
+  *start = 0;
+  *ende = 0;
+  platform::CpuRegs r;
+  r.set_ah(0x03);
+  r.set_bh(static_cast<uint8_t>(seite));
+  bs_int10(r);
+  *start = r.ch();
+  *ende = r.cl();
+}
+
+void scursgross(int16_t seite) { form_neu(seite, "scursgross", false); }
+void scursklein(int16_t seite) { form_neu(seite, "scursklein", true); }
+
+void cursein(int16_t seite) { schalten(seite, "cursein", 0); }
+void cursaus(int16_t seite) { schalten(seite, "cursaus", AUS); }
+
+uint8_t lcursein(int16_t seite) {
+  kontseiteohnebli(&seite, "lcursein");
+  return (bCurspos[seite][2] & AUS) == 0 ? 1 : 0;
+}

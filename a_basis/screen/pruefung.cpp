@@ -1,6 +1,110 @@
+// The checks every display operation applies to its page and start
+// position: OHNE_ANGABE and positions relative to the cursor are resolved,
+// values out of range are reported in a page box and corrected.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
-void kontseite(int16_t*, platform::FarPtr) {}
-void kontseiteohnebli(int16_t*, platform::FarPtr) {}
-void korrstart(int16_t*, int16_t*, int16_t*, platform::FarPtr) {}
-void korrstartohnebli(int16_t*, int16_t*, int16_t*, platform::FarPtr) {}
+namespace {
+
+// Appends `quelle` at `pos` of a block of `groesse` bytes, cut to fit with
+// its terminator; returns the new end.
+uint16_t anhaengen(platform::FarPtr ziel, uint16_t pos, uint16_t groesse, platform::FarPtr quelle) {
+  uint16_t n = platform::far_strlen(quelle);
+  if (n > groesse - 1u - pos) n = static_cast<uint16_t>(groesse - 1u - pos);
+  platform::far_copy(ziel + pos, quelle, n);
+  ziel.put8(static_cast<uint16_t>(pos + n), 0);
+  return static_cast<uint16_t>(pos + n);
+}
+
+// The page box: the caller's name in quotes and `schluss` as the text (the
+// name alone when no block is left), blink mode off, the highest page
+// cleared black on white.
+void seite_melden(platform::FarPtr name, const char* besitzer, const char* schluss,
+                  const char* wertnamen, int16_t seite, int16_t grenze) {
+  platform::FarPtr text = name;
+  platform::FarPtr block = holspei_BS(besitzer);
+  uint16_t groesse = static_cast<uint16_t>(anzspei_BS());
+  if (!block.is_null() && groesse > 0) {
+    uint16_t pos = anhaengen(block, 0, groesse, "\"");
+    pos = anhaengen(block, pos, groesse, name);
+    pos = anhaengen(block, pos, groesse, "\"");
+    anhaengen(block, pos, groesse, schluss);
+    text = block;
+  }
+  blinkaus();
+  cls(0, 15, vga.bMaxSeite);
+  anzerrvv(text, wertnamen, 2, static_cast<int32_t>(seite), static_cast<int32_t>(grenze));
+  if (!block.is_null()) speifrei(block, besitzer);
+}
+
+const char kAusgeloest[] = "\n\nDurch diese Funktion wurde der Fehler ausgeloest !";
+
+void seite_pruefen(int16_t* seite, platform::FarPtr name, bool mitbli) {
+  bs_init();
+  if (*seite == OHNE_ANGABE) {
+    *seite = vga.bArbeitsSeite;
+    return;
+  }
+  if (mitbli && besy.bBlinkModus == 1) {
+    int16_t grenze = static_cast<int16_t>((vga.bMaxSeite - 1) / 2);
+    if (*seite > grenze) {
+      // Not corrected here: with blink mode off now the full range applies.
+      seite_melden(name, "kontseite", "\n\nDurch diese Funktion wurde der Fehler augeloest !",
+                   "Ausgewaehlte Bildschirmseite   |   Im Blinkmodus hoechste Seite", *seite,
+                   grenze);
+    }
+  }
+  if (*seite > vga.bMaxSeite || *seite < 0) {
+    seite_melden(name, mitbli ? "kontseite" : "kontseiteohnebli", kAusgeloest,
+                 "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", *seite, vga.bMaxSeite);
+    *seite = vga.bArbeitsSeite;
+  }
+}
+
+// OHNE_ANGABE: the cursor; 8192 and above: forward from it; 0 and below:
+// backward from it.
+int16_t relativ(int16_t wert, int16_t cursor) {
+  if (wert == OHNE_ANGABE) return cursor;
+  if (wert >= 0x2000) return static_cast<int16_t>(wert - 0x2000 + cursor);
+  if (wert <= 0) return static_cast<int16_t>(wert + cursor);
+  return wert;
+}
+
+void start_pruefen(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name,
+                   bool mitbli, const char* text_spalte, const char* text_zeile) {
+  seite_pruefen(seite, name, mitbli);
+  int16_t cs, cz;
+  lcurs(&cs, &cz, *seite);
+  *spalte = relativ(*spalte, cs);
+  *zeile = relativ(*zeile, cz);
+  if (*spalte < 1 || *spalte > vga.wSpalten) {
+    anzerrv(text_spalte, name, *spalte);
+    *spalte = cs;
+  }
+  if (*zeile < 1 || *zeile > vga.bZeilen) {
+    anzerrv(text_zeile, name, *zeile);
+    *zeile = cz;
+  }
+}
+
+}  // namespace
+
+void kontseite(int16_t* seite, platform::FarPtr name) { seite_pruefen(seite, name, true); }
+
+void kontseiteohnebli(int16_t* seite, platform::FarPtr name) { seite_pruefen(seite, name, false); }
+
+void korrstart(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name) {
+  start_pruefen(spalte, zeile, seite, name, true,
+                "Was soll diese Startspalte ?\n\n( auch relativ berechnet )\n\nMeldung aus "
+                "\"korrstart\"",
+                "Was soll diese Startzeile ?\n \n ( auch relativ berechnet )\n\nMeldung aus "
+                "\"korrstart\"");
+}
+
+void korrstartohnebli(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name) {
+  start_pruefen(spalte, zeile, seite, name, false,
+                "Was soll diese Startspalte ?\n \n ( auch relativ berechnet )\n\nMeldung aus "
+                "\"korrstartohnebli\"",
+                "Was soll diese Startzeile ?\n \n ( auch relativ berechnet )\n\nMeldung aus "
+                "\"korrstartohnebli\"");
+}

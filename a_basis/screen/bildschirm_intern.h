@@ -1,0 +1,20 @@
+// Helpers shared by the files of the text screen; not for other subsystems.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/far_ptr.h"
+#include "platform/machine.h"
+
+// init_dprint when the library is not yet initialised.
+void bs_init();
+// Distance from a page to its blink partner: (vga.bMaxSeite + 1) / 2.
+uint8_t bs_halb();
+// Blink partner of page p: p + half below half, else p - half.
+uint8_t bs_partner(uint8_t p);
+// Start of page p in the video buffer. Pre: p <= vga.bMaxSeite.
+platform::FarPtr bs_seite(uint8_t p);
+// Cells of one screen, vga.bZeilen * vga.wSpalten.
+uint16_t bs_zellen();
+// INT 10h through the vector captured at initialisation (AH=01h..03h).
+void bs_int10(platform::CpuRegs& r);
