@@ -5,7 +5,7 @@ DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: all deps hosted dos test unit selftest dostest bench run clean
+.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest run clean
 
 all: hosted dos
 
@@ -24,6 +24,10 @@ hosted: $(BUILD)/build.ninja
 
 dos: $(DOS_BUILD)/build.ninja
 	cmake --build $(DOS_BUILD) -j $(JOBS)
+	@tools/dos-size $(DOS_BUILD)
+
+# Code and data bytes of the DOS programs and of the library's modules.
+size: dos
 
 unit: hosted
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -39,11 +43,36 @@ test: deps
 	$(MAKE) unit
 	$(MAKE) selftest
 	$(MAKE) dostest
+	$(MAKE) fuzztest
 
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DXK_TARGET=hosted -DXK_SANITIZE=OFF
 	cmake --build build/bench -j $(JOBS) --target benchmarks
 	build/bench/benchmarks
+
+# libFuzzer target (clang): `make fuzz FUZZ_SECONDS=600` fuzzes that long,
+# keeping what it finds in build/fuzz/corpus; `make fuzztest` is the short
+# fixed pass of `make test` (the seeds, then FUZZ_RUNS mutations, seed 1).
+FUZZ_BUILD   := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS    ?= 3000
+FUZZ_FLAGS   := -timeout=10 -max_len=2048 -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/
+
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXK_TARGET=hosted \
+	  -DXK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
+fuzztest: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz
+	rm -rf $(FUZZ_BUILD)/short && mkdir -p $(FUZZ_BUILD)/short
+	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
+	  $(FUZZ_BUILD)/short tests/fuzz/corpus
 
 # Runs the self-check on the simulated PC until the tool arrives.
 run: hosted

@@ -67,3 +67,14 @@ if(benchmark_FOUND AND XK_BENCH_SOURCES)
   add_executable(benchmarks ${XK_BENCH_SOURCES})
   target_link_libraries(benchmarks PRIVATE xk_core benchmark::benchmark benchmark::benchmark_main)
 endif()
+
+# Fuzz target (clang, libFuzzer): cmake -DXK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++.
+# Coverage is taken from the library and the tool only.
+option(XK_FUZZ "Build the libFuzzer target tests/fuzz (clang)" OFF)
+if(XK_FUZZ)
+  target_compile_options(xk_core PRIVATE -fsanitize=fuzzer-no-link)
+  add_executable(abasis_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/abasis_fuzz.cpp ${XK_TEST_SUPPORT})
+  target_include_directories(abasis_fuzz PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(abasis_fuzz PRIVATE xk_core GTest::gtest)
+  target_link_options(abasis_fuzz PRIVATE -fsanitize=fuzzer)
+endif()
