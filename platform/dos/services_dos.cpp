@@ -20,8 +20,10 @@ static_assert(sizeof(Frame) == 36, "layout used by the assembly caller");
 
 }  // namespace
 
-extern "C" void xk_call_int(Frame* f);   // pushf + far call (ends with IRET)
-extern "C" void xk_call_far(Frame* f);   // plain far call (ends with RETF)
+// The frame pointer comes on the stack whatever the program's own calling
+// convention (-mregparm): the assembly reads it there.
+extern "C" __attribute__((regparm(0))) void xk_call_int(Frame* f);  // pushf + far call (IRET)
+extern "C" __attribute__((regparm(0))) void xk_call_far(Frame* f);  // plain far call (RETF)
 
 // All registers the caller uses are saved. The frame is read through DS
 // before DS is loaded for the call, and written back through SS afterwards;
@@ -84,7 +86,7 @@ __asm__(
 namespace platform {
 namespace {
 
-void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
+void run(bool as_interrupt, FarProc target, CpuRegs& r) {
   Frame f;
   f.eax = r.eax;
   f.ebx = r.ebx;
@@ -96,7 +98,11 @@ void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
   f.ds = r.ds;
   f.flags = 0;
   f.target = target;
-  caller(&f);
+  if (as_interrupt) {
+    xk_call_int(&f);
+  } else {
+    xk_call_far(&f);
+  }
   r.eax = f.eax;
   r.ebx = f.ebx;
   r.ecx = f.ecx;
@@ -111,8 +117,8 @@ void run(void (*caller)(Frame*), FarProc target, CpuRegs& r) {
 
 }  // namespace
 
-void call_vector(FarProc handler, CpuRegs& r) { run(xk_call_int, handler, r); }
-void far_call(FarProc entry, CpuRegs& r) { run(xk_call_far, entry, r); }
+void call_vector(FarProc handler, CpuRegs& r) { run(true, handler, r); }
+void far_call(FarProc entry, CpuRegs& r) { run(false, entry, r); }
 
 uint16_t cpu_flags_cli() {
   uint16_t flags;

@@ -6,10 +6,13 @@ set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
+# -mregparm=3: the first three arguments in EAX, EDX, ECX (about 8% less
+# code than on the stack); every object of a program is built with it, and
+# the assembly that takes its argument on the stack says regparm(0).
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
--ffunction-sections -fdata-sections")
+-ffunction-sections -fdata-sections -mregparm=3")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
 set(CMAKE_CXX_FLAGS_DEBUG_INIT "-Os")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
