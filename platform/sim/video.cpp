@@ -141,6 +141,7 @@ void Video::load_font(uint8_t al) {
     case RegenRule::kKeep:
       break;
   }
+  if (profile_.regen == RegenRule::kKeep) return;  // DOSBox 0.74 leaves the cursor too
   uint8_t h = height >= 14 ? static_cast<uint8_t>(height - 1) : height;
   set_cursor_shape(static_cast<uint8_t>(h - 2), static_cast<uint8_t>(h - 1));
 }

@@ -15,7 +15,8 @@
 //  - AH=11h AL=11h/12h/14h (and 01h/02h/04h without the recalculation):
 //    rows = 400 scan lines / character height (350 on an EGA), page length
 //    = rows * columns * 2 + 100h ("the BIOS adds extra on reload"), cursor
-//    shape (h-2, h-1) with h = height - 1 for heights of 14 and more;
+//    shape (h-2, h-1) with h = height - 1 for heights of 14 and more (the
+//    later releases; see RegenRule for DOSBox 0.74);
 //  - AH=1Bh: bytes 04h..21h copied from the data area's video fields, 22h rows, 23h
 //    character height, 25h display combination code, 27h colours (16, or 1
 //    in mode 7), 29h pages, 2Ah scan line code, 2Dh flags (21h in text
@@ -45,7 +46,8 @@ enum class VideoAdapter : uint8_t {
 enum class RegenRule : uint8_t {
   kRound2K,    // rows * columns * 2 rounded up to 2 KiB (SeaBIOS; the default)
   kPlus256,    // rows * columns * 2 + 256 (later DOSBox releases)
-  kKeep,       // left as the mode set it (DOSBox 0.74: pages overlap at 28/50 rows)
+  kKeep,       // left as the mode set it, and the cursor shape too (DOSBox 0.74:
+               // pages overlap at 28/50 rows, the cursor stays 6/7)
 };
 
 // The teletype's two choices that BIOSes make differently.

@@ -124,6 +124,10 @@ TEST_P(ModeStateTest, OtherBiosRulesForThePageLength) {
     ASSERT_EQ(state_block(pc, &b), 0x1B);
     EXPECT_EQ(w(b, 0x07), r.regen) << m.code;
     EXPECT_EQ(b[0x22], m.rows);
+    // DOSBox 0.74 (kKeep) leaves the mode's cursor shape after a font load.
+    CpuRegs c = int10(pc, 0x0300, 0);
+    EXPECT_EQ(c.ch(), r.rule == RegenRule::kKeep ? 6 : m.cur_start) << m.code;
+    EXPECT_EQ(c.cl(), r.rule == RegenRule::kKeep ? 7 : m.cur_end) << m.code;
   }
 }
 
