@@ -1,0 +1,218 @@
+// The page and start position checks: what passes, what is reported in
+// which box on which page, and what the value becomes.
+#include <ostream>
+#include <string>
+
+#include "tests/a_basis/screen/screen_support.h"
+
+namespace {
+
+using scrtest::profil;
+
+class ScreenCheck : public scrtest::Screen {
+ protected:
+  // The page box of a page check as recorded at its first wait: on the
+  // highest page, values, value names, the caller's name in quotes and the
+  // closing line; afterwards that page is cleared black on white and the
+  // former page is shown again.
+  void seitenbox(const std::string& werte, const std::string& namen, const std::string& name,
+                 const std::string& schluss, int vorher = 0) {
+    ASSERT_EQ(bilder_.size(), 2u);  // the step wait and the box's own
+    const boxtest::Bild& b = bilder_[0];
+    const int p = vga.bMaxSeite;
+    EXPECT_EQ(b.seite, p);
+    const int w = zeile_mit(b, p, werte);
+    EXPECT_TRUE(w >= 1 && w <= 3) << boxtest::feld_text(b, p, {1, 1, 4, 80});
+    EXPECT_EQ(b.zeile(p, 4), namen);
+    const int n = zeile_mit(b, p, "\"" + name + "\"");
+    const int s = zeile_mit(b, p, "Durch diese Funktion wurde der Fehler " + schluss + " !");
+    EXPECT_GE(n, 5);
+    EXPECT_GT(s, n);
+    EXPECT_TRUE(boxtest::feld_attr(b, p, {5, 2, 18, 78}, 0xC0));
+    EXPECT_TRUE(boxtest::seite_leer(jetzt(), p, 0x0F));
+    EXPECT_EQ(pc().video.active_page(), vorher);
+    EXPECT_EQ(basis.wSpeiAnz, 0u);  // the message text's block is released
+  }
+};
+
+TEST_F(ScreenCheck, PagesInRangePassSilently) {
+  start(profil());
+  for (int16_t p = 0; p <= 7; ++p) {
+    int16_t a = p, b = p;
+    kontseite(&a, "probe");
+    kontseiteohnebli(&b, "probe");
+    EXPECT_EQ(a, p);
+    EXPECT_EQ(b, p);
+  }
+  EXPECT_TRUE(bilder_.empty());
+}
+
+TEST_F(ScreenCheck, NotGivenIsTheWorkingPageAlsoBeforeInitialisation) {
+  start(profil());
+  platform::video_select_page(3);  // shown before the library starts
+  int16_t s = OHNE_ANGABE;
+  kontseite(&s, "probe");
+  EXPECT_EQ(vga.bInitDprint, 1);
+  EXPECT_EQ(s, 3);
+  EXPECT_TRUE(bilder_.empty());
+}
+
+struct Falsch {
+  bool mitbli;
+  int16_t seite;
+  const char* werte;
+};
+
+std::ostream& operator<<(std::ostream& o, const Falsch& f) {
+  return o << (f.mitbli ? "kontseite" : "kontseiteohnebli") << " page " << f.seite;
+}
+
+class ScreenCheckRange : public ScreenCheck, public ::testing::WithParamInterface<Falsch> {};
+
+TEST_P(ScreenCheckRange, ReportedOnTheHighestPageAndTheWorkingPageTaken) {
+  const Falsch& f = GetParam();
+  start(profil(), scrtest::zweimal());
+  setbsseite(2, "test", 1);
+  int16_t s = f.seite;
+  if (f.mitbli) kontseite(&s, "probe"); else kontseiteohnebli(&s, "probe");
+  EXPECT_EQ(s, 2);
+  seitenbox(f.werte, "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe", "ausgeloest",
+            2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScreenCheckRange,
+                         ::testing::Values(Falsch{true, 8, "8   |   7"},
+                                           Falsch{true, -1, "-1   |   7"},
+                                           Falsch{false, 8, "8   |   7"},
+                                           Falsch{false, -1, "-1   |   7"},
+                                           Falsch{true, 200, "200   |   7"}));
+
+TEST_F(ScreenCheck, AnOperationGoesOnWithTheWorkingPage) {
+  start(profil(), scrtest::zweimal());
+  cls(1, 14, 9);
+  seitenbox("9   |   7", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "cls", "ausgeloest");
+  // cls then cleared the working page in its colours.
+  EXPECT_TRUE(boxtest::seite_leer(jetzt(), 0, 0x1E));
+  EXPECT_EQ(vga.bFarbeHg, 1);
+  EXPECT_EQ(vga.bFarbeVg, 14);
+}
+
+TEST_F(ScreenCheck, BlinkModeLimitSwitchesBlinkModeOffAndKeepsThePage) {
+  start(profil(), scrtest::zweimal());
+  blinkein();
+  int16_t s = 3;
+  kontseite(&s, "probe");
+  EXPECT_TRUE(bilder_.empty());
+  s = 4;
+  kontseite(&s, "probe");
+  EXPECT_EQ(s, 4);
+  EXPECT_EQ(besy.bBlinkModus, 0);
+  seitenbox("4   |   3", "Ausgewaehlte Bildschirmseite   |   Im Blinkmodus hoechste Seite", "probe",
+            "augeloest");
+  // Without blink mode the page check lets upper pages through.
+  kontseiteohnebli(&s, "probe");
+  EXPECT_EQ(bilder_.size(), 2u);
+}
+
+TEST_F(ScreenCheck, BlinkModeLimitAndRangeBothReported) {
+  start(profil(), {sim::key::alt_end, sim::key::enter, sim::key::alt_end, sim::key::enter});
+  blinkein();
+  int16_t s = 9;
+  kontseite(&s, "probe");
+  ASSERT_EQ(bilder_.size(), 4u);
+  EXPECT_GT(zeile_mit(bilder_[0], 7, "Im Blinkmodus hoechste Seite"), 0);
+  EXPECT_GT(zeile_mit(bilder_[2], 7, "Hoechste Bildschirmseite"), 0);
+  EXPECT_EQ(s, 0);
+}
+
+TEST_F(ScreenCheck, ALongNameIsCutToTheMessageBlock) {
+  start(profil(), scrtest::zweimal());
+  const std::string lang(5000, 'n');
+  int16_t s = 8;
+  kontseite(&s, lang.c_str());
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_GT(zeile_mit(bilder_[0], 7, "\"nnnn"), 0);
+  EXPECT_EQ(basis.wSpeiAnz, 0u);
+}
+
+TEST_F(ScreenCheck, HighestPageZeroShowsTheBoxOnTheVisiblePage) {
+  start(profil(sim::VideoAdapter::kVgaColour, sim::RegenRule::kKeep), scrtest::zweimal());
+  setvideomode(8050, 0);
+  ASSERT_EQ(vga.bMaxSeite, 0);
+  int16_t s = 1;
+  kontseite(&s, "probe");
+  seitenbox("1   |   0", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe",
+            "ausgeloest");
+  EXPECT_EQ(s, 0);
+}
+
+// korrstart with the cursor of page 0 at column 10, row 5.
+struct Start {
+  int16_t spalte, zeile;
+  int16_t spalte2, zeile2;
+  const char* meldung;  // value shown, or nullptr for none
+  bool spaltenfehler;   // the column is reported, else the row
+};
+
+std::ostream& operator<<(std::ostream& o, const Start& f) {
+  return o << "column " << f.spalte << " row " << f.zeile;
+}
+
+class ScreenStart : public ScreenCheck, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(ScreenStart, RelativeAndWrongPositions) {
+  const Start& f = GetParam();
+  start(profil(), scrtest::einmal());
+  scurs(10, 5, 0);
+  int16_t sp = f.spalte, ze = f.zeile, s = 0;
+  korrstart(&sp, &ze, &s, "probe");
+  EXPECT_EQ(sp, f.spalte2);
+  EXPECT_EQ(ze, f.zeile2);
+  if (f.meldung == nullptr) {
+    EXPECT_TRUE(bilder_.empty());
+    return;
+  }
+  ASSERT_EQ(bilder_.size(), 1u);
+  const boxtest::Bild& b = bilder_[0];
+  EXPECT_EQ(b.seite, 7);
+  EXPECT_EQ(b.zeile(7, 2), f.meldung);
+  EXPECT_EQ(b.zeile(7, 4), "probe");
+  EXPECT_GT(zeile_mit(b, 7, f.spaltenfehler ? "Was soll diese Startspalte ?" : "Was soll diese Startzeile ?"),
+            0);
+  EXPECT_GT(zeile_mit(b, 7, "Meldung aus \"korrstart\""), 0);
+  EXPECT_EQ(pc().video.active_page(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ScreenStart,
+    ::testing::Values(Start{0, 0, 10, 5, nullptr, false}, Start{-3, -2, 7, 3, nullptr, false},
+                      Start{8195, 8192 + 20, 13, 25, nullptr, false},
+                      Start{OHNE_ANGABE, OHNE_ANGABE, 10, 5, nullptr, false},
+                      Start{1, 1, 1, 1, nullptr, false}, Start{80, 25, 80, 25, nullptr, false},
+                      Start{-20, 5, 10, 5, "-10", true}, Start{81, 5, 10, 5, "81", true},
+                      Start{8192 + 71, 5, 10, 5, "81", true}, Start{3, 26, 3, 5, "26", false},
+                      Start{3, -5, 3, 5, "0", false}));
+
+TEST_F(ScreenCheck, WithoutBlinkRulesTheirOwnTexts) {
+  start(profil(), {sim::key::alt_end, sim::key::alt_end});
+  int16_t sp = 81, ze = 30, s = 0;
+  korrstartohnebli(&sp, &ze, &s, "probe");
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_GT(zeile_mit(bilder_[0], 7, "Was soll diese Startspalte ?"), 0);
+  EXPECT_GT(zeile_mit(bilder_[1], 7, "Was soll diese Startzeile ?"), 0);
+  EXPECT_GT(zeile_mit(bilder_[1], 7, "Meldung aus \"korrstartohnebli\""), 0);
+  EXPECT_EQ(sp, 1);
+  EXPECT_EQ(ze, 1);
+}
+
+TEST_F(ScreenCheck, RelativePositionsUseTheNamedPagesCursor) {
+  start(profil());
+  scurs(10, 5, 0);
+  scurs(30, 12, 3);
+  int16_t sp = 8192 + 2, ze = -1, s = 3;
+  korrstart(&sp, &ze, &s, "probe");
+  EXPECT_EQ(sp, 32);
+  EXPECT_EQ(ze, 11);
+}
+
+}  // namespace
