@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ class Heap : public abtest::Fixture {
         w.page = pc().video.active_page();
         w.interrupts = pc().interrupts_enabled;
         w.stdout_at = stdout_.size();
-        if (record_screens_) {
+        if (record_screens_ && (!record_when_ || record_when_())) {
           for (int z = 0; z < pc().video.rows(); ++z) {
             w.rows.push_back(screen::row_text(pc(), w.page, z));
             std::string a;
@@ -217,6 +218,16 @@ class Heap : public abtest::Fixture {
     }
     return out;
   }
+  // Paragraphs (MCBs included) of the registry, its entries' blocks and
+  // name copies: what the program should hold when nothing leaked.
+  uint32_t accounted() const {
+    if (speiptr.is_null()) return 0;
+    uint32_t n = mcb_size(speiptr.seg()) + 1u;
+    for (const Entry& e : registry()) {
+      n += mcb_size(e.block.seg()) + 1u + mcb_size(e.name_copy.seg()) + 1u;
+    }
+    return n;
+  }
   std::vector<std::string> owners() const {
     std::vector<std::string> out;
     for (const Entry& e : registry()) out.push_back(e.name);
@@ -265,6 +276,7 @@ class Heap : public abtest::Fixture {
   std::vector<DosCall> calls_;
   std::vector<Wait> waits_;
   bool record_screens_ = true;
+  std::function<bool()> record_when_;  // when set: record only the waits it picks
 };
 
 }  // namespace heaptest
