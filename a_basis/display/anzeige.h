@@ -17,7 +17,9 @@ constexpr uint16_t ZENTR_SP = 1, ZENTR_ZEI = 2, ZENTR_TEXTBREITE = 4, ZENTR_LINK
 void anzt(platform::FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
           int16_t hg, int16_t vg, int16_t seite, int16_t blinkkontr, int16_t flags);
 
-// Pre: puffer holds (azei + 1) * columns + 1 bytes; spalte, asp, azei in range.
+// Pre: puffer holds (azei + 1) * columns + 1 bytes; a holspei_BS block always
+// suffices: arguments out of range are brought into range first, so at most
+// (rows + 1) * columns + 1 bytes are written.
 uint16_t textzentrier(platform::FarPtr puffer, platform::FarPtr text, int16_t spalte, int16_t asp,
                       int16_t azei, uint16_t zentr);
 void spzentrier(platform::FarPtr* puffer, platform::FarPtr* text, int16_t asp, uint8_t anz,

@@ -51,6 +51,10 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     korrstartohnebli(&spalte, &zeile, &seite, "anzt");
   }
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
+  // korrstart falls back to the cursor record, which may itself be off the
+  // screen (restored from another geometry): the start stays on the screen.
+  if (spalte < 1 || spalte > C) spalte = 1;
+  if (zeile < 1 || zeile > R) zeile = 1;
 
   uint16_t zentr = 0;
   if (asp == OHNE_ANGABE) {

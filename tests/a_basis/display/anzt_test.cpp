@@ -301,6 +301,21 @@ TEST_F(Anzt, WithoutALayoutBufferNothingIsShown) {
   EXPECT_NE(stdout_.find("anzt"), std::string::npos) << "the heap monitor reports the refusal";
 }
 
+TEST_F(Anzt, CursorRecordOffTheScreenStartsAtTheTopLeft) {
+  // two korrstart boxes; Alt+End at each prompt, so anzt itself does not wait
+  bereit({key::alt_end, key::alt_end});
+  bCurspos[0][0] = 90;
+  bCurspos[0][1] = 40;
+  anzt("abc", O, O, O, O, 4, 15, O, O, O);
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_NE(boxtest::feld_text(bilder_[0], 7, {5, 2, 20, 78}).find("Was soll diese Startspalte ?"),
+            std::string::npos);
+  EXPECT_NE(boxtest::feld_text(bilder_[1], 7, {5, 2, 20, 78}).find("Was soll diese Startzeile ?"),
+            std::string::npos);
+  EXPECT_TRUE(feld(jetzt(), 0, 1, 1, {"abc"}, 0x4F));
+  EXPECT_EQ(cursor(0), std::make_pair(4, 1));
+}
+
 // ---- step mode ---------------------------------------------------------------
 
 TEST_F(Anzt, StepModeWaitsAfterEachOutputUntilAltEnd) {
