@@ -38,6 +38,15 @@ void loeschen(int16_t s0, int16_t z0, int16_t asp, int16_t azei, uint16_t attr, 
   speifrei(blk, name);
 }
 
+// Not given: the current colour; given: it becomes the current one.
+void farbe_aufloesen(int16_t* farbe, uint8_t* aktuell) {
+  if (*farbe == OHNE_ANGABE) {
+    *farbe = *aktuell;
+  } else {
+    *aktuell = static_cast<uint8_t>(*farbe);
+  }
+}
+
 }  // namespace
 
 void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
@@ -45,11 +54,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
   if (puffer.is_null()) return;
   if (!vga.bInitDprint) init_dprint();
-  if (blinkkontr == OHNE_ANGABE) {
-    korrstart(&spalte, &zeile, &seite, "anzt");
-  } else {
-    korrstartohnebli(&spalte, &zeile, &seite, "anzt");
-  }
+  (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, "anzt");
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
   // korrstart falls back to the cursor record, which may itself be off the
   // screen (restored from another geometry): the start stays on the screen.
@@ -78,16 +83,8 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     }
   }
 
-  if (hg == OHNE_ANGABE) {
-    hg = vga.bFarbeHg;
-  } else {
-    vga.bFarbeHg = static_cast<uint8_t>(hg);
-  }
-  if (vg == OHNE_ANGABE) {
-    vg = vga.bFarbeVg;
-  } else {
-    vga.bFarbeVg = static_cast<uint8_t>(vg);
-  }
+  farbe_aufloesen(&hg, &vga.bFarbeHg);
+  farbe_aufloesen(&vg, &vga.bFarbeVg);
 
   if (flags & ANZ_LINKS) zentr |= ZENTR_LINKS;
   if (flags & ANZ_FENSTER) zentr = static_cast<uint16_t>((zentr & ~7u) | ZENTR_FENSTER);
