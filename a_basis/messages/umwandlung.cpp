@@ -1,7 +1,7 @@
 // Number conversions: hexadecimal and decimal texts from numbers and a
-// number from decimal text. Only 32-bit comparison, addition and
-// subtraction: the DOS build has no helpers for 64-bit arithmetic, and the
-// decimal digits come from repeated subtraction of the place values.
+// number from decimal text. 32-bit arithmetic only (the DOS build has no
+// helpers for 64 bits); the decimal digits come from repeated subtraction
+// of the place values, without division.
 #include "a_basis/a_basis.h"
 
 using platform::FarPtr;
