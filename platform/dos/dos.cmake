@@ -20,13 +20,20 @@ else()
   set(XK_DOS_CORE_OBJECTS)
 endif()
 
-# xk_dos_exe(NAME source...): builds NAME.EXE and NAME.map.
+# xk_dos_exe(NAME source...): builds NAME.EXE and NAME.map. The linker
+# writes an ELF image (only there does --gc-sections drop what no one
+# calls); its loadable sections, header first, are the MZ file.
 function(xk_dos_exe name)
   add_executable(${name} ${ARGN} $<TARGET_OBJECTS:xk_dos_rt>)
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".EXE"
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".elf"
                         LINK_DEPENDS ${XK_DOS_LD})
-  target_link_options(${name} PRIVATE -Wl,-T,${XK_DOS_LD} -Wl,--no-check-sections
-                      -Wl,--gc-sections -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+  target_link_options(${name} PRIVATE -static -no-pie -Wl,--build-id=none -Wl,-T,${XK_DOS_LD}
+                      -Wl,--no-check-sections -Wl,--gc-sections
+                      -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} -O binary ${CMAKE_BINARY_DIR}/${name}.elf
+                             ${CMAKE_BINARY_DIR}/${name}.EXE
+                     BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}.EXE VERBATIM)
 endfunction()
 
 # The self-check once its main program exists; the tool once its main exists.

@@ -6,8 +6,11 @@
  *                                            bss, then the stack)
  * The header's SS is relative to L, so the loader relocates it; the
  * start-up takes DS from SS. Near data pointers are data-segment offsets,
- * function pointers code-segment offsets: both sections start at 0. */
-OUTPUT_FORMAT(binary)
+ * function pointers code-segment offsets: both sections start at 0.
+ * The link writes ELF, where --gc-sections drops every function and object
+ * that nothing reaches from _start; objcopy -O binary then writes the
+ * loadable sections at their load addresses, which is the file above. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
