@@ -15,7 +15,7 @@ uint32_t minmemfrei = 0x7FFFFFFF;
 
 namespace {
 
-constexpr uint16_t kKeinSpeicher = 8;  // DOS: not enough memory
+constexpr uint16_t kKeinSpeicher = 8;    // DOS: not enough memory
 constexpr uint32_t kMaxBytes = 0xFFFF0;  // 0xFFFF paragraphs
 
 // Bytes to paragraphs, rounded up. Pre: groesse <= kMaxBytes.
@@ -117,10 +117,11 @@ FarPtr farrealloc1(FarPtr block, uint32_t groesse, FarPtr name) {
 
 void dos_ram_error_anz(uint16_t fehler, FarPtr name) {
   static const char* const kText[] = {
-      "\nwahrscheilich hat ein anderes Programm ihren Speicherkopf zerstoert\n\"Warmstart empfohlen\"",
+      "\nwahrscheilich hat ein anderes Programm ihren Speicherkopf zerstoert\n"
+      "\"Warmstart empfohlen\"",
       "\nnicht genug Speicher mehr vorhanden !!",
-      "\nEigentlich haette das Speicherueberwachungsprogrammspeiueberwach\" sich melden muessen oder "
-      "Microsoft - DOS hat Probleme \n(Zeiger verbogen) \"Warmstart empfohlen\"",
+      "\nEigentlich haette das Speicherueberwachungsprogrammspeiueberwach\" sich melden "
+      "muessen oder Microsoft - DOS hat Probleme \n(Zeiger verbogen) \"Warmstart empfohlen\"",
   };
   cursein(OHNE_ANGABE);
   cls(4, 15, OHNE_ANGABE);

@@ -60,7 +60,9 @@ void melden(uint8_t nr, FarPtr name) {
   for (uint8_t i = 0; i < 3; ++i) getch1();
 }
 
-FarPtr zeiger_aus(uint32_t v) { return FarPtr::at(static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)); }
+FarPtr zeiger_aus(uint32_t v) {
+  return FarPtr::at(static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v));
+}
 uint32_t wert_aus(FarPtr p) { return (static_cast<uint32_t>(p.seg()) << 16) | p.off(); }
 
 // Field `feld` (0 pSpei, 4 pName) of entry i.
@@ -114,17 +116,23 @@ uint32_t eintragen(FarPtr* zeiger, uint32_t groesse, FarPtr name) {
     melden(B_KEIN_BLOCK, name);
     return kKeinErfolg;
   }
-  if (n == 0) {
-    speiptr = farmalloc1(8, kEigenerName);
-    if (speiptr.is_null()) return ausfall(zeiger, name), kKeinErfolg;
+  if (n == 0) speiptr = farmalloc1(8, kEigenerName);
+  // A lost registry cannot be released any more: the breakdown then finds
+  // speiptr null and leaves the registered blocks alone.
+  if (!speiptr.is_null()) {
+    speiptr = farrealloc1(speiptr, static_cast<uint16_t>((n + 1) * 8), kEigenerName);
   }
-  speiptr = farrealloc1(speiptr, static_cast<uint16_t>((n + 1) * 8), kEigenerName);
-  if (speiptr.is_null()) return ausfall(zeiger, name), kKeinErfolg;
-
   // The copy holds exactly the name and its terminator.
-  const uint16_t laenge = textlaenge(name);
-  const FarPtr kopie = farmalloc1(static_cast<uint32_t>(laenge) + 1, kEigenerName);
-  if (kopie.is_null()) return ausfall(zeiger, name), kKeinErfolg;
+  uint16_t laenge = 0;
+  FarPtr kopie;
+  if (!speiptr.is_null()) {
+    laenge = textlaenge(name);
+    kopie = farmalloc1(static_cast<uint32_t>(laenge) + 1, kEigenerName);
+  }
+  if (kopie.is_null()) {
+    ausfall(zeiger, name);
+    return kKeinErfolg;
+  }
   platform::far_copy(kopie, name, laenge);
   kopie.put8(laenge, 0);
 
@@ -221,7 +229,8 @@ FarPtr aendspei(FarPtr block, uint32_t groesse, FarPtr name, uint8_t) {
   FarPtr p = block;
   if (groesse > 0xFFFF) {
     anzerrv1(
-        "aendspei meldet: Du hast diese Menge Speicher angefordert\nkeine far-Arithmetik (nur huge) "
+        "aendspei meldet: Du hast diese Menge Speicher angefordert\nkeine far-Arithmetik (nur "
+        "huge) "
         "oder eigene Erfindungen\nund dann musst du noch gross mit YES uebergeben\n\nLeider noch "
         "nicht implementiert",
         name, static_cast<int32_t>(groesse));

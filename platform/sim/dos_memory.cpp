@@ -193,7 +193,9 @@ uint16_t DosMemory::resize(uint16_t segment, uint16_t paragraphs, uint16_t* larg
 bool DosMemory::refuse_now(bool counted) {
   if (!counted) return false;
   ++counted_;
-  if (refusal_.at == 0 || counted_ < refusal_.at || counted_ - refusal_.at >= refusal_.count) return false;
+  if (refusal_.at == 0 || counted_ < refusal_.at || counted_ - refusal_.at >= refusal_.count) {
+    return false;
+  }
   ++refused_;
   return true;
 }

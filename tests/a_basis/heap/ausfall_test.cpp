@@ -5,9 +5,6 @@
 // report and then the registry's as they are specified, crash nowhere,
 // keep the registry consistent after every call, and end with speireset
 // listing exactly the owners that are left.
-#include <stdio.h>
-#include <stdlib.h>
-
 #include <functional>
 #include <string>
 
@@ -25,18 +22,21 @@ struct Schritt {
 
 const std::vector<Schritt>& ablauf() {
   static const std::vector<Schritt> s = {
-      {"anzt", [] {
+      {"anzt",
+       [] {
          anzt("Fenster mit\nzwei Zeilen", 5, 3, 30, 4, 1, 14, OHNE_ANGABE, OHNE_ANGABE,
               OHNE_ANGABE);
        }},
       {"rahmen", [] { rahmen(2, 4, 2, 32, 6, 1, 15, OHNE_ANGABE, 0); }},
-      {"anzv", [] {
-         anzv(-12345, 10, 10, OHNE_ANGABE, OHNE_ANGABE, 0, 7, OHNE_ANGABE, OHNE_ANGABE,
-              OHNE_ANGABE, 0);
+      {"anzv",
+       [] {
+         anzv(-12345, 10, 10, OHNE_ANGABE, OHNE_ANGABE, 0, 7, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
+              0);
          anzvx(0xBEEF, 10, 11, OHNE_ANGABE, OHNE_ANGABE, 0, 7, OHNE_ANGABE, OHNE_ANGABE,
                OHNE_ANGABE, 0);
        }},
-      {"bs", [] {
+      {"bs",
+       [] {
          bs(BSPUSH, OHNE_ANGABE);
          cls(2, 0, OHNE_ANGABE);
          anzt("gerettet", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 2, 15, OHNE_ANGABE, OHNE_ANGABE,
@@ -47,25 +47,30 @@ const std::vector<Schritt>& ablauf() {
        }},
       {"anzerrv1", [] { anzerrv1("Werte von 128-999 zulaessig", "Das ist dein Wert", 1500); }},
       {"anzt1", [] { anzt1("Hinweis\nmit Taste"); }},
-      {"anzvv1", [] { anzvv1("Mehrere Werte", "a | b | c", 3, int32_t{1}, int32_t{-2}, int32_t{300000}); }},
+      {"anzvv1",
+       [] { anzvv1("Mehrere Werte", "a | b | c", 3, int32_t{1}, int32_t{-2}, int32_t{300000}); }},
       {"anzerrvv1", [] { anzerrvv1("Fehlerwerte", "x | y", 2, int32_t{7}, int32_t{8}); }},
       {"anzerrvx1", [] { anzerrvx1("Hex", "wert", 255); }},
-      {"stream", [] {
+      {"stream",
+       [] {
          const uint8_t nr = anzstreamstart(2, 15, 2, 15, 60, 18, 0, 10, 255);
          anzstream("Zeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\n", nr);
          anzstreamende(nr);
          anzstreamkomp(2, 20, 2, 20, 40, 21, 1, 14, 255, "komplett\nund gerollt\nnoch eine");
        }},
-      {"long_in_hex", [] {
+      {"long_in_hex",
+       [] {
          const FarPtr p = long_in_hex(0x1234ABCD, 8);
          if (!p.is_null()) speifrei(p, "long_in_hex");
        }},
-      {"vergessen", [] {
+      {"vergessen",
+       [] {
          const FarPtr p = holspei(100, "vergessen", 0);
          if (!p.is_null()) aendspei(p, 3000, "vergessen", 0);
          holspei(10, "init_dprint", 0);
        }},
-      {"8050", [] {
+      {"8050",
+       [] {
          setvideomode(8050, 0);
          anzt("fuenfzig Zeilen", 1, 45, OHNE_ANGABE, OHNE_ANGABE, 4, 14, OHNE_ANGABE, OHNE_ANGABE,
               OHNE_ANGABE);
@@ -75,7 +80,8 @@ const std::vector<Schritt>& ablauf() {
          setvideomode(8025, 0);
        }},
       {"anzerrv", [] { anzerrv("Seitenbox", "wert", 5); }},
-      {"nach der Seitenbox", [] {
+      {"nach der Seitenbox",
+       [] {
          anzt("mit Schrittwarten", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 0, 15, OHNE_ANGABE, OHNE_ANGABE,
               OHNE_ANGABE);
        }},
@@ -86,8 +92,8 @@ const std::vector<Schritt>& ablauf() {
 class Ausfall : public Heap {
  protected:
   struct Lauf {
-    std::string before_reset;  // standard output up to speireset, line ends as written
-    std::string reset;         // what speireset printed
+    std::string before_reset;       // standard output up to speireset, line ends as written
+    std::string reset;              // what speireset printed
     std::vector<std::string> left;  // owners registered before speireset
     bool out_of_service = false;
     uint32_t held = 0, accounted = 0;  // paragraphs before speireset
@@ -103,8 +109,10 @@ class Ausfall : public Heap {
     record_when_ = [this] {
       const std::string tail = "\nfarmalloc1", tail2 = "\nfarrealloc1";
       const std::string& s = stdout_;
-      return (s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0) ||
-             (s.size() >= tail2.size() && s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
+      return (s.size() >= tail.size() &&
+              s.compare(s.size() - tail.size(), tail.size(), tail) == 0) ||
+             (s.size() >= tail2.size() &&
+              s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
     };
     try {
       for (const Schritt& s : ablauf()) {
@@ -180,9 +188,9 @@ class Ausfall : public Heap {
     const std::string wer = s.substr(0, at);
     EXPECT_EQ(wer.find('\n'), std::string::npos) << s;
     const size_t after = s.find('\n', at + kText8.size() + 1);
-    const std::string op = s.substr(at + kText8.size() + 1, after == std::string::npos
-                                                                 ? std::string::npos
-                                                                 : after - at - kText8.size() - 1);
+    const std::string op =
+        s.substr(at + kText8.size() + 1,
+                 after == std::string::npos ? std::string::npos : after - at - kText8.size() - 1);
     ASSERT_TRUE(op == "farmalloc1" || op == "farrealloc1") << s;
     std::string rest = after == std::string::npos ? "" : s.substr(after);
 
@@ -263,7 +271,6 @@ class Ausfall : public Heap {
       if (!run(r, &l)) continue;
       EXPECT_EQ(pc().dos.refused(), k <= n ? 1u : 0u);
       check(l, k <= n && !resize_too);
-      if (getenv("AUSFALL_ZEIGEN")) printf("k=%u: %.60s | %zu left%s\n", k, l.before_reset.c_str(), l.left.size(), l.out_of_service ? " | out of service" : "");
       if (HasFailure()) return;  // the first broken k tells enough
     }
   }

@@ -28,8 +28,9 @@ TEST_F(FarHeap, SizesBecomeParagraphsRoundedUp) {
   struct Fall {
     uint32_t bytes;
     uint16_t paragraphs;
-  } const faelle[] = {{0, 0}, {1, 1}, {15, 1}, {16, 1}, {17, 2}, {0xFFF0, 0xFFF}, {0xFFF1, 0x1000},
-                      {0x10000, 0x1000}, {0x5FFF0, 0x5FFF}};
+  } const faelle[] = {{0, 0},           {1, 1},          {15, 1},          {16, 1},
+                      {17, 2},          {0xFFF0, 0xFFF}, {0xFFF1, 0x1000}, {0x10000, 0x1000},
+                      {0x5FFF0, 0x5FFF}};
   for (const Fall& f : faelle) {
     start();
     const FarPtr p = farmalloc1(f.bytes, "anzt");
@@ -131,10 +132,11 @@ TEST_F(FarHeap, ReleaseOfWhatIsNoBlockReportsError9) {
   farfree1(FarPtr::at(static_cast<uint16_t>(p.seg() + 1), 0), "bs - BSPOP");
   EXPECT_EQ(out(), dos_report("bs - BSPOP", kText9, "farfree1"));
   EXPECT_EQ(keys_left(), 0u);
-  expect_red_report({"bs - BSPOP",
-                     "Eigentlich haette das Speicherueberwachungsprogrammspeiueberwach\" sich melden mu",
-                     "essen oder Microsoft - DOS hat Probleme",
-                     "(Zeiger verbogen) \"Warmstart empfohlen\"", "farfree1"});
+  expect_red_report(
+      {"bs - BSPOP",
+       "Eigentlich haette das Speicherueberwachungsprogrammspeiueberwach\" sich melden mu",
+       "essen oder Microsoft - DOS hat Probleme", "(Zeiger verbogen) \"Warmstart empfohlen\"",
+       "farfree1"});
   EXPECT_TRUE(allocated(p.seg()));
 }
 
@@ -156,13 +158,8 @@ TEST_F(FarHeap, ErrorTexts) {
     uint16_t code;
     std::string out;
   } const faelle[] = {
-      {7, "eigner" + kText7},
-      {8, "eigner" + kText8},
-      {9, "eigner" + kText9},
-      {0, kTextOther},
-      {1, kTextOther},
-      {10, kTextOther},
-      {0xFFFF, kTextOther},
+      {7, "eigner" + kText7}, {8, "eigner" + kText8}, {9, "eigner" + kText9}, {0, kTextOther},
+      {1, kTextOther},        {10, kTextOther},       {0xFFFF, kTextOther},
   };
   for (const Fall& f : faelle) {
     start();

@@ -17,7 +17,8 @@ namespace heaptest {
 
 // ---- texts of the reports ----------------------------------------------------
 inline const std::string kText7 =
-    "\nwahrscheilich hat ein anderes Programm ihren Speicherkopf zerstoert\n\"Warmstart empfohlen\"";
+    "\nwahrscheilich hat ein anderes Programm ihren Speicherkopf zerstoert\n\"Warmstart "
+    "empfohlen\"";
 inline const std::string kText8 = "\nnicht genug Speicher mehr vorhanden !!";
 inline const std::string kText9 =
     "\nEigentlich haette das Speicherueberwachungsprogrammspeiueberwach\" sich melden muessen oder "
@@ -67,10 +68,10 @@ inline std::string far_text(platform::FarPtr p) {
 // ---- the machine ---------------------------------------------------------------
 struct DosCall {
   uint8_t ah;
-  uint16_t bx, es;       // in
-  bool carry;            // out
-  uint16_t ax, bx_out;   // out
-  bool interrupts;       // interrupt flag during the call
+  uint16_t bx, es;      // in
+  bool carry;           // out
+  uint16_t ax, bx_out;  // out
+  bool interrupts;      // interrupt flag during the call
 };
 
 // The displayed page at a wait for a key (INT 16h AH=00h/10h).
@@ -250,7 +251,8 @@ class Heap : public abtest::Fixture {
     for (const sim::McbInfo& m : chain) starts[static_cast<uint16_t>(m.mcb + 1)] = true;
     const auto is_block = [&](uint16_t seg) { return starts[seg]; };
     if (speiptr.off() != 0 || !is_block(speiptr.seg()) || !allocated(speiptr.seg())) {
-      return ::testing::AssertionFailure() << "registry block " << far_text(speiptr) << " is no block";
+      return ::testing::AssertionFailure()
+             << "registry block " << far_text(speiptr) << " is no block";
     }
     if (mcb_size(speiptr.seg()) * 16u < basis.wSpeiAnz * 8u) {
       return ::testing::AssertionFailure() << "registry block of " << mcb_size(speiptr.seg())
@@ -258,12 +260,12 @@ class Heap : public abtest::Fixture {
     }
     for (const Entry& e : registry()) {
       if (e.block.off() != 0 || !is_block(e.block.seg()) || !allocated(e.block.seg())) {
-        return ::testing::AssertionFailure() << "block " << far_text(e.block) << " of \"" << e.name
-                                             << "\" is no allocated block";
+        return ::testing::AssertionFailure()
+               << "block " << far_text(e.block) << " of \"" << e.name << "\" is no allocated block";
       }
-      if (e.name_copy.off() != 0 || !is_block(e.name_copy.seg()) ||
-          !allocated(e.name_copy.seg())) {
-        return ::testing::AssertionFailure() << "name copy of " << far_text(e.block) << " is no block";
+      if (e.name_copy.off() != 0 || !is_block(e.name_copy.seg()) || !allocated(e.name_copy.seg())) {
+        return ::testing::AssertionFailure()
+               << "name copy of " << far_text(e.block) << " is no block";
       }
       if (mcb_size(e.name_copy.seg()) != (e.name.size() + 1 + 15) / 16) {
         return ::testing::AssertionFailure() << "name copy \"" << e.name << "\" has "

@@ -42,8 +42,9 @@ class Registry : public Heap {
       }
       std::vector<std::string> want = {"", "   Hallo:   \"" + name + "\""};
       want.insert(want.end(), lines.begin(), lines.end());
-      want.insert(want.end(), {"", "",
-                               "  Sie duerfen jetzt dreimal eine Taste betaetigen eh es weitergeht !!!"});
+      want.insert(
+          want.end(),
+          {"", "", "  Sie duerfen jetzt dreimal eine Taste betaetigen eh es weitergeht !!!"});
       for (size_t z = 0; z < want.size(); ++z) EXPECT_EQ(w.rows[z], want[z]) << "row " << z + 1;
       for (int z = 1; z <= 25; ++z) EXPECT_TRUE(row_attr(w, z, 0x4F)) << "row " << z;
     }
@@ -105,8 +106,12 @@ TEST_F(Registry, EndOfRunListLeavesOutInitDprint) {
 }
 
 TEST_F(Registry, NameCopiesHoldExactlyTheNameAndItsTerminator) {
-  const std::string names[] = {"", "a", std::string(15, 'n'), std::string(16, 'n'),
-                               "menubearb - MAUF", std::string(300, 'x')};
+  const std::string names[] = {"",
+                               "a",
+                               std::string(15, 'n'),
+                               std::string(16, 'n'),
+                               "menubearb - MAUF",
+                               std::string(300, 'x')};
   for (const std::string& n : names) {
     start();
     const FarPtr p = reg(1, n.c_str());
@@ -168,10 +173,11 @@ TEST_F(Registry, ReleaseOfAnUnknownPointerIsReportedOnARedPage) {
   speifrei(a, "nochmal");
   EXPECT_EQ(out(), monitor_report("nochmal", kBent));
   EXPECT_EQ(keys_left(), 3u);
-  expect_monitor_page(0, "nochmal",
-                      {"Sie haben ihren Zeiger verbogen !",
-                       "Deshalb koennen sie Speicher weder schliessen noch dessen Groesse aendern."},
-                      true);
+  expect_monitor_page(
+      0, "nochmal",
+      {"Sie haben ihren Zeiger verbogen !",
+       "Deshalb koennen sie Speicher weder schliessen noch dessen Groesse aendern."},
+      true);
   EXPECT_EQ(owners(), (std::vector<std::string>{"B"}));
 
   // A resize of a pointer with a wrong offset: the whole pointer counts.
@@ -271,12 +277,13 @@ TEST_F(Registry, RefusedBlockIsReportedTwiceAndLeavesNoEntry) {
   start_dos(d, keys(8));
   // The very first request: the registry goes again, no entry is left.
   EXPECT_TRUE(holspei(0x8000, "gross", YES).is_null());
-  EXPECT_EQ(out(), dos_report("gross", kText8, "farmalloc1") + monitor_report("gross", no_block(0)));
+  EXPECT_EQ(out(),
+            dos_report("gross", kText8, "farmalloc1") + monitor_report("gross", no_block(0)));
   EXPECT_EQ(keys_left(), 4u);
-  expect_monitor_page(1, "gross",
-                      {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen",
-                       "Es sind zur Zeit: 0 Bereiche"},
-                      true);
+  expect_monitor_page(
+      1, "gross",
+      {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen", "Es sind zur Zeit: 0 Bereiche"},
+      true);
   EXPECT_TRUE(besy.wDebugFlags & 2);
   EXPECT_TRUE(consistent());
   EXPECT_EQ(held(), 0u);
@@ -287,7 +294,8 @@ TEST_F(Registry, RefusedBlockIsReportedTwiceAndLeavesNoEntry) {
   reg(16, "klein");
   const uint32_t before = held();
   EXPECT_TRUE(holspei(0x8000, "gross", YES).is_null());
-  EXPECT_EQ(out(), dos_report("gross", kText8, "farmalloc1") + monitor_report("gross", no_block(1)));
+  EXPECT_EQ(out(),
+            dos_report("gross", kText8, "farmalloc1") + monitor_report("gross", no_block(1)));
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_TRUE(besy.wDebugFlags & 2);
   EXPECT_EQ(owners(), (std::vector<std::string>{"klein"}));
@@ -304,9 +312,11 @@ TEST_F(Registry, RefusedResizeDropsTheEntryAndKeepsTheOldBlock) {
   const FarPtr b = reg(0x100, "b");
   a.put8(5, 0x77);
   EXPECT_TRUE(aendspei(a, 0xC000, "aendspei", 0).is_null());
-  EXPECT_EQ(out(), dos_report("aendspei", kText8, "farrealloc1") + monitor_report("aendspei", kNoHeap));
+  EXPECT_EQ(out(),
+            dos_report("aendspei", kText8, "farrealloc1") + monitor_report("aendspei", kNoHeap));
   EXPECT_EQ(keys_left(), 4u);
-  expect_monitor_page(1, "aendspei", {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen"}, true);
+  expect_monitor_page(1, "aendspei", {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen"},
+                      true);
   EXPECT_TRUE(besy.wDebugFlags & 2);
   EXPECT_EQ(owners(), (std::vector<std::string>{"b"}));
   EXPECT_EQ(mcb_size(speiptr.seg()), 1) << "the registry keeps its size";
@@ -357,7 +367,8 @@ TEST_F(Registry, MonitorsOwnMemoryRefusedPutsItOutOfService) {
   FarPtr p = FarPtr::at(0x1111, 0);
   EXPECT_EQ(speiueberwach(1, &p, 100, "anzt"), kKeinErfolg);
   EXPECT_TRUE(p.is_null());
-  EXPECT_EQ(out(), dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("anzt", kBreakdown));
+  EXPECT_EQ(out(),
+            dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("anzt", kBreakdown));
   EXPECT_EQ(keys_left(), 6u);
   expect_monitor_page(1, "anzt", {}, false, "speiueberwach");  // on the far heap's red page
   EXPECT_TRUE(besy.wDebugFlags & 8);
@@ -384,7 +395,8 @@ TEST_F(Registry, BreakdownReleasesEveryRegisteredBlock) {
   // the name copy is refused.
   pc().dos.set_refusal({2, 1, true, false});
   EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(), dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("c", kBreakdown));
+  EXPECT_EQ(out(),
+            dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("c", kBreakdown));
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_FALSE(allocated(a.seg()));
   EXPECT_FALSE(allocated(b.seg()));
@@ -400,7 +412,8 @@ TEST_F(Registry, LostRegistryReleasesNothing) {
   // Growing the registry: it cannot grow in place, and no new block.
   pc().dos.set_refusal({1, 2, true, true});
   EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(), dos_report("speiueberwach", kText8, "farrealloc1") + monitor_report("c", kBreakdown));
+  EXPECT_EQ(out(),
+            dos_report("speiueberwach", kText8, "farrealloc1") + monitor_report("c", kBreakdown));
   EXPECT_EQ(keys_left(), 0u);
   EXPECT_TRUE(allocated(a.seg()));
   EXPECT_TRUE(allocated(b.seg()));
@@ -465,10 +478,10 @@ TEST_F(Registry, The8192ndEntryIsRefusedAndTheRegistryStaysUsable) {
   EXPECT_TRUE(calls_.empty()) << "nothing asked of DOS";
   EXPECT_EQ(out(), monitor_report("letzter", no_block(8191)));
   EXPECT_EQ(keys_left(), 0u);
-  expect_monitor_page(0, "letzter",
-                      {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen",
-                       "Es sind zur Zeit: 8191 Bereiche"},
-                      true);
+  expect_monitor_page(
+      0, "letzter",
+      {"Es ist kein neuer Speicher mehr aus dem HEAP zu Holen", "Es sind zur Zeit: 8191 Bereiche"},
+      true);
   EXPECT_TRUE(besy.wDebugFlags & 2);
   EXPECT_EQ(basis.wSpeiAnz, 8191);
   EXPECT_EQ(speiptr, FarPtr::at(reg_seg, 0));
@@ -588,7 +601,10 @@ TEST_F(Registry, InterruptStateRestoredOnEveryWayOut) {
          pc().dos.set_refusal({1, 2, true, true});
        },
        [&] { aendspei(blk, 5000, "a", 0); }},
-      {"breakdown", 4, [&] { pc().dos.set_refusal({1, 1, true, false}); },
+      {"breakdown", 4,
+       [&] {
+         pc().dos.set_refusal({1, 1, true, false});
+       },
        [] { holspei(10, "a", 0); }},
       {"out of service", 3, [] { besy.wDebugFlags |= 8; }, [] { holspei(10, "a", 0); }},
   };
