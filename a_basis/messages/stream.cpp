@@ -87,7 +87,7 @@ uint8_t anzstreamstart(uint8_t spalte, uint8_t zeile, uint8_t spvon, uint8_t zei
 }
 
 // The record of stream `nr`, or null after the wrong-number box of
-// `name` when it is out of range or not open.
+// `meldung` when it is out of range or not open.
 static ANZ_STREAM* offen(uint8_t nr, const char* meldung) {
   if (static_cast<uint8_t>(nr - 1) < MAX_ANZ_STREAM && (sAnzStream[nr - 1].bStatus & 1) != 0) {
     return &sAnzStream[nr - 1];
