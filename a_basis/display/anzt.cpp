@@ -53,6 +53,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
           int16_t vg, int16_t seite, int16_t blinkkontr, int16_t flags) {
   const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
   if (puffer.is_null()) return;
+  const uint32_t groesse = anzspei_BS();
   if (!vga.bInitDprint) init_dprint();
   (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, "anzt");
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
@@ -112,6 +113,12 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     azei = static_cast<int16_t>(R + 1 - zeile);
   }
 
+  // A box above may have refreshed the screen state from the BIOS: a
+  // screen grown since the buffer was taken would not fit it.
+  if (anzspei_BS() > groesse) {
+    speifrei(puffer, "anzt");
+    return;
+  }
   uint16_t n = textzentrier(puffer, text, spalte, asp, azei, zentr);
   const int16_t s0 = static_cast<int16_t>(spalte - 1), z0 = static_cast<int16_t>(zeile - 1);
 

@@ -316,6 +316,23 @@ TEST_F(Anzt, CursorRecordOffTheScreenStartsAtTheTopLeft) {
   EXPECT_EQ(cursor(0), std::make_pair(4, 1));
 }
 
+// A program that switched to 50 rows through the BIOS itself: the state is
+// refreshed only by the page switch of a box inside anzt, after the layout
+// buffer was taken for 25 rows. The layout must not outgrow that buffer.
+TEST_F(Anzt, GeometryGrownDuringTheCallKeepsTheLayoutInItsBuffer) {
+  bereit(std::vector<sim::ScriptKey>(40, key::alt_end));
+  platform::video_set_mode(3);
+  platform::video_load_rom_font(0x12);
+  ASSERT_EQ(vga.bZeilen, 25);
+  anzt(std::string(5000, 'x').c_str(), 81, 1, O, O, 4, 15, O, O, O);
+  EXPECT_EQ(vga.bZeilen, 50) << "refreshed by the box";
+  std::vector<sim::McbInfo> kette;
+  EXPECT_TRUE(pc().dos.walk(&kette)) << "the MCB chain is intact";
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+  EXPECT_EQ(stdout_, "") << "no report of the heap monitor";
+  for (int z = 1; z <= 50; ++z) EXPECT_EQ(zeile(0, z).find('x'), std::string::npos) << "row " << z;
+}
+
 // ---- step mode ---------------------------------------------------------------
 
 TEST_F(Anzt, StepModeWaitsAfterEachOutputUntilAltEnd) {
