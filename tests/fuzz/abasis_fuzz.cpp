@@ -162,14 +162,29 @@ struct Run {
 
   uint8_t* mem() { return pc->mem.base(); }
 
+  // Pages 0..bMaxSeite: page p starts at p * length and holds a screen.
+  void find_page_end() {
+    uint32_t len = vga.wSeitenLaenge, screen = 2u * vga.wSpalten * vga.bZeilen;
+    page_end = 0x8000;
+    if (vga.bInitDprint != 0 && len != 0 && screen != 0) {
+      uint32_t end = vga.bMaxSeite * len + (len > screen ? len : screen);
+      if (end < page_end) page_end = end;
+    }
+  }
+  // After a mode or font change the BIOS has cleared the 32 KiB and the
+  // pages may end elsewhere; the canaries behind 32 KiB stay.
+  void new_geometry() {
+    check_canaries("the mode change", 0x8000);
+    find_page_end();
+    fill_canaries();
+  }
   void fill_canaries() {
     memcpy(mem() + video_lin + page_end, canaries().data() + page_end, 0x10000 - page_end);
   }
-  void check_canaries(const char* op) {
-    if (memcmp(mem() + video_lin + page_end, canaries().data() + page_end,
-               0x10000 - page_end) == 0)
-      return;
-    for (uint32_t i = page_end; i < 0x10000; ++i) {
+  void check_canaries(const char* op) { check_canaries(op, page_end); }
+  void check_canaries(const char* op, uint32_t from) {
+    if (memcmp(mem() + video_lin + from, canaries().data() + from, 0x10000 - from) == 0) return;
+    for (uint32_t i = from; i < 0x10000; ++i) {
       if (mem()[video_lin + i] != canary(i)) {
         char buf[160];
         snprintf(buf, sizeof buf,
@@ -642,6 +657,60 @@ void run_heap(Run& r, Input& in) {
   }
 }
 
+// Modes, fonts, pages and blinking. A font or mode set by the BIOS alone
+// changes the geometry under the save stack without BSRESET. Returns true
+// when the screen geometry may have changed (the BIOS cleared the buffer).
+bool run_video(Input& in) {
+  static const uint16_t kCodes[] = {4025, 4028, 4050, 8025, 8028, 8050, 8024, 1111, 0};
+  uint8_t sub = in.u8() % 10;
+  switch (sub) {
+    case 0: {
+      uint8_t b = in.u8();
+      uint16_t code = b < 0xF0 ? kCodes[b % 9] : in.u16();
+      setvideomode(code, (in.u8() & 1) ? OHNE_ANGABE : 0);
+      return true;
+    }
+    case 1: {
+      static const uint8_t kFont[] = {0x11, 0x12, 0x14};
+      Set_Int11h(kFont[in.u8() % 3]);
+      if (in.u8() & 1) getvideokomp(FarPtr::of(&vga));
+      return true;
+    }
+    case 2:
+      Set_Int00h((in.u8() & 1) ? 1 : 3);
+      if (in.u8() & 1) getvideokomp(FarPtr::of(&vga));
+      return true;
+    case 3: {
+      int16_t seite = in.i16();
+      setbsseite(seite, "abasis_fuzz", in.u8());
+      return false;
+    }
+    case 4: {
+      int16_t seite = in.i16();
+      setbsseiteohnebli(seite, "abasis_fuzz", in.u8());
+      return false;
+    }
+    case 5: blinken(); return false;
+    case 6: blinkmodesetzen(); return false;
+    case 7: {
+      uint8_t w = in.u8() % 3;
+      if (w == 0) bs_stell_25_zeilen();
+      if (w == 1) bs_stell_28_zeilen();
+      if (w == 2) bs_stell_50_zeilen();
+      testneuvideo();
+      return true;
+    }
+    case 8: {
+      int16_t s = in.i16(), z = in.i16(), seite = in.i16();
+      scurs(s, z, seite);
+      return false;
+    }
+    default:
+      bildzustandanzeige();
+      return false;
+  }
+}
+
 uint8_t stream_nr(Run& r, Input& in) {
   uint8_t b = in.u8();
   if (b < 0xC0 && r.nstreams > 0) return r.streams[b % r.nstreams];
@@ -649,7 +718,7 @@ uint8_t stream_nr(Run& r, Input& in) {
 }
 
 const char* run_op(Run& r, Input& in) {
-  uint8_t op = in.u8() % 20;
+  uint8_t op = in.u8() % 21;
   switch (op) {
     case 0:
     case 1: {
@@ -747,12 +816,15 @@ const char* run_op(Run& r, Input& in) {
     case 18:
       run_heap(r, in);
       return "heap";
-    default:
+    case 19:
       if (in.u8() & 1)
         blinkein();
       else
         blinkaus();
       return "blinkein/blinkaus";
+    default:
+      if (run_video(in)) r.new_geometry();
+      return "video mode, page or blink operation";
   }
 }
 
@@ -778,12 +850,7 @@ int run_input(const uint8_t* data, size_t size) {
   r.video_lin = static_cast<uint32_t>(r.pc->video.segment()) << 4;
   init_dprint();
   if ((m & 0x80) != 0) vga.bMaus = 1;
-  // Pages 0..bMaxSeite: page p starts at p * length and holds a screen.
-  uint32_t len = vga.wSeitenLaenge, screen = 2u * vga.wSpalten * vga.bZeilen;
-  if (vga.bInitDprint != 0 && len != 0 && screen != 0) {
-    uint32_t end = vga.bMaxSeite * len + (len > screen ? len : screen);
-    r.page_end = end < 0x8000 ? end : 0x8000;
-  }
+  r.find_page_end();
   r.fill_canaries();
   r.check("init_dprint");
 

@@ -46,6 +46,7 @@ def op(n):
 
 ANZT, RAHMEN, ROLL, CLS, BS, ANZV, ANZVX = 0, 2, 3, 4, 5, 7, 8
 SSTART, STREAM, SFARBE, SENDE, SKOMP, CONV, MULTI, BOX, HEAP, BLINK = 9, 10, 12, 13, 14, 15, 16, 17, 18, 19
+VIDEO = 20
 BSPUSH, BSPOP, BSRESET = 0, 1, 4  # indices into the fuzz target's kinds
 
 
@@ -167,6 +168,29 @@ def calls_blink():
     return o
 
 
+def calls_video():
+    o = op(VIDEO) + bytes([0, 5, 0])            # setvideomode(8050, 0)
+    o += op(BS) + bytes([BSPUSH]) + i16(OHNE)
+    o += anzt(text('50 Zeilen'), 1, 50, OHNE, OHNE, 1, 15, 3, OHNE, 0)
+    o += op(VIDEO) + bytes([1, 2, 1])           # 8x16 font behind the stack's back
+    o += op(BS) + bytes([BSPOP]) + i16(OHNE)    # a 50-row screen into 25 rows
+    o += op(VIDEO) + bytes([0, 0, 1])           # setvideomode(4025) with the state display
+    o += op(VIDEO) + bytes([3]) + i16(5) + bytes([1])
+    o += op(BLINK) + bytes([1])
+    o += op(BS) + bytes([BSPUSH]) + i16(OHNE)
+    o += op(VIDEO) + bytes([5])                 # blinken
+    o += op(VIDEO) + bytes([4]) + i16(6) + bytes([1])
+    o += op(VIDEO) + bytes([2, 0, 1])           # mode 3 by the BIOS, state refreshed
+    o += op(BS) + bytes([BSPOP]) + i16(OHNE)    # a blink-mode save restored at 80 columns
+    o += op(VIDEO) + bytes([0, 6, 0])           # 8024: wrong code
+    o += op(VIDEO) + bytes([7, 1])              # 28 rows via testneuvideo
+    o += op(VIDEO) + bytes([8]) + i16(81) + i16(29) + i16(9)
+    o += op(VIDEO) + bytes([9])                 # bildzustandanzeige
+    o += op(VIDEO) + bytes([6])
+    o += op(RAHMEN) + args(1, 1, 1, 80, 28, 1, 15, OHNE, 0)
+    return o
+
+
 # byte 0: adapter/mode | rows << 2 | page length rule << 4 | memtest 0 (0x40) | mouse (0x80)
 # byte 1: free memory index | keys << 3
 MACHINES = {
@@ -191,6 +215,7 @@ PROGRAMS = {
     'boxes': calls_boxes(),
     'heap': calls_heap(),
     'blink': calls_blink(),
+    'video': calls_video(),
 }
 
 
