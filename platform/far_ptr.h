@@ -10,7 +10,7 @@
 //   p + n                       offset arithmetic, wrapping inside the segment
 //   p == q, p != q
 //   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
-// and the free functions far_copy, far_fill, far_fill16, far_copy_paras and
+// and the free functions far_copy, far_fill, far_fill16, far_cells, far_copy_paras and
 // far_strlen. What lies behind a pointer on one target only (the host
 // address on the simulated PC) is for platform/ alone.
 #pragma once

@@ -14,6 +14,7 @@ uint32_t far_ptr_common_set(const char* text) {
   far_copy(p, q, 2);
   far_fill(p, 0, 2);
   far_fill16(p, 0x0720, 2);
+  far_cells(p, p, 1, 0x07);
   far_copy_paras(0x9000, 0x8000, 1);
   return v + far_strlen(t);
 }

@@ -131,6 +131,26 @@ void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
   }
 }
 
+void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
+  if (n == 0) return;
+  uint16_t si = src.off(), di = dst.off(), cnt = n;
+  uint16_t ax = static_cast<uint16_t>(attr << 8);
+  // Three instructions a cell: the text writers' inner loop.
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "movw %w5, %%fs\n\t"
+      "cld\n"
+      "1:\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "loop 1b\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(di), "+c"(cnt), "+a"(ax)
+      : "r"(dst.seg()), "r"(src.seg())
+      : "memory", "cc");
+}
+
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
   copy_linear(static_cast<uint32_t>(dst_seg) << 4, static_cast<uint32_t>(src_seg) << 4,
               static_cast<uint32_t>(paras) << 4);

@@ -21,6 +21,16 @@ void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
   }
 }
 
+void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
+  if (n == 0) return;
+  uint8_t* d = host_addr(dst);
+  const uint8_t* s = host_addr(src);
+  for (uint16_t i = 0; i < n; ++i) {
+    d[2 * i] = s[i];
+    d[2 * i + 1] = attr;
+  }
+}
+
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
   if (paras == 0) return;
   memmove(host_addr(FarPtr::at(dst_seg, 0)), host_addr(FarPtr::at(src_seg, 0)),

@@ -11,7 +11,7 @@ namespace platform {
 
 class FarPtr {
  public:
-  FarPtr() : near_(nullptr), seg_(0), off_(0) {}
+  constexpr FarPtr() : near_(nullptr), seg_(0), off_(0) {}
   FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
       : near_(reinterpret_cast<uint8_t*>(const_cast<char*>(near_text))), seg_(0), off_(0) {}
 
@@ -78,6 +78,9 @@ void far_copy(FarPtr dst, FarPtr src, uint16_t n);
 void far_fill(FarPtr dst, uint8_t v, uint16_t n);
 // Fills `count` words, e.g. character/attribute cells.
 void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
+// Writes `n` character cells: the bytes of `src` as characters, each with
+// attribute `attr`. Pre: both stretches stay inside their segments.
+void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr);
 // Copies whole paragraphs between two segments, also beyond 64 KiB.
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
 
