@@ -14,35 +14,34 @@ void fuellen(uint8_t p, int16_t hg, int16_t vg) {
                        bs_zellen());
 }
 
+// The video buffer at byte offset o.
+platform::FarPtr bs_adr(uint16_t o) { return platform::FarPtr::at(wBsSegment, o); }
+
 // One page of roll: the region in strips of at most MAX_SPALTEN_BS
 // columns (the row buffer), so screens wider than 80 columns scroll too.
+// The row that leaves the region goes to the buffer, every other row
+// moves one row on, the buffer fills the row left free.
 void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
             uint8_t richtung, uint8_t rund, uint8_t attribut) {
-  const uint16_t zb = static_cast<uint16_t>(2 * vga.wSpalten);
+  const int16_t zb = static_cast<int16_t>(2 * vga.wSpalten);
+  const int16_t schritt = richtung == 1 ? zb : static_cast<int16_t>(-zb);
   uint8_t puffer[2 * MAX_SPALTEN_BS] = {};
   const platform::FarPtr pp = platform::FarPtr::of(puffer);
+  uint16_t oben = static_cast<uint16_t>(bs_seite(p).off() +
+                                        ((zeile - 1) * vga.wSpalten + spalte - 1) * 2);
+  if (richtung != 1) oben = static_cast<uint16_t>(oben + (azei - 1) * zb);
   for (int16_t x = 0; x < asp; x = static_cast<int16_t>(x + MAX_SPALTEN_BS)) {
     const uint16_t b = static_cast<uint16_t>(2 * min16(MAX_SPALTEN_BS, asp - x));
-    const platform::FarPtr oben =
-        bs_seite(p) + static_cast<uint16_t>(((zeile - 1) * vga.wSpalten + spalte - 1 + x) * 2);
-    const platform::FarPtr unten = oben + static_cast<uint16_t>((azei - 1) * zb);
+    uint16_t z = static_cast<uint16_t>(oben + 2 * x);
     if (rund == 1) {
-      platform::far_copy(pp, richtung == 1 ? oben : unten, b);
+      platform::far_copy(pp, bs_adr(z), b);
     } else {
       platform::far_fill16(pp, static_cast<uint16_t>(0x20 | (attribut << 8)), b / 2);
     }
-    if (richtung == 1) {
-      for (int16_t r = 0; r < azei - 1; ++r) {
-        platform::far_copy(oben + static_cast<uint16_t>(r * zb),
-                           oben + static_cast<uint16_t>((r + 1) * zb), b);
-      }
-    } else {
-      for (int16_t r = static_cast<int16_t>(azei - 1); r > 0; --r) {
-        platform::far_copy(oben + static_cast<uint16_t>(r * zb),
-                           oben + static_cast<uint16_t>((r - 1) * zb), b);
-      }
+    for (int16_t r = 1; r < azei; ++r, z = static_cast<uint16_t>(z + schritt)) {
+      platform::far_copy(bs_adr(z), bs_adr(static_cast<uint16_t>(z + schritt)), b);
     }
-    platform::far_copy(richtung == 1 ? unten : oben, pp, b);
+    platform::far_copy(bs_adr(z), pp, b);
   }
 }
 
@@ -66,28 +65,13 @@ void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t b
   uint16_t rest = platform::far_strlen(text);
   const bool maus = vga.bMaus & 1;
   if (maus) platform::mouse_hide();
-  // Each row of the block: the characters into a cell buffer, the
-  // attribute between them, the cells into the page.
-  uint8_t zellen[2 * MAX_SPALTEN_BS];
-  const platform::FarPtr zp = platform::FarPtr::of(zellen);
   while (rest != 0 && pos < ende) {
-    uint16_t reihe = min16(rest, breite);
+    const uint16_t reihe = min16(rest, breite);
+    platform::far_cells(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + pos)),
+                        text, min16(reihe, static_cast<uint16_t>((ende - pos) / 2)),
+                        static_cast<uint8_t>(attribut));
+    text = text + reihe;
     rest = static_cast<uint16_t>(rest - reihe);
-    uint32_t z = pos;
-    while (reihe != 0 && z < ende) {
-      uint16_t m = min16(min16(reihe, MAX_SPALTEN_BS), static_cast<uint16_t>((ende - z) / 2));
-      platform::far_copy(zp, text, m);
-      for (uint16_t i = m; i-- != 0;) {
-        zellen[2 * i] = zellen[i];
-        zellen[2 * i + 1] = static_cast<uint8_t>(attribut);
-      }
-      platform::far_copy(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + z)),
-                         zp, static_cast<uint16_t>(2 * m));
-      text = text + m;
-      reihe = static_cast<uint16_t>(reihe - m);
-      z += 2u * m;
-    }
-    text = text + reihe;  // the part cut at the page end
     pos += 2u * vga.wSpalten;
   }
   if (maus) platform::mouse_show();

@@ -16,5 +16,6 @@ uint8_t bs_partner(uint8_t p);
 platform::FarPtr bs_seite(uint8_t p);
 // Cells of one screen, vga.bZeilen * vga.wSpalten.
 uint16_t bs_zellen();
-// INT 10h through the vector captured at initialisation (AH=01h..03h).
-void bs_int10(platform::CpuRegs& r);
+// INT 10h through the vector captured at initialisation (the cursor
+// services AH=01h..03h) with AX, BX, CX, DX; returns CX.
+uint16_t bs_int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);

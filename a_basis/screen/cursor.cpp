@@ -11,22 +11,14 @@ constexpr uint8_t AUS = 0x20;  // shape byte: cursor off
 // AH=01h with the page's shape byte as start line, ending on the line
 // found at initialisation.
 void form_setzen(uint8_t form) {
-  platform::CpuRegs r;
-  r.set_ah(0x01);
-  r.set_ch(form);
-  r.set_cl(bCendNachIni);
-  bs_int10(r);
+  bs_int10(0x0100, 0, static_cast<uint16_t>(form << 8 | bCendNachIni), 0);
 }
 
 void pos_setzen(uint8_t p, uint8_t spalte, uint8_t zeile) {
   bCurspos[p][0] = spalte;
   bCurspos[p][1] = zeile;
-  platform::CpuRegs r;
-  r.set_ah(0x02);
-  r.set_bh(p);
-  r.set_dh(static_cast<uint8_t>(zeile - 1));
-  r.set_dl(static_cast<uint8_t>(spalte - 1));
-  bs_int10(r);
+  bs_int10(0x0200, static_cast<uint16_t>(p << 8), 0,
+           static_cast<uint16_t>((zeile - 1) << 8 | static_cast<uint8_t>(spalte - 1)));
 }
 
 // The page after its check, and its partner in blink mode (else itself).
@@ -61,11 +53,17 @@ void schalten(int16_t seite, const char* name, uint8_t aus) {
 
 }  // namespace
 
-void bs_int10(platform::CpuRegs& r) {
+uint16_t bs_int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  platform::CpuRegs r;
+  r.eax = ax;
+  r.ebx = bx;
+  r.ecx = cx;
+  r.edx = dx;
   // Before initialisation (sgrcurs may come first) the vector table's entry.
   platform::FarProc v = sAdr[ADR_INT10];
   if (v == 0) v = platform::interrupt_vector(0x10);
   platform::call_vector(v, r);
+  return r.cx();
 }
 
 void curs_ini() {
@@ -99,23 +97,14 @@ void lcurs(int16_t* spalte, int16_t* zeile, int16_t seite) {
 }
 
 void sgrcurs(int16_t start, int16_t ende) {
-  platform::CpuRegs r;
-  r.set_ah(0x01);
-  r.set_ch(static_cast<uint8_t>(start));
-  r.set_cl(static_cast<uint8_t>(ende));
-  bs_int10(r);
+  bs_int10(0x0100, 0, static_cast<uint16_t>(start << 8 | static_cast<uint8_t>(ende)), 0);
 }
 
 void lgrcurs(int16_t* start, int16_t* ende, int16_t seite) {
   kontseiteohnebli(&seite, "lgrcurs");
-  *start = 0;
-  *ende = 0;
-  platform::CpuRegs r;
-  r.set_ah(0x03);
-  r.set_bh(static_cast<uint8_t>(seite));
-  bs_int10(r);
-  *start = r.ch();
-  *ende = r.cl();
+  const uint16_t cx = bs_int10(0x0300, static_cast<uint16_t>(seite << 8), 0, 0);
+  *start = static_cast<int16_t>(cx >> 8);
+  *ende = static_cast<int16_t>(cx & 0xFF);
 }
 
 void scursgross(int16_t seite) { form_neu(seite, "scursgross", false); }
