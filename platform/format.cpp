@@ -175,7 +175,7 @@ void format(Sink& s, const char* fmt, va_list ap) {
   }
 }
 
-void to_stdout(const char* p, uint16_t n) { rt_write(FarPtr(p), n); }
+void to_stdout(const char* p, uint16_t n) { rt_text(FarPtr(p), n); }
 
 }  // namespace
 

@@ -48,9 +48,28 @@ void rt_write(FarPtr text, uint16_t n) {
   }
 }
 
-void rt_putc(char c) { rt_write(FarPtr::of(&c), 1); }
+namespace {
+uint8_t g_letztes;  // last byte of text output, across calls
+}  // namespace
+
+void rt_text(FarPtr text, uint16_t n) {
+  static const char kCr = '\r';
+  uint16_t von = 0;
+  for (uint16_t i = 0; i < n; ++i) {
+    const uint8_t b = text.get8(i);
+    if (b == '\n' && (i == 0 ? g_letztes : text.get8(static_cast<uint16_t>(i - 1))) != '\r') {
+      rt_write(text + von, static_cast<uint16_t>(i - von));
+      rt_write(FarPtr::of(&kCr), 1);
+      von = i;
+    }
+  }
+  rt_write(text + von, static_cast<uint16_t>(n - von));
+  if (n != 0) g_letztes = text.get8(static_cast<uint16_t>(n - 1));
+}
+
+void rt_putc(char c) { rt_text(FarPtr::of(&c), 1); }
 void rt_puts(const char* text) { rt_put_far(text); }
-void rt_put_far(FarPtr text) { rt_write(text, far_strlen(text)); }
+void rt_put_far(FarPtr text) { rt_text(text, far_strlen(text)); }
 
 void rt_delay(uint16_t ms) {
   if (ms == 0) return;

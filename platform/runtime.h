@@ -21,8 +21,12 @@ namespace platform {
 
 // Standard output of the program (handle 1, so that redirection works; on
 // the console DOS shows it through the BIOS teletype at the cursor of the
-// displayed page). The bytes go out as they are: no line-end translation.
+// displayed page). rt_write sends the bytes as they are; the text outputs
+// below end lines as a C run time's text-mode output does: a line feed
+// not preceded by a carriage return goes out as CR LF, so that MS-DOS
+// (which only moves down on LF) starts the next line at its left edge.
 void rt_write(FarPtr text, uint16_t n);
+void rt_text(FarPtr text, uint16_t n);
 void rt_putc(char c);
 void rt_puts(const char* text);           // no line break appended
 void rt_put_far(FarPtr text);

@@ -198,3 +198,34 @@ TEST_F(RuntimeTest, KeyTestAsksTheKeyboardBios) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text output ends lines as a C run time's text mode does; raw output and
+// line ends already written as CR LF stay as they are.
+TEST_F(RuntimeTest, TextOutputEndsLinesWithCrLf) {
+  struct Fall {
+    std::vector<std::string> teile;  // written one after another
+    std::string erwartet;
+  } const faelle[] = {
+      {{"a\nb"}, "a\r\nb"},
+      {{"\n\n"}, "\r\n\r\n"},
+      {{"a\r\nb"}, "a\r\nb"},
+      {{"a\r", "\nb"}, "a\r\nb"},  // CR at the end of one call, LF at the start of the next
+      {{"x", "\n"}, "x\r\n"},
+      {{""}, ""},
+  };
+  for (const Fall& f : faelle) {
+    out.clear();
+    for (const std::string& t : f.teile) platform::rt_put_far(FarPtr(t.c_str()));
+    EXPECT_EQ(out, f.erwartet) << "first part: " << f.teile[0];
+  }
+  out.clear();
+  platform::rt_printf("%d\n%s", 7, "z\n");
+  EXPECT_EQ(out, "7\r\nz\r\n");
+  out.clear();
+  platform::rt_write(FarPtr("a\nb"), 3);
+  EXPECT_EQ(out, "a\nb");
+}
+
+}  // namespace

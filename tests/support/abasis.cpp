@@ -29,7 +29,11 @@ void Fixture::machine(const sim::Profile& p, const std::vector<sim::ScriptKey>& 
   if (!keys.empty()) q.keyboard.script = keys;
   pc_ = std::make_unique<sim::Pc>(q);
   pc_->on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
-  pc_->on_stdout = [this](char c) { stdout_ += c; };
+  // Text output ends lines with CR LF; the tests read them as "\n".
+  pc_->on_stdout = [this](char c) {
+    if (c == '\n' && !stdout_.empty() && stdout_.back() == '\r') stdout_.pop_back();
+    stdout_ += c;
+  };
   stdout_.clear();
   sim::install(pc_.get());
   library_reset();
