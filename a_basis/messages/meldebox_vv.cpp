@@ -52,12 +52,13 @@ static void wertteil(uint8_t art, const char* name, const char* funktion, uint8_
   speifrei(block, name);
 }
 
-void anzerrvv(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+void anzerrvv(FarPtr text, FarPtr wertnamen, int anzahl, ...) {
   const int16_t seite = seitenbox_anfang("anzerrvv");
   box_teil(BOX_SEITE, TEIL_TEXT, text);
   box_teil(BOX_SEITE, TEIL_ZWEIT, wertnamen);
   va_list ap;
-  va_start(ap, avar);
+  va_start(ap, anzahl);
+  const uint8_t avar = static_cast<uint8_t>(anzahl);
   wertteil(BOX_SEITE, "anzerrvv", "enzerrvv", 0x1F, avar, ap);
   va_end(ap);
   // The step flag makes the prompt's anzt wait; then one more key.
@@ -81,22 +82,25 @@ static uint16_t wertbox1(uint8_t art, FarPtr text, FarPtr wertnamen, const char*
   return taste;
 }
 
-void anzerrvv1(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+void anzerrvv1(FarPtr text, FarPtr wertnamen, int anzahl, ...) {
   va_list ap;
-  va_start(ap, avar);
+  va_start(ap, anzahl);
+  const uint8_t avar = static_cast<uint8_t>(anzahl);
   wertbox1(BOX_FEHLER, text, wertnamen, "anzerrvv1", avar, ap);
   va_end(ap);
 }
 
-uint16_t anzvv1(FarPtr text, FarPtr wertnamen, uint8_t avar, ...) {
+uint16_t anzvv1(FarPtr text, FarPtr wertnamen, int anzahl, ...) {
   va_list ap;
-  va_start(ap, avar);
+  va_start(ap, anzahl);
+  const uint8_t avar = static_cast<uint8_t>(anzahl);
   const uint16_t taste = wertbox1(BOX_NOTIZ, text, wertnamen, "anzvv1", avar, ap);
   va_end(ap);
   return taste;
 }
 
-void anzvv(uint8_t avar, ...) {
+void anzvv(int anzahl, ...) {
+  const uint8_t avar = static_cast<uint8_t>(anzahl);
   const FarPtr block = holspei_BS("anzvv");
   if (block.is_null()) return;
   if (avar == 0) {
@@ -105,7 +109,7 @@ void anzvv(uint8_t avar, ...) {
             "\"avar\"", 0);
   } else {
     va_list ap;
-    va_start(ap, avar);
+    va_start(ap, anzahl);
     wertzeile(block, static_cast<uint16_t>(anzspei_BS()), avar, ap, " ");
     va_end(ap);
     anzt(block, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,

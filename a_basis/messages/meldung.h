@@ -58,10 +58,12 @@ uint16_t anzv1(platform::FarPtr text, platform::FarPtr wertname, int32_t wert);
 void anzt2(platform::FarPtr text);
 
 // ---- multi-value boxes: avar, then avar values of type int32_t -------------
-void anzerrvv(platform::FarPtr text, platform::FarPtr wertnamen, uint8_t avar, ...);
-void anzerrvv1(platform::FarPtr text, platform::FarPtr wertnamen, uint8_t avar, ...);
-uint16_t anzvv1(platform::FarPtr text, platform::FarPtr wertnamen, uint8_t avar, ...);
-void anzvv(uint8_t avar, ...);
+// The count is an 8-bit number (higher bits are ignored); it is declared
+// int because the parameter in front of "..." must have a promoted type.
+void anzerrvv(platform::FarPtr text, platform::FarPtr wertnamen, int avar, ...);
+void anzerrvv1(platform::FarPtr text, platform::FarPtr wertnamen, int avar, ...);
+uint16_t anzvv1(platform::FarPtr text, platform::FarPtr wertnamen, int avar, ...);
+void anzvv(int avar, ...);
 
 // ---- display streams -------------------------------------------------------
 struct __attribute__((packed)) ANZ_STREAM {
