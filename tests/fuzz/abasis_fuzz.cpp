@@ -61,6 +61,17 @@ class Input {
  public:
   Input(const uint8_t* p, size_t n) : p_(p), n_(n) {}
   bool empty() const { return i_ >= n_; }
+  size_t pos() const { return i_; }
+  // The bytes from `from` to here, in hex (for the trace).
+  std::string hex_since(size_t from) const {
+    std::string h;
+    char b[4];
+    for (size_t k = from; k < i_ && k < n_ && h.size() < 72; ++k) {
+      snprintf(b, sizeof b, "%02X ", p_[k]);
+      h += b;
+    }
+    return h;
+  }
   uint8_t u8() { return i_ < n_ ? p_[i_++] : 0; }
   uint16_t u16() {
     uint16_t lo = u8();
@@ -163,20 +174,37 @@ struct Run {
   uint8_t* mem() { return pc->mem.base(); }
 
   // Pages 0..bMaxSeite: page p starts at p * length and holds a screen.
+  // While the library's record differs from what the BIOS reports (a mode
+  // or font set by the BIOS alone, not yet read back), the BIOS's own eight
+  // pages count too: its teletype writes the displayed page by its figures.
+  static uint32_t pages_end(uint32_t last, uint32_t len, uint32_t screen) {
+    uint32_t end = last * len + (len > screen ? len : screen);
+    return end < 0x8000 ? end : 0x8000;
+  }
   void find_page_end() {
+    const sim::Video& v = pc->video;
     uint32_t len = vga.wSeitenLaenge, screen = 2u * vga.wSpalten * vga.bZeilen;
     page_end = 0x8000;
-    if (vga.bInitDprint != 0 && len != 0 && screen != 0) {
-      uint32_t end = vga.bMaxSeite * len + (len > screen ? len : screen);
-      if (end < page_end) page_end = end;
+    if (vga.bInitDprint == 0 || len == 0 || screen == 0) return;
+    page_end = pages_end(vga.bMaxSeite, len, screen);
+    if (vga.wSpalten != v.columns() || vga.bZeilen != v.rows() || len != v.page_length()) {
+      uint32_t bios = pages_end(sim::Video::kPages - 1, v.page_length(), 2u * v.columns() * v.rows());
+      if (bios > page_end) page_end = bios;
     }
   }
-  // After a mode or font change the BIOS has cleared the 32 KiB and the
-  // pages may end elsewhere; the canaries behind 32 KiB stay.
-  void new_geometry() {
-    check_canaries("the mode change", 0x8000);
+  // After a mode or font change by the BIOS the 32 KiB were cleared; only
+  // the canaries behind 32 KiB stay. The geometry the library works with may
+  // change with any page operation (a refresh of its state), so the end of
+  // the pages is found again after every operation: bytes are checked from
+  // the later of the two ends, and the canaries move to the new end.
+  bool cleared = false;
+  void new_geometry() { cleared = true; }
+  void check_and_move_canaries(const char* op) {
+    uint32_t old_end = page_end;
     find_page_end();
-    fill_canaries();
+    check_canaries(op, cleared ? 0x8000 : (old_end > page_end ? old_end : page_end));
+    if (cleared || page_end != old_end) fill_canaries();
+    cleared = false;
   }
   void fill_canaries() {
     memcpy(mem() + video_lin + page_end, canaries().data() + page_end, 0x10000 - page_end);
@@ -216,7 +244,7 @@ struct Run {
   }
 
   void check(const char* op) {
-    check_canaries(op);
+    check_and_move_canaries(op);
     if (!pc->interrupts_enabled) fail(op, "interrupts left disabled");
     if (besy.wSchalter & 1) fail(op, "heap monitor busy bit left set");
     if (basis.bStreamAnz > MAX_ANZ_STREAM) fail(op, "basis.bStreamAnz above 6");
@@ -828,6 +856,13 @@ const char* run_op(Run& r, Input& in) {
   }
 }
 
+// ABASIS_FUZZ_VERBOSE=1: each operation and how far each input got (to
+// check the seeds and to read a finding).
+bool trace() {
+  static const bool on = getenv("ABASIS_FUZZ_VERBOSE") != nullptr;
+  return on;
+}
+
 int run_input(const uint8_t* data, size_t size) {
   Input in(data, size);
   uint8_t m = in.u8(), k = in.u8();
@@ -858,7 +893,14 @@ int run_input(const uint8_t* data, size_t size) {
   int n = 0;
   try {
     for (; n < kMaxOps && !in.empty(); ++n) {
+      size_t at = in.pos();
       const char* op = run_op(r, in);
+      if (trace())
+        fprintf(stderr,
+                "abasis_fuzz: %-36s %2ux%-2u pages 0..%u of %04Xh, BIOS mode %u %ux%u, blink %u: %s\n",
+                op, vga.wSpalten, vga.bZeilen, vga.bMaxSeite, vga.wSeitenLaenge,
+                r.pc->video.mode(), r.pc->video.columns(), r.pc->video.rows(), besy.bBlinkModus,
+                in.hex_since(at).c_str());
       r.check(op);
     }
     // Everything the input took goes back: nothing stays registered.
@@ -872,9 +914,7 @@ int run_input(const uint8_t* data, size_t size) {
   } catch (const OutOfKeys&) {
     ended = false;
   }
-  // ABASIS_FUZZ_VERBOSE=1: how far each input got (to check the seeds).
-  static const bool verbose = getenv("ABASIS_FUZZ_VERBOSE") != nullptr;
-  if (verbose)
+  if (trace())
     fprintf(stderr, "abasis_fuzz: %d operations, %s, %u keys left, %u registered\n", n,
             ended ? "completed" : "out of keys",
             static_cast<unsigned>(r.pc->keyboard.script_left()),
