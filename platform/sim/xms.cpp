@@ -118,6 +118,22 @@ std::vector<XmsDriver::Gap> XmsDriver::gaps() const {
   return out;
 }
 
+const XmsDriver::Gap* XmsDriver::fit(const std::vector<Gap>& free, uint32_t kb) const {
+  const Gap* best = nullptr;
+  for (const Gap& g : free) {
+    if (g.size_kb < kb) continue;
+    if (profile_.placement == XmsPlacement::kFirstFit) return &g;  // gaps are in address order
+    if (!best || g.size_kb < best->size_kb) best = &g;
+  }
+  return best;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> XmsDriver::free_list() const {
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (const Gap& g : gaps()) out.emplace_back(g.offset_kb, g.size_kb);
+  return out;
+}
+
 uint32_t XmsDriver::total_kb() const { return total_kb_; }
 
 uint32_t XmsDriver::free_kb() const {
@@ -156,12 +172,9 @@ uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
     // free memory starts.
     offset = free.empty() ? total_kb_ : free.front().offset_kb;
   } else {
-    const Gap* best = nullptr;
-    for (const Gap& g : free) {
-      if (g.size_kb >= kb && (!best || g.size_kb < best->size_kb)) best = &g;
-    }
-    if (!best) return kOutOfMemory;
-    offset = best->offset_kb;
+    const Gap* g = fit(free, kb);
+    if (!g) return kOutOfMemory;
+    offset = g->offset_kb;
   }
   Handle& h = table_[index];
   h.used = true;
@@ -200,7 +213,7 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
   if (h.locks) return kLocked;
   const Handle old = h;
   // Shrink or grow in place when the memory behind the block is free,
-  // otherwise move the (unlocked) block to the best fitting free extent.
+  // otherwise move the (unlocked) block where an allocation would go.
   h.size_kb = 0;
   const std::vector<Gap> free = gaps();
   for (const Gap& g : free) {
@@ -210,10 +223,7 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
       return 0;
     }
   }
-  const Gap* best = nullptr;
-  for (const Gap& g : free) {
-    if (g.size_kb >= kb && (!best || g.size_kb < best->size_kb)) best = &g;
-  }
+  const Gap* best = fit(free, kb);
   if (!best) {
     h = old;
     return kOutOfMemory;
@@ -233,6 +243,29 @@ void XmsDriver::changed() {
 }
 
 void XmsDriver::call(platform::CpuRegs& r) {
+  const uint8_t fn = r.ah();
+  const uint32_t n = ++counts_[fn];
+  XmsCall entry{fn, r.edx, 0, 0, 0, false};
+  for (const XmsFault& f : profile_.faults) {
+    if (f.function == fn && f.at == n) {
+      entry.injected = true;
+      const uint8_t code = f.code ? f.code
+                           : (fn == 0x09 || fn == 0x89) ? kOutOfMemory
+                           : fn == 0x0C                 ? kLockOverflow
+                                                        : kInvalidHandle;
+      r.set_ax(0);
+      r.set_bl(code);
+      break;
+    }
+  }
+  if (!entry.injected) dispatch(r);
+  entry.ax_out = r.ax();
+  entry.bl_out = r.bl();
+  entry.edx_out = r.edx;
+  if (log_.size() < kLogMax) log_.push_back(entry);
+}
+
+void XmsDriver::dispatch(platform::CpuRegs& r) {
   const uint8_t fn = r.ah();
   auto result = [&r](uint8_t code) {
     r.set_ax(code == 0 ? 1 : 0);

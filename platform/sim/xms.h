@@ -14,7 +14,11 @@
 //    AX = 0, BL = error code; an unknown function (and any 8xh function of a
 //    2.0 driver) gives BL = 80h.
 // Extended memory starts at linear 110000h, behind the HMA. Blocks are
-// placed best fit (DOSBox). Handles are numbered 1..handles-1.
+// placed best fit (DOSBox) or cut from the bottom of the first free extent
+// that fits (HIMEM.SYS, HimemX). Handles are numbered 1..handles-1.
+//
+// For tests of a program against a failing driver, chosen calls can be
+// made to fail (fault injection), and every call is logged.
 //
 // The driver's state (blocks, handles, lock counts) can live in a file, so
 // that a block that a run leaves allocated and locked is still there in the
@@ -39,6 +43,24 @@ struct XmsExtent {
   uint8_t locks = 0;
 };
 
+// Where an allocation (and a resize that has to move) puts a block.
+enum class XmsPlacement {
+  kBestFit,   // the smallest free extent that fits, at its bottom (DOSBox)
+  kFirstFit,  // the lowest free extent that fits, at its bottom (HIMEM, HimemX)
+};
+
+// An injected failure: the `at`-th call (counted from 1 since the machine
+// started) of `function` fails with AX = 0 and BL = `code` and changes
+// nothing; the other registers stay as the caller loaded them (a failed
+// allocation's DX is the low word of the size asked for, no handle).
+// Code 0 stands for the function's usual error: A0h for an allocation,
+// ACh for a lock, A2h otherwise.
+struct XmsFault {
+  uint8_t function = 0;
+  uint32_t at = 0;
+  uint8_t code = 0;
+};
+
 struct XmsProfile {
   bool installed = true;
   uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
@@ -52,6 +74,18 @@ struct XmsProfile {
   // When not empty: the driver loads its state from this file if it exists
   // (instead of `free_kb`/`layout`) and saves it after every change.
   std::string state_file;
+  XmsPlacement placement = XmsPlacement::kBestFit;
+  std::vector<XmsFault> faults;
+};
+
+// One call of the driver as the log keeps it.
+struct XmsCall {
+  uint8_t function;
+  uint32_t edx_in;   // size (89h), handle (0Ah, 0Ch: low word), ...
+  uint16_t ax_out;   // 1 success, 0 failure (queries: what they return)
+  uint8_t bl_out;
+  uint32_t edx_out;  // handle after 89h
+  bool injected;     // failed by an XmsFault
 };
 
 struct XmsHandleInfo {
@@ -91,6 +125,15 @@ class XmsDriver {
   uint32_t free_kb() const;     // sum of free extents (capped at FFFFFFFFh)
   uint32_t largest_kb() const;  // largest free extent
   std::vector<XmsHandleInfo> handle_list() const;
+  // Free extents in address order: offset from the start of extended
+  // memory and size, KB.
+  std::vector<std::pair<uint32_t, uint32_t>> free_list() const;
+
+  // The calls since the machine started (at most kLogMax are kept), and
+  // how many calls of `function` were made.
+  static constexpr size_t kLogMax = 4096;
+  const std::vector<XmsCall>& log() const { return log_; }
+  uint32_t calls_of(uint8_t function) const { return counts_[function]; }
 
   // Text state file: a version line, the size of extended memory, one line
   // per handle in use. False with a message in *error for an unreadable or
@@ -114,6 +157,9 @@ class XmsDriver {
   };
 
   std::vector<Gap> gaps() const;
+  // The extent a block of `kb` goes to under the profile's placement.
+  const Gap* fit(const std::vector<Gap>& free, uint32_t kb) const;
+  void dispatch(platform::CpuRegs& r);
   uint8_t allocate(uint32_t kb, uint16_t* handle);
   uint8_t release(uint16_t handle);
   uint8_t lock(uint16_t handle, uint32_t* linear);
@@ -130,6 +176,8 @@ class XmsDriver {
   std::vector<Handle> table_;
   bool persist_ = false;
   std::string state_error_;
+  uint32_t counts_[256] = {};
+  std::vector<XmsCall> log_;
 };
 
 }  // namespace sim
