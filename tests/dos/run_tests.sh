@@ -2,13 +2,18 @@
 # DOSBox harness: runs the DOS programs of <dos-build-dir> in DOSBox under a
 # fixed configuration, each in a batch with pre-typed keys (KEYS.EXE), and
 # captures the displayed text page afterwards (SCRDUMP.EXE, converted here
-# into characters and attributes in hex). Every DOSBox run is bounded in
-# time. Ends with "N passed, M failed" for its own checks.
+# into characters and attributes in hex). ABDEMO and XMSKAPPE run under the
+# screen recorder and their screens are compared cell for cell with the
+# same programs on the simulated PC. Every DOSBox run is bounded in time.
+# Ends with "N passed, M failed" for its own checks.
 #
 #   tests/dos/run_tests.sh build/dos [build]    all runs; the hosted build
 #                                               (default: the parent of the
 #                                               DOS one) gives build/abdemo
+#                                               and the runner build/xmskappe
 #   XK_DOS_KEEP=1 tests/dos/run_tests.sh ...    keep the work directory
+#   XK_DOS_JOBS=n                               DOSBox runs of XMSKAPPE at
+#                                               once (default: processors, <= 8)
 #
 # Library use from other scripts: source it with XK_DOS_LIB=1, then
 #   dos_run <name> <ems true|false> <batch lines...>
@@ -73,9 +78,9 @@ serial2=disabled
 serial3=disabled
 serial4=disabled
 [dos]
-xms=true
+xms=${XK_DOSBOX_XMS:-true}
 ems=$ems
-umb=true
+umb=${XK_DOSBOX_XMS:-true}
 keyboardlayout=none
 [ipx]
 ipx=false
@@ -114,7 +119,8 @@ scr_to_text() {
 }
 
 # dos_run <name> <ems> <batch lines...>: 0 when DOSBox ended in time.
-# $XK_DOSBOX_CYCLES sets the CPU speed (default max).
+# $XK_DOSBOX_CYCLES sets the CPU speed (default max), $XK_DOSBOX_XMS=false
+# leaves DOSBox without its XMS driver (and so without UMBs).
 dos_run() {
   local name=$1 ems=$2
   shift 2
@@ -250,26 +256,37 @@ cell_diff() {
     }'
 }
 
-# compare_screens <dosbox-dir> <sim-dir> <label>
+# show_screen <label> <dump>: the screen as text, or that there is none.
+show_screen() {
+  echo "$1:"
+  if [ -f "$2" ]; then scr_to_text "$2" | sed 's/^/  /'; else echo "  (not recorded)"; fi
+}
+
+# compare_screens <dosbox-dir> <sim-dir> <label>: screen i of one side
+# against screen i of the other; each that differs (or exists on one side
+# only) is printed from both sides.
 compare_screens() {
   local dos=$1 sim=$2 what=$3
-  local nd ns
-  nd=$(find "$dos" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
-  ns=$(find "$sim" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
-  if [ "$nd" -eq 0 ] || [ "$nd" -ne "$ns" ]; then
-    not_ok "$what: $nd screens in DOSBox, $ns on the simulated PC"
+  local nd ns n
+  nd=$(find "$dos" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' 2>/dev/null | wc -l)
+  ns=$(find "$sim" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' 2>/dev/null | wc -l)
+  if [ "$nd" -eq 0 ] && [ "$ns" -eq 0 ]; then
+    not_ok "$what: no screens recorded on either side"
     return
   fi
+  n=$((nd > ns ? nd : ns))
   local i=0 bad=0 name
-  while [ $i -lt "$nd" ]; do
+  while [ $i -lt "$n" ]; do
     name=$(printf 'SCR%03d.DMP' $i)
-    if ! cmp -s "$dos/$name" "$sim/$name"; then
-      bad=$((bad + 1))
-      echo "--- $what: screen $i ($name) differs"
-      echo "DOSBox:"
-      scr_to_text "$dos/$name" | sed 's/^/  /'
-      echo "simulated PC:"
-      scr_to_text "$sim/$name" | sed 's/^/  /'
+    if [ -f "$dos/$name" ] && [ -f "$sim/$name" ] && cmp -s "$dos/$name" "$sim/$name"; then
+      i=$((i + 1))
+      continue
+    fi
+    bad=$((bad + 1))
+    echo "--- $what: screen $i ($name) differs"
+    show_screen "DOSBox" "$dos/$name"
+    show_screen "simulated PC" "$sim/$name"
+    if [ -f "$dos/$name" ] && [ -f "$sim/$name" ]; then
       echo "differing lines (< DOSBox, > simulated PC):"
       diff <(scr_to_text "$dos/$name") <(scr_to_text "$sim/$name") | grep '^[<>]' | sed 's/^/  /'
       echo "differing cells (1-based; character and attribute in hex; DOSBox / simulated PC):"
@@ -277,8 +294,13 @@ compare_screens() {
     fi
     i=$((i + 1))
   done
-  [ $bad -eq 0 ] && ok "$what: all $nd screens equal cell for cell" ||
+  if [ "$nd" -ne "$ns" ]; then
+    not_ok "$what: $nd screens in DOSBox, $ns on the simulated PC ($bad differ)"
+  elif [ $bad -eq 0 ]; then
+    ok "$what: all $nd screens equal cell for cell"
+  else
     not_ok "$what: $bad of $nd screens differ"
+  fi
 }
 
 # The simulated PC's recording, once for both DOSBox runs.
@@ -335,6 +357,169 @@ report_bench() {
   echo "--- end ---"
 }
 
+# ---- XMSKAPPE: DOSBox against the simulated PC --------------------------------
+#
+# Every scenario of tests/dos/xk_scenarios.txt runs in DOSBox (XMSKAPPE.EXE
+# on DOSBox's own XMS driver, under REC.EXE, after a CLS) and through the
+# runner build/xmskappe --machine=dosbox on the simulated PC with the same
+# keys; the screens at each wait for a key and the one the tool left behind
+# are compared cell for cell. The DOSBox runs go in parallel, as the
+# warning's countdown takes 15 real seconds in each reservation run.
+XK_SCENARIOS="$XK_SRC/tests/dos/xk_scenarios.txt"
+XK_SCENARIO_LIST=()
+
+trim() {
+  local v=$1
+  v=${v#"${v%%[![:space:]]*}"}
+  printf '%s' "${v%"${v##*[![:space:]]}"}"
+}
+
+# The table into XK_SCENARIO_LIST, one entry "name|ems|xms|keys|expect|args"
+# a scenario with the fields trimmed; 1 at a malformed line.
+load_scenarios() {
+  local line name ems xms keys expect args n=0
+  XK_SCENARIO_LIST=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    case "$line" in '#'* | '') continue ;; esac
+    IFS='|' read -r name ems xms keys expect args <<<"$line"
+    name=$(trim "$name") ems=$(trim "$ems") xms=$(trim "$xms")
+    keys=$(trim "$keys") expect=$(trim "$expect") args=$(trim "$args")
+    if ! [[ "$name" =~ ^[a-z0-9_]+$ ]] || ! [[ "$ems" =~ ^(true|false)$ ]] ||
+      ! [[ "$xms" =~ ^(true|false)$ ]] || ! [[ "$keys" =~ ^(-|[0-9A-Fa-f]{1,4}( +[0-9A-Fa-f]{1,4})*)$ ]] ||
+      ! [[ "$expect" =~ ^(-|[0-9]+:.+)$ ]]; then
+      echo "$XK_SCENARIOS:$n: malformed scenario: $line" >&2
+      return 1
+    fi
+    XK_SCENARIO_LIST+=("$name|$ems|$xms|$keys|$expect|$args")
+  done <"$XK_SCENARIOS"
+  [ ${#XK_SCENARIO_LIST[@]} -gt 0 ]
+}
+
+# The key words as REC's script and as the runner's --keys list.
+keys_file_text() { [ "$1" = - ] || printf '%s\r\n' $1; }
+keys_option() {
+  [ "$1" = - ] && return
+  local k list=
+  for k in $1; do list="${list:+$list,}0x$k"; done
+  printf -- '--keys=%s' "$list"
+}
+
+# The XMS lines of DOSINFO's report (free memory and handles).
+xms_lines() { tr -d '\r' <"$1" 2>/dev/null | grep '^XMS'; }
+
+# xk_dosbox <name> <ems> <xms> <keys> <args>: the DOSBox side of a scenario
+# (run in the background; its result is left in files).
+xk_dosbox() {
+  local name=$1 ems=$2 xms=$3 keys=$4 args=$5
+  local dir="$XK_RUN_DIR/xk_$name" t0 rc
+  mkdir -p "$dir"
+  keys_file_text "$keys" >"$dir/XK.KEY"
+  t0=$(date +%s%N)
+  XK_DOS_FILES="$dir/XK.KEY" XK_DOSBOX_XMS=$xms dos_run "xk_$name/dosbox" "$ems" \
+    "DOSINFO > BEFORE.TXT" \
+    "REC XK.KEY > REC.TXT" \
+    "CLS" \
+    "XMSKAPPE${args:+ $args}" \
+    "$(exit_code_lines EXIT.TXT | head -1)" \
+    "$(exit_code_lines EXIT.TXT | tail -1)" \
+    "RECDUMP" \
+    "DOSINFO > AFTER.TXT"
+  rc=$?
+  echo "$rc $((($(date +%s%N) - t0) / 1000000))" >"$dir/dosbox.rc"
+}
+
+# xk_sim <name> <ems> <xms> <keys> <args>: the simulated PC's side.
+xk_sim() {
+  local name=$1 ems=$2 xms=$3 keys=$4 args=$5
+  local dir="$XK_RUN_DIR/xk_$name" opts=(--machine=dosbox)
+  mkdir -p "$dir/sim"
+  [ "$ems" = true ] && opts+=(--xms-free="${XK_DOSBOX_XMS_FREE_EMS:-63296K}")
+  [ "$xms" = false ] && opts+=(--xms=none)
+  [ "$keys" != - ] && opts+=("$(keys_option "$keys")")
+  opts+=(--record="$dir/sim")
+  # The arguments split at blanks, as DOS splits a command line (no globbing).
+  local argv=()
+  read -r -a argv <<<"$args"
+  printf '%q ' "$XK_HOSTED_BUILD/xmskappe" "${opts[@]}" -- "${argv[@]}" >"$dir/sim.cmd"
+  timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/xmskappe" "${opts[@]}" -- "${argv[@]}" \
+    >"$dir/sim.out" 2>"$dir/sim.err"
+  echo $? >"$dir/sim.rc"
+}
+
+# expect_text <dump> <text>: the screen shows the text on one of its rows.
+expect_text() {
+  [ -f "$1" ] && scr_to_text "$1" | sed -n '/^characters:/,/^attributes:/p' | grep -qF -- "$2"
+}
+
+xk_check() {
+  local name=$1 ems=$2 xms=$3 keys=$4 expect=$5 args=$6
+  local dir="$XK_RUN_DIR/xk_$name" d="$XK_RUN_DIR/xk_$name/dosbox/c"
+  local what="xmskappe ${args:-(no arguments)} [$name: ems=$ems xms=$xms]"
+  local rc ms
+  read -r rc ms <"$dir/dosbox.rc"
+  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time (${ms} ms)" || not_ok "$what: DOSBox rc=$rc"
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' ||
+    { not_ok "$what: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
+  file_has "$d/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0 in DOSBox" || not_ok "$what: exit code in DOSBox not 0"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  if [ "$xms" = false ]; then
+    [ "$(xms_lines "$d/AFTER.TXT")" = "XMS none" ] && ok "$what: no XMS driver in DOSBox" ||
+      not_ok "$what: DOSBox has an XMS driver: $(xms_lines "$d/AFTER.TXT" | head -1)"
+  elif [ -n "$(xms_lines "$d/BEFORE.TXT")" ] && [ "$(xms_lines "$d/BEFORE.TXT")" = "$(xms_lines "$d/AFTER.TXT")" ]; then
+    ok "$what: DOSBox's XMS free memory and handles after the run as before ($(xms_lines "$d/AFTER.TXT" | sed -n 2p))"
+  else
+    not_ok "$what: DOSBox's XMS state changed by the run"
+    diff <(xms_lines "$d/BEFORE.TXT") <(xms_lines "$d/AFTER.TXT") | sed 's/^/    /'
+  fi
+  local src=$(cat "$dir/sim.rc" 2>/dev/null)
+  if [ "$src" = 0 ]; then
+    ok "$what: simulated PC: $(tail -1 "$dir/sim.err" 2>/dev/null)"
+  else
+    not_ok "$what: the runner ended with ${src:-?}: $(cat "$dir/sim.cmd" 2>/dev/null)"
+    sed 's/^/    /' "$dir/sim.err" 2>/dev/null | tail -20
+  fi
+  if [ -f "$dir/sim/RECINFO.TXT" ]; then check_recinfo "$dir/sim/RECINFO.TXT" "$what on the simulated PC"; fi
+  if [ "$expect" != - ]; then
+    local n=${expect%%:*} text=${expect#*:}
+    local scr
+    scr=$(printf '%s/SCR%03d.DMP' "$d" "$n")
+    expect_text "$scr" "$text" && ok "$what: DOSBox's screen $n shows \"$text\"" ||
+      { not_ok "$what: DOSBox's screen $n does not show \"$text\""; show_screen "DOSBox" "$scr"; }
+  fi
+  compare_screens "$d" "$dir/sim" "$what, DOSBox against the simulated PC"
+}
+
+# A scenario's DOSBox runs at once, at most $XK_DOS_JOBS of them (default:
+# the processors, at most 8), then each scenario's checks.
+test_xmskappe() {
+  if [ ! -f "$XK_DOS_BUILD/XMSKAPPE.EXE" ] || [ ! -x "$XK_HOSTED_BUILD/xmskappe" ]; then
+    not_ok "xmskappe: $XK_DOS_BUILD/XMSKAPPE.EXE or $XK_HOSTED_BUILD/xmskappe not built"
+    return
+  fi
+  if ! load_scenarios; then
+    not_ok "xmskappe: no scenarios in $XK_SCENARIOS"
+    return
+  fi
+  local jobs=${XK_DOS_JOBS:-$(nproc 2>/dev/null || echo 2)}
+  [ "$jobs" -gt 8 ] && [ -z "${XK_DOS_JOBS:-}" ] && jobs=8
+  local s name ems xms keys expect args
+  for s in "${XK_SCENARIO_LIST[@]}"; do
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+    xk_dosbox "$name" "$ems" "$xms" "$keys" "$args" &
+  done
+  for s in "${XK_SCENARIO_LIST[@]}"; do
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
+    xk_sim "$name" "$ems" "$xms" "$keys" "$args"
+  done
+  wait
+  for s in "${XK_SCENARIO_LIST[@]}"; do
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
+    xk_check "$name" "$ems" "$xms" "$keys" "$expect" "$args"
+  done
+}
+
 main() {
   if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
     echo "usage: $0 <dos-build-dir> [hosted-build-dir]" >&2
@@ -355,6 +540,7 @@ main() {
     report_dosinfo $ems
   done
   report_bench
+  test_xmskappe
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]
