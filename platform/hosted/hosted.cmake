@@ -23,6 +23,15 @@ else()
   target_link_libraries(xk_core INTERFACE xk_platform)
 endif()
 
+# The runner's live terminal (ncurses with wide characters).
+set(CURSES_NEED_NCURSES TRUE)
+set(CURSES_NEED_WIDE TRUE)
+find_package(Curses REQUIRED)
+file(GLOB XK_TERMINAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/runner/terminal*.cpp)
+add_library(xk_terminal STATIC ${XK_TERMINAL_SOURCES})
+target_include_directories(xk_terminal PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(xk_terminal PUBLIC xk_platform ${CURSES_LIBRARIES})
+
 if(XK_SELFTEST_SOURCES)
   add_executable(selftest ${XK_SELFTEST_SOURCES})
   target_link_libraries(selftest PRIVATE xk_core)
@@ -30,7 +39,7 @@ endif()
 
 if(EXISTS ${XK_TOOL_MAIN})
   add_executable(xmskappe ${XK_TOOL_MAIN})
-  target_link_libraries(xmskappe PRIVATE xk_core)
+  target_link_libraries(xmskappe PRIVATE xk_core xk_terminal)
 endif()
 
 # The demo program and the machine figures on the simulated PC with DOSBox's
@@ -56,7 +65,7 @@ list(FILTER XK_TEST_SOURCES EXCLUDE REGEX ".*/tests/dos/.*")
 file(GLOB XK_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(unit_tests ${XK_TEST_SOURCES} ${XK_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(unit_tests PRIVATE xk_core GTest::gtest GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_tests PRIVATE xk_core xk_terminal GTest::gtest GTest::gtest_main GTest::gmock)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 

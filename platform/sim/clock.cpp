@@ -14,29 +14,40 @@ uint64_t host_ms() {
 }
 }  // namespace
 
-Clock::Clock(const ClockProfile& p) : profile_(p), host_start_ms_(host_ms()) {}
+Clock::Clock(const ClockProfile& p)
+    : profile_(p), virtual_(p.virtual_time), host_base_ms_(host_ms()) {}
 
 uint64_t Clock::now_ms() const {
-  if (profile_.virtual_time) return virtual_ms_;
-  return host_ms() - host_start_ms_;
+  if (virtual_) return virtual_ms_;
+  return virtual_ms_ + (host_ms() - host_base_ms_);
 }
 
 void Clock::wait_ms(uint64_t ms) {
-  if (profile_.virtual_time) {
+  if (virtual_) {
     virtual_ms_ += ms;
+  } else if (on_wait) {
+    on_wait(ms);
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
 }
 
 void Clock::poll() {
-  if (profile_.virtual_time) virtual_ms_ += kPollTickMs;
+  if (virtual_) virtual_ms_ += kPollTickMs;
+  if (on_poll) on_poll();
+}
+
+void Clock::set_real_time() {
+  if (!virtual_) return;
+  host_base_ms_ = host_ms();
+  virtual_ = false;
+  profile_.host_date = false;  // the date runs on from the virtual one
 }
 
 DateTime Clock::now() const {
-  if (profile_.virtual_time) {
+  if (virtual_ || !profile_.host_date) {
     return datetime_from_seconds(seconds_from_datetime(profile_.start) +
-                                 static_cast<int64_t>(virtual_ms_ / 1000));
+                                 static_cast<int64_t>(now_ms() / 1000));
   }
   std::time_t t = std::time(nullptr);
   std::tm local{};

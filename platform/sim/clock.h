@@ -1,10 +1,14 @@
-// Time of the simulated PC. Real: follows the host clock. Virtual: starts at
-// a given moment and moves only when the machine is made to wait (delays,
-// key waits) or when the program polls the hardware, so that a 15-second
-// countdown costs no real time and busy waits on the clock still end.
+// Time of the simulated PC. Virtual: starts at a given moment and moves only
+// when the machine is made to wait (delays, key waits) or when the program
+// polls the hardware, so that a 15-second countdown costs no real time and
+// busy waits on the clock still end. Real: machine time follows the host's
+// steady clock and waits take real time (the runner's live terminal, or
+// --real-time).
 #pragma once
 
 #include <stdint.h>
+
+#include <functional>
 
 namespace sim {
 
@@ -15,8 +19,11 @@ struct DateTime {
 };
 
 struct ClockProfile {
-  bool virtual_time = true;  // false: host clock, real delays
-  DateTime start;            // virtual start (ignored for the host clock)
+  bool virtual_time = true;  // false: real time from the start
+  // Real time only: the date and time are the host's (false: they begin
+  // at `start` and run on in real time).
+  bool host_date = true;
+  DateTime start;            // the machine's moment at power-on
 };
 
 class Clock {
@@ -25,21 +32,34 @@ class Clock {
 
   // Milliseconds since the machine started.
   uint64_t now_ms() const;
-  // Waits: sleeps for real, or moves virtual time on.
+  // Waits: moves virtual time on, or passes real time (through on_wait
+  // when it is set, else by sleeping).
   void wait_ms(uint64_t ms);
-  // A poll of the hardware (clock port, keyboard status): virtual time
-  // moves on by one tick so that busy waits end.
+  // A poll of the hardware (clock port, keyboard status, time of day):
+  // virtual time moves on by one tick so that busy waits end; on_poll sees
+  // it in either mode.
   void poll();
   // The date and time now.
   DateTime now() const;
-  bool is_virtual() const { return profile_.virtual_time; }
+  bool is_virtual() const { return virtual_; }
+
+  // From now on time passes as the host's does: machine time and the date
+  // go on from where they stand (no jump), waits take real time.
+  void set_real_time();
+
+  // Real time: passes a wait of `ms` (the live terminal takes keys and
+  // redraws meanwhile). It must not return before the time has passed.
+  std::function<void(uint64_t ms)> on_wait;
+  // Every poll of the hardware (the live terminal takes keys and redraws).
+  std::function<void()> on_poll;
 
   static constexpr uint64_t kPollTickMs = 1;
 
  private:
   ClockProfile profile_;
-  uint64_t virtual_ms_ = 0;
-  uint64_t host_start_ms_ = 0;
+  bool virtual_;
+  uint64_t virtual_ms_ = 0;  // virtual: machine time; real: machine time at host_base_ms_
+  uint64_t host_base_ms_ = 0;
 };
 
 // Days-from-civil helpers, shared by the clock and the CMOS chip.

@@ -130,7 +130,10 @@ bool Keyboard::wait_key() {
   feed();
   uint16_t ax;
   if (peek(&ax)) return true;
-  if (script_.empty()) return false;
+  if (script_.empty()) {
+    // A source that returns without having typed ends the wait as one that cannot.
+    return live_wait && live_wait() && peek(&ax);
+  }
   uint64_t now = clock_.now_ms();
   if (script_.front().due > now) clock_.wait_ms(script_.front().due - now);
   feed();

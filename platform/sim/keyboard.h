@@ -12,7 +12,8 @@
 // Services, as DOSBox answers them:
 //  - AH=10h: wait for a key and remove it; AX as stored. A wait for a key
 //    that is not yet due moves the clock on to it; with the ring and the
-//    script both empty the wait can never end, and int16() says so.
+//    script both empty the wait can never end, and int16() says so, unless
+//    a live source (the runner's terminal) types the key.
 //  - AH=11h: ZF clear and AX when a key waits (not removed), ZF set when
 //    not; every check is a poll of the hardware (the clock moves a tick).
 //  - AH=00h/01h: the same for the old 84-key functions: keys only an
@@ -25,6 +26,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -101,6 +103,12 @@ class Keyboard {
   bool push(uint16_t ax);
   // Keys for later, appended to the script.
   void add_script(const std::vector<ScriptKey>& keys);
+
+  // Keys from outside the machine (the runner's live terminal): asked when
+  // the program waits for a key and neither the ring nor the script holds
+  // one. It returns once it has typed a key (push), or false when none can
+  // come any more.
+  std::function<bool()> live_wait;
 
   int buffered() const;                         // keys in the ring
   size_t script_left() const { return script_.size(); }

@@ -98,6 +98,7 @@ void Pc::interrupt(uint8_t n, CpuRegs& r) {
 
 void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
   (void)as_interrupt;  // the handlers return the same way either way
+  if (on_call) on_call();
   auto it = handlers_.find(target);
   if (it != handlers_.end()) {
     it->second(r);

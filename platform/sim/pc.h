@@ -91,6 +91,11 @@ class Pc {
   // throw from it), then the host process ends with that code.
   std::function<void(uint8_t)> on_exit;
 
+  // Every call and interrupt that reaches the machine's dispatcher (the
+  // runner's live terminal redraws and takes keys now and then); empty by
+  // default.
+  std::function<void()> on_call;
+
   // Simulated code at `target` (a resident program, a test's hook): calls
   // and interrupts that reach that address run `handler`.
   void set_handler(platform::FarProc target, std::function<void(platform::CpuRegs&)> handler);

@@ -1,0 +1,461 @@
+// The live terminal over ncurses (wide characters). The simulated program
+// runs on this thread; the screen is drawn from the video buffer whenever
+// the machine is entered (services, polls, waits) and at most ~30 times a
+// second, and at every wait for a key. Keys typed meanwhile go into the
+// keyboard BIOS's ring as the keyboard interrupt would put them there.
+#include "platform/hosted/runner/terminal.h"
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/runner/terminal_map.h"
+#include "platform/hosted/runner/terminal_screen.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace runner {
+
+namespace {
+
+constexpr int kDrawEveryMs = 33;   // ~30 redraws a second at most
+constexpr int kKeysEveryMs = 10;   // how often a running program's polls read the terminal
+constexpr int kWaitSliceMs = 100;  // a blocking key wait wakes this often (signals)
+constexpr int kEscDelayMs = 25;    // ESC alone vs. ESC starting a sequence (Alt)
+
+uint64_t host_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool cap_present(const char* name) {
+  const char* s = tigetstr(name);
+  return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0';
+}
+
+// Machine hooks as they were before the session, put back at its end.
+struct SavedHooks {
+  std::function<void()> on_call;
+  std::function<void(uint64_t)> on_wait;
+  std::function<void()> on_poll;
+  std::function<bool()> live_wait;
+  std::function<void(uint8_t)> on_exit;
+  std::function<void(const std::string&)> on_fatal;
+  std::function<void(char)> on_stdout;
+};
+
+struct Session {
+  sim::Pc* pc = nullptr;
+  SCREEN* screen = nullptr;
+  bool active = false;
+  bool utf8 = false;
+  bool alt_screen = false;  // the terminal has a screen of its own for full-screen programs
+  term::Palette palette;
+  std::map<int, uint16_t> extra;  // key codes of modified and keypad keys beyond ncurses' own
+  std::deque<uint16_t> pending;      // keys the ring had no room for
+  Shot shown;                        // what the terminal shows
+  bool repaint = true;               // the terminal must be painted anew
+  uint64_t last_draw = 0, last_keys = 0;
+  std::string locale;                // LC_CTYPE before the session
+  int saved_stderr = -1;             // the real standard error
+  int stderr_log = -1;               // standard error while the screen is ours
+  struct sigaction old_actions[5];
+};
+
+Session g;
+const int kSignals[5] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
+volatile sig_atomic_t g_signal = 0;
+std::terminate_handler g_old_terminate = nullptr;
+
+// ---- drawing -----------------------------------------------------------------
+
+void paint(const Shot& s) {
+  const int lines = getmaxy(stdscr), cols = getmaxx(stdscr);
+  if (g.repaint || s.rows != g.shown.rows || s.cols != g.shown.cols) werase(stdscr);
+  for (int r = 0; r < s.rows && r < lines; ++r) {
+    for (int c = 0; c < s.cols && c < cols; ++c) {
+      const uint16_t cell = s.cells[static_cast<size_t>(r) * s.cols + c];
+      const term::Look look = term::look_of(static_cast<uint8_t>(cell >> 8), s.blink, s.mono);
+      const term::Rendition rd = term::rendition_of(look, g.palette.colours);
+      attr_t a = A_NORMAL;
+      if (rd.bold) a |= A_BOLD;
+      if (rd.blink) a |= A_BLINK;
+      if (rd.underline) a |= A_UNDERLINE;
+      if (rd.reverse) a |= A_REVERSE;
+      wchar_t wc[2] = {static_cast<wchar_t>(glyph(static_cast<uint8_t>(cell), g.utf8)), 0};
+      if (g.utf8 && wcwidth(wc[0]) != 1) wc[0] = L'?';  // a glyph the terminal shows wide
+      if (g.palette.colours == 0 && look.fg == look.bg) wc[0] = L' ';
+      cchar_t cc;
+      setcchar(&cc, wc, a, static_cast<short>(g.palette.pair(rd.fg, rd.bg)), nullptr);
+      mvwadd_wch(stdscr, r, c, &cc);  // the bottom right cell reports ERR, yet is drawn
+    }
+  }
+  if (s.cursor != 0 && s.cursor_row < lines && s.cursor_col < cols) {
+    wmove(stdscr, s.cursor_row, s.cursor_col);
+    curs_set(s.cursor);
+  } else {
+    curs_set(0);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void draw(bool force) {
+  if (!g.active) return;
+  g.last_draw = host_ms();
+  Shot s = take_shot(*g.pc);
+  if (!force && !g.repaint && s == g.shown) return;
+  paint(s);
+  g.shown = std::move(s);
+  g.repaint = false;
+}
+
+// ---- ending ------------------------------------------------------------------
+
+// Standard error written while the screen was ours comes out now, after the
+// last screen (sanitizer reports, the machine's messages).
+void release_stderr() {
+  if (g.saved_stderr < 0) return;
+  dup2(g.saved_stderr, 2);
+  char buf[4096];
+  if (lseek(g.stderr_log, 0, SEEK_SET) == 0) {
+    for (;;) {
+      ssize_t n = read(g.stderr_log, buf, sizeof buf);
+      if (n <= 0) break;
+      for (ssize_t done = 0; done < n;) {
+        ssize_t w = write(2, buf + done, static_cast<size_t>(n - done));
+        if (w <= 0) break;
+        done += w;
+      }
+    }
+  }
+  close(g.stderr_log);
+  close(g.saved_stderr);
+  g.saved_stderr = g.stderr_log = -1;
+}
+
+// Restores the terminal; with an alternate screen the last screen is
+// printed after it, so that it stays in the terminal's scrollback.
+void finish() {
+  if (!g.active) return;
+  g.active = false;
+  Shot last = take_shot(*g.pc);
+  endwin();
+  if (g.alt_screen) print_shot(last, g.palette.colours, g.utf8, stdout);
+  fflush(stdout);
+  release_stderr();
+  for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &g.old_actions[i], nullptr);
+  setlocale(LC_CTYPE, g.locale.c_str());
+}
+
+void on_signal(int sig) {
+  if (sig == SIGALRM) {
+    if (g_signal == 0) return;  // not ours
+    sig = g_signal;
+  }
+  if (g_signal != 0 || !g.active) {
+    // Asked twice, or a program that has not entered the machine for a
+    // second since: end here.
+    finish();
+    _exit(128 + sig);
+  }
+  g_signal = sig;
+  alarm(1);
+}
+
+// Ends the run after a signal, outside the handler.
+void check_signal() {
+  const int sig = g_signal;
+  if (sig == 0) return;
+  alarm(0);
+  finish();
+  fprintf(stderr, "interrupted\n");
+  exit(128 + sig);
+}
+
+void on_terminate() {
+  finish();
+  if (g_old_terminate != nullptr) g_old_terminate();
+  abort();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void on_sanitizer_death() { finish(); }
+#endif
+
+// ---- keys --------------------------------------------------------------------
+
+void deliver() {
+  while (!g.pending.empty() && g.pc->keyboard.push(g.pending.front())) g.pending.pop_front();
+}
+
+// The modified cursor keys as this terminal sends them: ncurses gives each
+// extended capability a key code of its own. The keypad's application
+// sequences where terminfo has none for them.
+void learn_modified_keys() {
+  for (const char* const* n = term::kModifiedKeyNames; *n != nullptr; ++n) {
+    const char* seq = tigetstr(*n);
+    if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) continue;
+    const int code = key_defined(seq);
+    uint16_t ax;
+    if (code > 0 && term::bios_key_of_name(*n, &ax)) g.extra[code] = ax;
+  }
+  int code = KEY_MAX + 1;
+  for (const term::KeypadSequence* k = term::kKeypadSequences; k->seq != nullptr; ++k, ++code) {
+    if (key_defined(k->seq) == 0 && define_key(k->seq, code) == OK) g.extra[code] = k->ax;
+  }
+}
+
+enum class Read { kKey, kNone, kClosed };
+
+// One key from the terminal within `timeout_ms` (-1: no limit).
+Read read_key(int timeout_ms, uint16_t* ax) {
+  for (;;) {
+    wtimeout(stdscr, timeout_ms);
+    wint_t ch = 0;
+    int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) {
+      struct pollfd p = {0, POLLIN, 0};
+      if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return Read::kClosed;
+      }
+      return Read::kNone;
+    }
+    term::TermKey k{rc == KEY_CODE_YES, static_cast<uint32_t>(ch), false};
+    if (k.is_code && ch == KEY_RESIZE) {
+      g.repaint = true;
+      draw(true);
+      continue;
+    }
+    if (!k.is_code && ch == 0x1B) {
+      // ESC with the next key already there: Alt with that key.
+      wtimeout(stdscr, 0);
+      wint_t next = 0;
+      int rc2 = wget_wch(stdscr, &next);
+      if (rc2 != ERR && !(rc2 == KEY_CODE_YES && next == KEY_RESIZE)) {
+        k = term::TermKey{rc2 == KEY_CODE_YES, static_cast<uint32_t>(next), true};
+      }
+    }
+    if (k.is_code) {
+      auto it = g.extra.find(static_cast<int>(k.value));
+      if (it != g.extra.end()) {
+        *ax = it->second;
+        return Read::kKey;
+      }
+    }
+    if (term::bios_key(k, ax)) return Read::kKey;
+    // A key the PC has no word for: dropped; keep waiting within the time.
+    if (timeout_ms >= 0) return Read::kNone;
+  }
+}
+
+// Takes every key typed so far.
+void take_keys() {
+  g.last_keys = host_ms();
+  uint16_t ax;
+  for (int n = 0; n < 64 && read_key(0, &ax) == Read::kKey; ++n) g.pending.push_back(ax);
+  deliver();
+}
+
+// ---- machine hooks -----------------------------------------------------------
+
+// The machine was entered: now and then take keys and redraw.
+void service() {
+  check_signal();
+  if (!g.active) return;
+  const uint64_t now = host_ms();
+  if (now - g.last_keys >= static_cast<uint64_t>(kKeysEveryMs)) take_keys();
+  if (now - g.last_draw >= static_cast<uint64_t>(kDrawEveryMs)) draw(false);
+}
+
+// The program waits for a key and none is in the ring.
+bool wait_key() {
+  deliver();
+  if (g.pc->keyboard.buffered() > 0) return true;
+  for (;;) {
+    check_signal();
+    if (!g.active) return false;
+    draw(false);
+    uint16_t ax;
+    Read r = read_key(kWaitSliceMs, &ax);
+    if (r == Read::kClosed) return false;
+    if (r == Read::kKey) {
+      g.pending.push_back(ax);
+      deliver();
+      return true;
+    }
+  }
+}
+
+// A wait of the machine in real time: keys are taken and the screen drawn
+// meanwhile.
+void wait_real(uint64_t ms) {
+  const uint64_t until = host_ms() + ms;
+  draw(false);
+  for (;;) {
+    check_signal();
+    const uint64_t now = host_ms();
+    if (now >= until) return;
+    uint64_t slice = until - now;
+    if (slice > static_cast<uint64_t>(kDrawEveryMs)) slice = kDrawEveryMs;
+    uint16_t ax;
+    Read r = g.active ? read_key(static_cast<int>(slice), &ax) : Read::kClosed;
+    if (r == Read::kKey) {
+      g.pending.push_back(ax);
+      deliver();
+    } else if (r == Read::kClosed) {
+      usleep(static_cast<useconds_t>(slice * 1000));
+    }
+    draw(false);
+  }
+}
+
+// ---- start -------------------------------------------------------------------
+
+bool start(sim::Pc& pc) {
+  g = Session();
+  g.pc = &pc;
+  g_signal = 0;
+  const char* loc = setlocale(LC_CTYPE, nullptr);
+  g.locale = loc != nullptr ? loc : "C";
+  setlocale(LC_CTYPE, "");
+  g.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!g.utf8 && setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    // An unset locale (a bare shell, tmux, ssh): terminals speak UTF-8.
+    g.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
+
+  // Our handlers before ncurses', which would only install its own over the defaults.
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &sa, &g.old_actions[i]);
+
+  set_escdelay(kEscDelayMs);
+  g.screen = newterm(nullptr, stdout, stdin);
+  if (g.screen == nullptr) {
+    for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &g.old_actions[i], nullptr);
+    setlocale(LC_CTYPE, g.locale.c_str());
+    return false;
+  }
+  set_term(g.screen);
+  g.active = true;
+  g.alt_screen = cap_present("smcup");
+  cbreak();  // Ctrl+C, Ctrl+\ stay signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Ctrl+S and Ctrl+Q are keys of the program, not flow control.
+  struct termios t;
+  if (tcgetattr(0, &t) == 0) {
+    t.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    tcsetattr(0, TCSANOW, &t);
+    def_prog_mode();  // so that ncurses puts it back after a suspension
+  }
+  g.palette = term::Palette::make();
+  learn_modified_keys();
+
+  // Standard error would scribble over the screen: it waits in a file.
+  FILE* log = tmpfile();
+  if (log != nullptr) {
+    fflush(stderr);
+    g.stderr_log = dup(fileno(log));
+    fclose(log);
+    g.saved_stderr = dup(2);
+    if (g.stderr_log >= 0 && g.saved_stderr >= 0) {
+      dup2(g.stderr_log, 2);
+    } else {
+      if (g.stderr_log >= 0) close(g.stderr_log);
+      if (g.saved_stderr >= 0) close(g.saved_stderr);
+      g.stderr_log = g.saved_stderr = -1;
+    }
+  }
+
+  static bool once = false;
+  if (!once) {
+    once = true;
+    atexit(finish);
+    g_old_terminate = std::set_terminate(on_terminate);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(on_sanitizer_death);
+#endif
+  }
+  g.repaint = true;
+  draw(true);
+  return true;
+}
+
+}  // namespace
+
+bool terminal_available() { return isatty(0) && isatty(1) && terminal_known(); }
+
+int run_live(sim::Pc& pc, const std::function<int()>& program) {
+  pc.clock.set_real_time();
+  if (!start(pc)) return program();
+
+  SavedHooks saved{pc.on_call,   pc.clock.on_wait, pc.clock.on_poll, pc.keyboard.live_wait,
+                   pc.on_exit,   pc.on_fatal,      pc.on_stdout};
+  // The hooks run in the session; each ends it first where the run ends.
+  pc.on_call = service;
+  pc.clock.on_poll = service;
+  pc.clock.on_wait = wait_real;
+  pc.keyboard.live_wait = wait_key;
+  pc.on_exit = [prev = saved.on_exit](uint8_t code) {
+    finish();
+    if (prev) prev(code);
+  };
+  pc.on_fatal = [prev = saved.on_fatal](const std::string& why) {
+    finish();
+    if (prev) prev(why);
+  };
+  // Standard output shows on the simulated screen through DOS's console.
+  pc.on_stdout = nullptr;
+
+  struct Restore {
+    sim::Pc& pc;
+    SavedHooks& saved;
+    ~Restore() {
+      finish();
+      if (g.screen != nullptr) {
+        delscreen(g.screen);
+        g.screen = nullptr;
+      }
+      pc.on_call = saved.on_call;
+      pc.clock.on_wait = saved.on_wait;
+      pc.clock.on_poll = saved.on_poll;
+      pc.keyboard.live_wait = saved.live_wait;
+      pc.on_exit = saved.on_exit;
+      pc.on_fatal = saved.on_fatal;
+      pc.on_stdout = saved.on_stdout;
+    }
+  } restore{pc, saved};
+  const int rc = program();
+  draw(false);
+  return rc;
+}
+
+}  // namespace runner

@@ -1,0 +1,274 @@
+#include "platform/hosted/runner/terminal_map.h"
+
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <string.h>
+
+#include "platform/sim/keyboard.h"
+
+namespace runner {
+namespace term {
+
+// ---- characters --------------------------------------------------------------
+
+namespace {
+
+const char16_t kLow[32] = {
+    u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
+    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC'};
+
+const char16_t kHigh[128] = {
+    u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
+    u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
+    u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',
+    u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',
+    u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',
+    u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',
+    u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',
+    u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',
+    u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',
+    u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',
+    u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',
+    u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',
+    u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',
+    u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
+    u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
+    u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u' '};
+
+}  // namespace
+
+char32_t cp437_to_unicode(uint8_t c) {
+  if (c < 0x20) return kLow[c];
+  if (c == 0x7F) return U'\u2302';
+  if (c >= 0x80) return kHigh[c - 0x80];
+  return c;
+}
+
+int unicode_to_cp437(char32_t u) {
+  if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
+  if (u == 0xA0) return 0xFF;  // no-break space: the glyph FFh stands for
+  if (u == U'\u2302') return 0x7F;
+  for (int i = 0; i < 128; ++i) {
+    if (i != 0x7F && kHigh[i] == u) return 0x80 + i;
+  }
+  for (int i = 1; i < 32; ++i) {
+    if (kLow[i] == u) return i;
+  }
+  // Look-alikes the keyboard may send instead of the code page's glyph.
+  if (u == U'\u03B2') return 0xE1;  // Greek beta for sharp s
+  if (u == U'\u2211') return 0xE4;  // n-ary sum for Sigma
+  if (u == U'\u2126') return 0xEA;  // ohm sign for Omega
+  if (u == U'\u00D8') return 0xED;  // O with stroke for phi
+  return -1;
+}
+
+// ---- colours -----------------------------------------------------------------
+
+Look look_of(uint8_t attr, bool blink_mode, bool mono) {
+  Look l;
+  l.blink = blink_mode && (attr & 0x80) != 0;
+  if (mono) {
+    // Monochrome display: only these distinctions exist.
+    const uint8_t fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    const uint8_t intense = attr & 0x08;
+    if (fg == 0 && bg == 0) {  // 00h, 08h, 80h, 88h: nothing shows
+      l.fg = 0;
+      l.bg = 0;
+    } else if (fg == 0 && bg == 7) {  // reverse
+      l.fg = 0;
+      l.bg = 7;
+    } else {
+      l.fg = static_cast<uint8_t>(7 | intense);
+      l.bg = 0;
+      l.underline = fg == 1;
+    }
+    return l;
+  }
+  l.fg = attr & 0x0F;
+  l.bg = static_cast<uint8_t>((attr >> 4) & (blink_mode ? 0x07 : 0x0F));
+  return l;
+}
+
+int curses_colour(uint8_t vga) {
+  static const uint8_t kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kCurses[vga & 7];
+}
+
+Rendition rendition_of(const Look& look, int colours) {
+  Rendition r;
+  r.blink = look.blink;
+  r.underline = look.underline;
+  if (colours >= 16) {
+    r.fg = curses_colour(look.fg) + (look.fg & 8);
+    r.bg = curses_colour(look.bg) + (look.bg & 8);
+  } else if (colours >= 8) {
+    // Bright foregrounds through bold (what 8-colour terminals show as
+    // bright); a bright background has no counterpart and stays dark.
+    r.fg = curses_colour(look.fg);
+    r.bg = curses_colour(look.bg);
+    r.bold = (look.fg & 8) != 0;
+  } else {
+    // No colours: a background lighter than the text shows reversed.
+    static const uint8_t kLuma[8] = {0, 1, 5, 6, 3, 4, 5, 7};  // rough grey levels
+    r.fg = COLOR_WHITE;
+    r.bg = COLOR_BLACK;
+    const int fg = kLuma[look.fg & 7] + ((look.fg & 8) ? 4 : 0);
+    const int bg = kLuma[look.bg & 7] + ((look.bg & 8) ? 4 : 0);
+    r.reverse = bg > fg;
+    r.bold = (look.fg & 8) != 0 && !r.reverse;
+  }
+  return r;
+}
+
+// ---- keys --------------------------------------------------------------------
+
+namespace {
+
+namespace k = sim::key;
+
+// The cursor block: curses key, grey word, Ctrl word, Alt word.
+struct GreyKey {
+  int code;
+  int shifted;  // the same key with Shift (KEY_S...), which the PC does not tell apart
+  const char* name;  // terminfo base name of its modified forms
+  uint16_t plain, ctrl, alt;
+};
+const GreyKey kGrey[] = {
+    {KEY_UP, KEY_SR, "kUP", k::grey_up, 0x8DE0, k::alt_up},
+    {KEY_DOWN, KEY_SF, "kDN", k::grey_down, 0x91E0, k::alt_down},
+    {KEY_LEFT, KEY_SLEFT, "kLFT", k::grey_left, 0x73E0, k::alt_left},
+    {KEY_RIGHT, KEY_SRIGHT, "kRIT", k::grey_right, 0x74E0, k::alt_right},
+    {KEY_HOME, KEY_SHOME, "kHOM", k::grey_home, 0x77E0, k::alt_home},
+    {KEY_END, KEY_SEND, "kEND", k::grey_end, 0x75E0, k::alt_end},
+    {KEY_PPAGE, KEY_SPREVIOUS, "kPRV", k::grey_pgup, 0x84E0, k::alt_pgup},
+    {KEY_NPAGE, KEY_SNEXT, "kNXT", k::grey_pgdn, 0x76E0, k::alt_pgdn},
+    {KEY_IC, KEY_SIC, "kIC", k::grey_ins, 0x92E0, k::alt_ins},
+    {KEY_DC, KEY_SDC, "kDC", k::grey_del, 0x93E0, k::alt_del},
+};
+
+// Function key n (1..12) in its four forms: scan codes.
+uint16_t fkey(int n, int form) {  // form: 0 plain, 1 Shift, 2 Ctrl, 3 Alt
+  static const uint8_t kF1[4] = {0x3B, 0x54, 0x5E, 0x68};   // F1..F10 run on from these
+  static const uint8_t kF11[4] = {0x85, 0x87, 0x89, 0x8B};  // F11, F12
+  const uint8_t scan = n <= 10 ? static_cast<uint8_t>(kF1[form] + n - 1)
+                               : static_cast<uint8_t>(kF11[form] + n - 11);
+  return static_cast<uint16_t>(scan << 8);
+}
+
+bool char_key(uint32_t c, bool alt, uint16_t* ax) {
+  if (c >= 0x80) {
+    const int b = unicode_to_cp437(c);
+    if (b < 0 || alt) return false;
+    *ax = static_cast<uint16_t>(b);  // typed through its Alt-number: no scan code
+    return true;
+  }
+  const char ch = static_cast<char>(c);
+  switch (c) {
+    case 0x08:
+    case 0x7F: *ax = alt ? 0x0E00 : k::backspace; return true;
+    case 0x09: *ax = alt ? 0xA500 : k::tab; return true;
+    case 0x0D: *ax = alt ? 0x1C00 : k::enter; return true;
+    case 0x1B: *ax = alt ? 0x0100 : k::esc; return true;
+    case 0x20: *ax = k::space; return true;  // Alt+Space gives the same word
+    default: break;
+  }
+  if (c == 0 || (c >= 0x1C && c < 0x20)) {  // Ctrl+@ \ ] ^ _: scan code, control character
+    static const uint8_t kScan[5] = {0x03, 0x2B, 0x1B, 0x07, 0x0C};
+    const uint8_t scan = kScan[c == 0 ? 0 : c - 0x1B];
+    *ax = static_cast<uint16_t>((scan << 8) | (alt ? 0 : c));
+    return true;
+  }
+  if (c < 0x20) {  // Ctrl with a letter
+    const char letter = static_cast<char>('a' + c - 1);
+    *ax = alt ? k::alt(letter) : k::ctrl(letter);
+    return true;
+  }
+  const uint8_t scan = k::scan_of(ch);
+  if (scan == 0) return false;
+  if (!alt) {
+    *ax = k::ch(ch);
+  } else if (scan >= 0x02 && scan <= 0x0D) {  // the digit row has its own Alt codes
+    *ax = static_cast<uint16_t>((0x78 + scan - 0x02) << 8);
+  } else {
+    *ax = static_cast<uint16_t>(scan << 8);
+  }
+  return true;
+}
+
+bool code_key(int code, bool alt, uint16_t* ax) {
+  for (const GreyKey& g : kGrey) {
+    if (code == g.code || code == g.shifted) {
+      *ax = alt ? g.alt : g.plain;
+      return true;
+    }
+  }
+  if (code >= KEY_F(1) && code <= KEY_F(48)) {
+    // xterm's numbering: F13.. are Shift+F1.., F25.. Ctrl+F1.., F49.. Alt+F1..
+    const int n = code - KEY_F(1);
+    int form = n / 12;
+    if (form == 3) form = 2;  // Ctrl+Shift: as Ctrl
+    *ax = fkey(n % 12 + 1, alt ? 3 : form);
+    return true;
+  }
+  if (code >= KEY_F(49) && code <= KEY_F(60)) {
+    *ax = fkey(code - KEY_F(49) + 1, 3);
+    return true;
+  }
+  switch (code) {
+    case KEY_BACKSPACE: *ax = alt ? 0x0E00 : k::backspace; return true;
+    case KEY_ENTER: *ax = alt ? 0xA600 : k::keypad_enter; return true;
+    case KEY_BTAB: *ax = alt ? 0xA500 : k::shift_tab; return true;
+    // The keypad with NumLock off (an application-mode keypad).
+    case KEY_A1: *ax = k::home; return true;
+    case KEY_A3: *ax = k::pgup; return true;
+    case KEY_B2:
+    case KEY_BEG: *ax = 0x4C00; return true;
+    case KEY_C1: *ax = k::end; return true;
+    case KEY_C3: *ax = k::pgdn; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool bios_key(const TermKey& key, uint16_t* ax) {
+  return key.is_code ? code_key(static_cast<int>(key.value), key.alt, ax)
+                     : char_key(key.value, key.alt, ax);
+}
+
+// Suffixes of xterm's modified keys: 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift,
+// 7 Ctrl+Alt (the PC's words: Alt for 3, 4, 7; Ctrl for 5, 6).
+const char* const kModifiedKeyNames[] = {
+    "kUP3",  "kUP4",  "kUP5",  "kUP6",  "kUP7",  "kDN3",  "kDN4",  "kDN5",  "kDN6",  "kDN7",
+    "kLFT3", "kLFT4", "kLFT5", "kLFT6", "kLFT7", "kRIT3", "kRIT4", "kRIT5", "kRIT6", "kRIT7",
+    "kHOM3", "kHOM4", "kHOM5", "kHOM6", "kHOM7", "kEND3", "kEND4", "kEND5", "kEND6", "kEND7",
+    "kPRV3", "kPRV4", "kPRV5", "kPRV6", "kPRV7", "kNXT3", "kNXT4", "kNXT5", "kNXT6", "kNXT7",
+    "kIC3",  "kIC4",  "kIC5",  "kIC6",  "kIC7",  "kDC3",  "kDC4",  "kDC5",  "kDC6",  "kDC7",
+    nullptr};
+
+bool bios_key_of_name(const char* capability, uint16_t* ax) {
+  const size_t len = strlen(capability);
+  if (len < 3) return false;
+  const char mod = capability[len - 1];
+  if (mod < '3' || mod > '7') return false;
+  for (const GreyKey& g : kGrey) {
+    if (strlen(g.name) == len - 1 && strncmp(g.name, capability, len - 1) == 0) {
+      *ax = (mod == '5' || mod == '6') ? g.ctrl : g.alt;
+      return true;
+    }
+  }
+  return false;
+}
+
+const KeypadSequence kKeypadSequences[] = {
+    {"\033OM", k::keypad_enter}, {"\033Oo", 0xE02F}, {"\033Oj", 0x372A}, {"\033Om", 0x4A2D},
+    {"\033Ok", 0x4E2B},          {"\033On", 0x532E}, {"\033Op", 0x5230}, {"\033Oq", 0x4F31},
+    {"\033Or", 0x5032},          {"\033Os", 0x5133}, {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35},
+    {"\033Ov", 0x4D36},          {"\033Ow", 0x4737}, {"\033Ox", 0x4838}, {"\033Oy", 0x4939},
+    {nullptr, 0}};
+
+}  // namespace term
+}  // namespace runner
