@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "xmskappe/xms_info.h"
+#include "xmskappe/xms_treiber.h"
+
 namespace abtest {
 
 void library_reset() {
@@ -21,6 +24,13 @@ void library_reset() {
   memtest = 1;
   maxmemfrei = 0;
   minmemfrei = 0x7FFFFFFF;
+  // The tool's records.
+  sXms = XMS_ZUSTAND{};
+  lAdrXms = 0;
+  lRegEAx = lRegEDx = 0;
+  wRegAx = wRegBx = wRegDx = 0;
+  bErfolgXms = 0;
+  memset(bAscii, 0, sizeof bAscii);
 }
 
 void Fixture::machine(const sim::Profile& p, const std::vector<sim::ScriptKey>& keys) {

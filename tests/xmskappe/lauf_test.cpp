@@ -1,0 +1,416 @@
+// Whole runs of the tool on the simulated PC: the reservation above, at
+// and below the target, the options and their order, the help, drivers
+// without the XMS 3 query and no driver, fragmented memory, a second run
+// on the first one's locked block, and where the free memory lies after a
+// reservation.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "tests/xmskappe/tool_support.h"
+
+namespace tooltest {
+namespace {
+
+using boxtest::Bild;
+
+class Lauf : public Tool {};
+
+// ---- the reservation -------------------------------------------------------
+
+TEST_F(Lauf, AboveTheTargetReservesSilently) {
+  ASSERT_EQ(lauf(rechner(2048 * kMb), {}), 0);
+  EXPECT_TRUE(bilder_.empty()) << "no wait for a key";
+  EXPECT_TRUE(pausen_.empty());
+  EXPECT_TRUE(gleich(ende_, 0, Seite(0x07))) << "no text on the screen";
+  EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 2048 * kMb - kZiel, 1}}));
+  EXPECT_EQ(frei(), (Frei{{0, kZiel}})) << "the target stays free, at the bottom";
+  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(stdout_, "");
+}
+
+TEST_F(Lauf, ReservationWithStateScreen) {
+  ASSERT_EQ(lauf(rechner(3072 * kMb), {"/ra"}, tasten(1)), 0);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+  EXPECT_TRUE(gleich(ende_, 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+  EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 3072 * kMb - kZiel, 1}}));
+  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(keys_left(), 0u);
+  EXPECT_EQ(stdout_, "");
+}
+
+TEST_F(Lauf, FiveGigabytesFree) {
+  ASSERT_EQ(lauf(rechner(5120 * kMb), {"/a"}, tasten(1)), 0);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(5120 * kMb, 5120 * kMb))));
+  EXPECT_EQ(bilder_[0].text(0, 14, 26, 11), ">4294967295");
+
+  ASSERT_EQ(lauf(rechner(5120 * kMb), {"/ra"}, tasten(1)), 0);
+  EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 5120 * kMb - kZiel, 1}}));
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+}
+
+TEST_F(Lauf, AtTheTargetNoReservationNoWarningButTheState) {
+  ASSERT_EQ(lauf(rechner(kZiel), {}, tasten(1)), 0);
+  EXPECT_TRUE(pausen_.empty()) << "no countdown";
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+  EXPECT_TRUE(bloecke().empty());
+  EXPECT_EQ(aufrufe(0x89), 0u);
+}
+
+// The warning as it stands while the countdown shows `n`.
+Seite warnung(uint32_t ziel_kb, uint32_t frei_kb, int n) {
+  Seite s;
+  s.setze(2, 2, "Das soll uebrig bleiben: " + feld(ziel_kb / 1024) + " MB", 0x2F);
+  s.setze(4, 2, "Du hast nur noch frei:   " + feld(frei_kb / 1024) + " MB", 0x4F);
+  s.setze(6, 2, "lach... RAM - Vergroesserung geht nicht", 0x9F);
+  char zahl[4];
+  snprintf(zahl, sizeof zahl, "%2d", n);
+  s.setze(6, 42, std::string("noch: ") + zahl + " s", 0x0F);
+  return s;
+}
+
+TEST_F(Lauf, BelowTheTargetWarnsCountsDownAndShowsTheState) {
+  ASSERT_EQ(lauf(rechner(64512), {}, tasten(1)), 0);
+  ASSERT_EQ(pausen_.size(), 15u);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE("countdown step " + std::to_string(i));
+    EXPECT_EQ(pausen_ms_[i], 1000u);
+    EXPECT_TRUE(gleich(pausen_[i], 0, warnung(kZiel, 64512, 14 - i)));
+  }
+  EXPECT_TRUE(pc().video.cursor_hidden());
+  ASSERT_EQ(bilder_.size(), 1u) << "the countdown cannot be cut short; one key at the end";
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(64512, 64512))));
+  EXPECT_TRUE(bloecke().empty());
+  EXPECT_EQ(aufrufe(0x89), 0u);
+  EXPECT_GE(pc().clock.now_ms(), 15000u);
+}
+
+TEST_F(Lauf, KeysTypedDuringTheCountdownDoNotShortenIt) {
+  ASSERT_EQ(lauf(rechner(64512), {}, {sim::key::esc, sim::key::enter}), 0);
+  EXPECT_EQ(pausen_.size(), 15u);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_EQ(bilder_[0].taste, sim::key::esc);
+}
+
+// ---- /max= -----------------------------------------------------------------
+
+struct MaxFall {
+  const char* arg;
+  uint32_t ziel_mb;  // 0: a box, nothing else
+  const char* box;   // the box's text
+  const char* wert;  // the value it names
+};
+
+class Max : public Tool, public ::testing::WithParamInterface<MaxFall> {};
+
+TEST_P(Max, TargetOrBox) {
+  const MaxFall& f = GetParam();
+  ASSERT_EQ(lauf(rechner(2048 * kMb), {f.arg}, tasten(1)), 0);
+  if (f.ziel_mb) {
+    EXPECT_TRUE(bilder_.empty());
+    EXPECT_EQ(bloecke(), (Bloecke{{f.ziel_mb * kMb, 2048 * kMb - f.ziel_mb * kMb, 1}}));
+    EXPECT_EQ(frei(), (Frei{{0, f.ziel_mb * kMb}}));
+    return;
+  }
+  ASSERT_EQ(bilder_.size(), 1u);
+  std::string alles;
+  for (int z = 1; z <= 25; ++z) alles += bilder_[0].zeile(0, z) + "|";
+  EXPECT_NE(alles.find(f.box), std::string::npos) << alles;
+  if (f.wert) {
+    EXPECT_NE(alles.find(f.wert), std::string::npos) << alles;
+  }
+  EXPECT_TRUE(gleich(ende_, 0, Seite(0x07))) << "the box restores the screen";
+  EXPECT_TRUE(pc().xms.log().empty()) << "nothing queried or reserved";
+  EXPECT_TRUE(bloecke().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Werte, Max,
+    ::testing::Values(MaxFall{"/max=512", 512, nullptr, nullptr},
+                      MaxFall{"/max=999", 999, nullptr, nullptr},
+                      MaxFall{"/max=128", 128, nullptr, nullptr},
+                      MaxFall{"/max=5:0", 600, nullptr, nullptr},
+                      MaxFall{"x/max=700y", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxFall{"/max=0512", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxFall{"/max=51", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxFall{"/max=", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxFall{"/max=1000", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxFall{"/max=127", 0, "Werte von 128-999 zulaessig", "127"},
+                      MaxFall{"/max=abc", 0, "Werte von 128-999 zulaessig", "5451"},
+                      MaxFall{"/max=000", 0, "Werte von 128-999 zulaessig", "Das ist dein Wert"}));
+
+
+// ---- options and their order -------------------------------------------------
+
+// The help screen: a stream over rows 1-24, white on black... black on white.
+Seite hilfe() {
+  static const char* const kZeilen[] = {
+      "                             HILFE fuer XMSKAPPE  V1.01                         ",
+      "",
+      "Aufruf ohne Parameter (Standard in autoexec.bat)",
+      "Speicher wird fuer Win9x auf ca. 1 GB eingestellt",
+      "",
+      "--------------------------------------------------------------------------------",
+      "Der Wert (1GB) kann zwischen 128 bis 999 angepasst werden (immer 3 stellig)",
+      "XMSKAPPE  /max=<Groesse fuer Win8x in MB>",
+      "",
+      "-------  weitere Parameter  ----------------------------------------------------",
+      "XMSKAPPE  /?   = Diese Hilfe",
+      "XMSKAPPE  /a   = nur Anzeige des XMS Zustands",
+      "XMSKAPPE  /ra  = Speicher resevieren und danach Anzeige des XMS Zustands",
+      "",
+      "-------  Beispiele  ------------------------------------------------------------",
+      "XMSKAPPE  /ra           = ca.1 GB fuer Win9x mit anschliessender Anzeige",
+      "XMSKAPPE  /max=512 /ra  =  512 MB fuer Win9x mit anschliessender Anzeige",
+      "XMSKAPPE  /max=512      =  512 MB fuer Win9x ohne Anzeige",
+      "XMSKAPPE                = 1020 MB fuer Win9x ohne Anzeige",
+      "",
+      "Info:  1 GB = 1024  MB (fuert oft zu Fehlinterpretationen)",
+  };
+  Seite s(0x07);
+  for (int z = 1; z <= 24; ++z) s.setze(z, 1, std::string(80, ' '), 0xF0);
+  int z = 2;
+  for (const char* t : kZeilen) s.setze(z++, 1, t, 0xF0);
+  return s;
+}
+
+enum Ablauf : uint8_t {
+  kHilfe = 1,       // the help screen and its key first
+  kZustand = 2,     // the state screen and its key
+  kReserviert = 4,  // the default target reserved
+  kBox = 8,         // a box of /max= and nothing else
+};
+
+struct OptionFall {
+  std::vector<std::string> args;
+  uint8_t ablauf;
+  uint32_t ziel_mb = 1020;
+};
+
+class Optionen : public Tool, public ::testing::WithParamInterface<OptionFall> {};
+
+TEST_P(Optionen, Sequence) {
+  const OptionFall& f = GetParam();
+  const uint32_t frei_kb = 2048 * kMb;
+  ASSERT_EQ(lauf(rechner(frei_kb), f.args, tasten(3)), 0);
+  size_t w = 0;
+  if (f.ablauf & kHilfe) {
+    ASSERT_GT(bilder_.size(), w);
+    EXPECT_TRUE(gleich(bilder_[w++], 0, hilfe()));
+  }
+  const uint32_t rest = frei_kb - f.ziel_mb * kMb;
+  if (f.ablauf & kReserviert) {
+    EXPECT_EQ(bloecke(), (Bloecke{{f.ziel_mb * kMb, rest, 1}}));
+  } else {
+    EXPECT_TRUE(bloecke().empty());
+    EXPECT_EQ(aufrufe(0x89), 0u);
+  }
+  if (f.ablauf & kZustand) {
+    const uint32_t frei_dann = (f.ablauf & kReserviert) ? f.ziel_mb * kMb : frei_kb;
+    ASSERT_GT(bilder_.size(), w);
+    // After the help the state is drawn on a page cleared in the help's colours.
+    const uint8_t grund = (f.ablauf & kHilfe) ? 0xF0 : 0x0F;
+    EXPECT_TRUE(
+        gleich(bilder_[w++], 0, zustand_seite(zustand_frei(frei_dann, frei_dann), grund)));
+  }
+  if (f.ablauf & kBox) {
+    ASSERT_GT(bilder_.size(), w);
+    EXPECT_NE(bilder_[w++].zeile(0, 12).find("MB nicht mit 3 Zeichen"), std::string::npos)
+        << bilder_[w - 1].zeile(0, 12);
+    EXPECT_TRUE(pc().xms.log().empty());
+  }
+  EXPECT_EQ(bilder_.size(), w) << "no other wait";
+  EXPECT_TRUE(pausen_.empty());
+  EXPECT_TRUE(nur_eigene_handles());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Optionen,
+    ::testing::Values(
+        OptionFall{{}, kReserviert}, OptionFall{{"/ra"}, kReserviert | kZustand},
+        OptionFall{{"/a"}, kZustand}, OptionFall{{"/?"}, kHilfe},
+        OptionFall{{"/A"}, kReserviert}, OptionFall{{"/RA"}, kReserviert},
+        OptionFall{{"/Max=512"}, kReserviert}, OptionFall{{"x/ra"}, kReserviert | kZustand},
+        OptionFall{{"abc/raxyz"}, kReserviert | kZustand},
+        OptionFall{{"x/ay"}, kZustand},
+        OptionFall{{"unbekannt", "-a", "/h"}, kReserviert},
+        // "/a" is examined first and ends the examination.
+        OptionFall{{"/max=512", "/a"}, kZustand}, OptionFall{{"/max=12", "/a"}, kZustand},
+        OptionFall{{"/?", "/a"}, kZustand},
+        // "/max=" first, then "/a".
+        OptionFall{{"/a", "/max=600"}, kZustand}, OptionFall{{"/a", "/max=60"}, kBox},
+        // "/ra" first, then the help: nothing reserved, the state at the end.
+        OptionFall{{"/?", "/ra"}, kHilfe | kZustand},
+        OptionFall{{"/ra/?"}, kHilfe | kZustand},
+        OptionFall{{"/ra", "/max=512"}, kReserviert | kZustand, 512},
+        OptionFall{{"/max=512/ra"}, kBox},
+        OptionFall{{"/ra/max=512"}, kReserviert | kZustand, 512},
+        OptionFall{{"/max=700", "/max=512"}, kReserviert, 700}));
+
+TEST_F(Lauf, HelpTwiceWaitsTwice) {
+  ASSERT_EQ(lauf(rechner(2048 * kMb), {"/?", "/?"}, tasten(2)), 0);
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_TRUE(gleich(bilder_[1], 0, hilfe()));
+  EXPECT_TRUE(pc().video.cursor_hidden());
+}
+
+TEST_F(Lauf, HelpAloneStillAsksTheDriver) {
+  ASSERT_EQ(lauf(rechner(2048 * kMb), {"/?"}, tasten(1)), 0);
+  EXPECT_EQ(aufrufe(0x00), 1u);
+  EXPECT_EQ(aufrufe(0x08), 1u);
+  EXPECT_EQ(aufrufe(0x88), 1u);
+  EXPECT_TRUE(gleich(ende_, 0, hilfe())) << "the help stays";
+}
+
+// ---- drivers -------------------------------------------------------------------
+
+sim::Profile xms2(uint32_t frei_kb) {
+  sim::Profile p = rechner(frei_kb);
+  p.xms.version = 0x0200;
+  p.xms.revision = 0x0206;
+  return p;
+}
+
+Zustand zustand_xms2(uint32_t frei_kb) {
+  Zustand z = zustand_frei(frei_kb, frei_kb);
+  z.version = 0x0200;
+  z.revision = 0x0206;
+  z.ohne_xms3 = true;
+  return z;
+}
+
+TEST_F(Lauf, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
+  ASSERT_EQ(lauf(xms2(64512), {}, tasten(1)), 0);
+  ASSERT_EQ(pausen_.size(), 15u) << "the largest block reads 0";
+  EXPECT_TRUE(gleich(pausen_[0], 0, warnung(kZiel, 0, 14)));
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_xms2(64512))));
+  EXPECT_EQ(aufrufe(0x89), 0u);
+  EXPECT_TRUE(bloecke().empty());
+}
+
+TEST_F(Lauf, Xms2DriverAfterTheHelpShowsTheState) {
+  ASSERT_EQ(lauf(xms2(30000), {"/?"}, tasten(2)), 0);
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, hilfe()));
+  EXPECT_TRUE(gleich(bilder_[1], 0, zustand_seite(zustand_xms2(30000), 0xF0)));
+  EXPECT_TRUE(pausen_.empty()) << "the help run does not check";
+}
+
+TEST_F(Lauf, Xms2DriverWithTheStateOption) {
+  ASSERT_EQ(lauf(xms2(30000), {"/a"}, tasten(1)), 0);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_xms2(30000))));
+}
+
+Seite kein_treiber(uint8_t grund) {
+  Seite s(grund);
+  for (int z = 4; z <= 10; ++z) s.setze(z, 2, std::string(69, ' '), 0x4F);
+  s.setze(5, 28, "XMSKAPPE  meldet:", 0x4F);
+  s.setze(7, 11, "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen ", 0x4F);
+  s.setze(9, 31, "bel. Taste", 0x4F);
+  return s;
+}
+
+class KeinTreiber : public Tool, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(KeinTreiber, RedBoxAndAKey) {
+  sim::Profile p = rechner(2048 * kMb);
+  p.xms.installed = false;
+  ASSERT_EQ(lauf(p, GetParam(), tasten(2)), 0);
+  const bool hilfe_davor = !GetParam().empty() && GetParam()[0] == "/?";
+  const uint8_t grund = hilfe_davor ? 0xF0 : 0x0F;
+  ASSERT_EQ(bilder_.size(), hilfe_davor ? 2u : 1u);
+  EXPECT_TRUE(gleich(bilder_.back(), 0, kein_treiber(grund)));
+  EXPECT_TRUE(gleich(ende_, 0, kein_treiber(grund)));
+  EXPECT_TRUE(pc().xms.log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, KeinTreiber,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"/ra"},
+                                           std::vector<std::string>{"/a"},
+                                           std::vector<std::string>{"/?"}));
+
+// ---- where the memory lies ---------------------------------------------------
+
+TEST_F(Lauf, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
+  sim::Profile p = rechner(0);
+  p.xms.layout = {{200 * kMb}, {64, true}, {2000 * kMb}, {64, true, 1}, {100 * kMb}};
+  ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
+  const uint32_t gross = 200 * kMb + 64;
+  EXPECT_EQ(bloecke(), (Bloecke{{200 * kMb, 64, 0},
+                                {gross + 2000 * kMb, 64, 1},
+                                {gross + kZiel, 2000 * kMb - kZiel, 1}}));
+  EXPECT_EQ(frei(), (Frei{{0, 200 * kMb}, {gross, kZiel}, {gross + 2000 * kMb + 64, 100 * kMb}}));
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0,
+                     zustand_seite(zustand_frei(kZiel, kZiel + 300 * kMb))));
+  EXPECT_TRUE(nur_eigene_handles());
+}
+
+class Platz : public Tool, public ::testing::WithParamInterface<sim::XmsPlacement> {};
+
+// Windows 9x needs free memory below 16 MB (DMA buffers): the target block
+// is taken first and freed last, so on a driver that cuts blocks from the
+// bottom of the first free extent that fits the free memory is the lowest.
+TEST_P(Platz, AfterTheReservationTheFreeMemoryStartsAtTheBottom) {
+  ASSERT_EQ(lauf(rechner(3000 * kMb, GetParam()), {"/max=512"}), 0);
+  EXPECT_EQ(frei(), (Frei{{0, 512 * kMb}}));
+  EXPECT_EQ(bloecke(), (Bloecke{{512 * kMb, 3000 * kMb - 512 * kMb, 1}}));
+}
+
+TEST_P(Platz, ALowFragmentStaysFreeBelowTheTarget) {
+  sim::Profile p = rechner(0, GetParam());
+  p.xms.layout = {{8 * kMb}, {64, true}, {2000 * kMb}};
+  ASSERT_EQ(lauf(p, {}), 0);
+  EXPECT_EQ(frei(), (Frei{{0, 8 * kMb}, {8 * kMb + 64, kZiel}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Treiber, Platz,
+                         ::testing::Values(sim::XmsPlacement::kFirstFit,
+                                           sim::XmsPlacement::kBestFit));
+
+// ---- a second run ------------------------------------------------------------
+
+TEST_F(Lauf, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
+  const std::string datei = ::testing::TempDir() + "xmskappe_zweiter_lauf.state";
+  remove(datei.c_str());
+  sim::Profile p = rechner(3072 * kMb);
+  p.xms.state_file = datei;
+
+  ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
+  EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 3072 * kMb - kZiel, 1}}));
+
+  // The same PC, not rebooted: the driver still holds the locked block.
+  ASSERT_EQ(lauf(p, {"/a"}, tasten(1)), 0);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+
+  // At the target: nothing more to do.
+  ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
+  EXPECT_TRUE(pausen_.empty());
+  EXPECT_EQ(bilder_.size(), 1u);
+  EXPECT_EQ(bloecke().size(), 1u);
+
+  // A smaller target reserves again from what is free now.
+  ASSERT_EQ(lauf(p, {"/max=512", "/ra"}, tasten(1)), 0);
+  EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 3072 * kMb - kZiel, 1}, {512 * kMb, kZiel - 512 * kMb, 1}}));
+  EXPECT_EQ(frei(), (Frei{{0, 512 * kMb}}));
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(512 * kMb, 512 * kMb))));
+  EXPECT_TRUE(nur_eigene_handles());
+
+  // Below the new target of a third run: the warning.
+  ASSERT_EQ(lauf(p, {"/max=600"}, tasten(1)), 0);
+  ASSERT_EQ(pausen_.size(), 15u);
+  EXPECT_TRUE(gleich(pausen_[14], 0, warnung(600 * kMb, 512 * kMb, 0)));
+  EXPECT_EQ(bloecke().size(), 2u);
+  remove(datei.c_str());
+}
+
+}  // namespace
+}  // namespace tooltest
