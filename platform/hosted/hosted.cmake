@@ -37,9 +37,37 @@ if(XK_SELFTEST_SOURCES)
   target_link_libraries(selftest PRIVATE xk_core)
 endif()
 
+# build/xmskappe is the runner: the tool's main, compiled as xmskappe_main,
+# runs on the simulated PC that the runner's machine options describe. Its
+# PNGs are drawn with a Debian console font turned into a table at build
+# time (platform/hosted/runner/fontgen).
 if(EXISTS ${XK_TOOL_MAIN})
-  add_executable(xmskappe ${XK_TOOL_MAIN})
-  target_link_libraries(xmskappe PRIVATE xk_core xk_terminal)
+  find_package(ZLIB REQUIRED)
+  set(XK_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
+      "8x16 console font (PSF) of the runner's PNGs")
+  add_executable(psf_font ${CMAKE_SOURCE_DIR}/platform/hosted/runner/fontgen/psf_font.cpp)
+  target_include_directories(psf_font PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(psf_font PRIVATE ZLIB::ZLIB)
+  set(XK_FONT_CPP ${CMAKE_BINARY_DIR}/generated/runner_font.cpp)
+  if(EXISTS ${XK_CONSOLE_FONT})
+    set(XK_FONT_IN ${XK_CONSOLE_FONT})
+    set(XK_FONT_DEP ${XK_CONSOLE_FONT})
+  else()
+    message(WARNING "${XK_CONSOLE_FONT} not found (package console-data): the runner writes no PNGs")
+    set(XK_FONT_IN none)
+  endif()
+  add_custom_command(OUTPUT ${XK_FONT_CPP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND psf_font ${XK_FONT_IN} ${XK_FONT_CPP}
+    DEPENDS psf_font ${XK_FONT_DEP} VERBATIM)
+
+  file(GLOB XK_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/runner/*.cpp)
+  list(FILTER XK_RUNNER_SOURCES EXCLUDE REGEX ".*/runner/(runner|terminal[^/]*)\\.cpp$")
+  set_source_files_properties(${XK_TOOL_MAIN} PROPERTIES COMPILE_DEFINITIONS main=xmskappe_main)
+  add_library(xk_runner STATIC ${XK_TOOL_MAIN} ${XK_RUNNER_SOURCES} ${XK_FONT_CPP})
+  target_link_libraries(xk_runner PUBLIC xk_core xk_terminal ZLIB::ZLIB)
+  add_executable(xmskappe ${CMAKE_SOURCE_DIR}/platform/hosted/runner/runner.cpp)
+  target_link_libraries(xmskappe PRIVATE xk_runner)
 endif()
 
 # The demo program and the machine figures on the simulated PC with DOSBox's
@@ -66,6 +94,9 @@ file(GLOB XK_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.
 add_executable(unit_tests ${XK_TEST_SOURCES} ${XK_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(unit_tests PRIVATE xk_core xk_terminal GTest::gtest GTest::gtest_main GTest::gmock)
+if(TARGET xk_runner)
+  target_link_libraries(unit_tests PRIVATE xk_runner)
+endif()
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 

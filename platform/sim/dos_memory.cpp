@@ -50,6 +50,7 @@ DosMemory::DosMemory(Memory& mem, const DosProfile& p)
   mem_.wr8(psp_, 0, 0xCD);
   mem_.wr8(psp_, 1, 0x20);
   mem_.wr16(psp_, 2, kTop);  // first segment beyond the program's memory, as DOS set it at load
+  note_peak();
 }
 
 void DosMemory::write_mcb(uint16_t mcb, char type, uint16_t owner, uint16_t size) {
@@ -122,6 +123,7 @@ uint16_t DosMemory::allocate(uint16_t paragraphs, uint16_t* segment, uint16_t* l
         }
         write_name(cur, name_);
         *segment = static_cast<uint16_t>(cur + 1);
+        note_peak();
         return 0;
       }
       if (size > biggest) biggest = size;
@@ -167,6 +169,7 @@ uint16_t DosMemory::resize(uint16_t segment, uint16_t paragraphs, uint16_t* larg
       write_mcb(mcb, kMid, psp_, paragraphs);
       merge_following(rest);
     }
+    note_peak();  // the block may have changed hands
     return 0;
   }
 
@@ -177,6 +180,7 @@ uint16_t DosMemory::resize(uint16_t segment, uint16_t paragraphs, uint16_t* larg
     const uint16_t rest_size = static_cast<uint16_t>(avail - paragraphs - 1);
     write_mcb(rest, static_cast<char>(next_type), 0, rest_size);
     write_mcb(mcb, kMid, psp_, paragraphs);
+    note_peak();
     return 0;
   }
   // Exactly all, or too little: DOS 2.1-6.x makes the block as large as it
@@ -184,10 +188,26 @@ uint16_t DosMemory::resize(uint16_t segment, uint16_t paragraphs, uint16_t* larg
   if (next_free) {
     mem_.wr8(mcb, 0, type_at(next));
     mem_.wr16(mcb, 3, static_cast<uint16_t>(avail));
+    note_peak();  // grown as far as it goes, even when that is short
   }
   if (paragraphs == avail) return 0;
   *largest = static_cast<uint16_t>(avail);
   return kErrNoMemory;
+}
+
+uint32_t DosMemory::held_paragraphs() const {
+  std::vector<McbInfo> chain;
+  walk(&chain);  // a destroyed chain: what could be walked
+  uint32_t held = 0;
+  for (const McbInfo& m : chain) {
+    if (m.owner == psp_) held += m.size + 1u;
+  }
+  return held;
+}
+
+void DosMemory::note_peak() {
+  const uint32_t held = held_paragraphs();
+  if (held > peak_) peak_ = held;
 }
 
 bool DosMemory::refuse_now(bool counted) {

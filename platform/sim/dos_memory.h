@@ -103,6 +103,13 @@ class DosMemory {
   // counted.
   uint32_t total_free() const;
 
+  // Conventional memory the running program holds: its own block and the
+  // blocks it allocated, each with its MCB (paragraphs); and the most it
+  // held at any time since the machine started (after every allocation
+  // and resize that succeeded).
+  uint32_t held_paragraphs() const;
+  uint32_t peak_paragraphs() const { return peak_; }
+
  private:
   uint8_t type_at(uint16_t mcb) const { return mem_.rd8(mcb, 0); }
   uint16_t owner_at(uint16_t mcb) const { return mem_.rd16(mcb, 1); }
@@ -118,11 +125,14 @@ class DosMemory {
 
   // Counts a request of the program; true when it is to be refused.
   bool refuse_now(bool counted);
+  // A request succeeded: the peak follows what the program holds now.
+  void note_peak();
 
   Memory& mem_;
   DosRefusal refusal_;
   uint32_t counted_ = 0;
   uint32_t refused_ = 0;
+  uint32_t peak_ = 0;
   uint16_t first_mcb_;
   uint16_t psp_;
   char name_[8];

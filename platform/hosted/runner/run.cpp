@@ -1,0 +1,287 @@
+#include "platform/hosted/runner/run.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
+
+#include "platform/hosted/runner/png.h"
+#include "platform/hosted/runner/terminal.h"
+#include "platform/sim/pc.h"
+
+namespace runner {
+
+namespace {
+
+using platform::CpuRegs;
+using platform::FarProc;
+namespace bda = platform::bda;
+
+// Where the runner's hooks "live": addresses no simulated firmware uses
+// (the DOSBox recorder's resident handler sits in the vector table the
+// same way).
+constexpr FarProc kHook16 = 0xD0000040;
+constexpr FarProc kHook15 = 0xD0000050;
+
+// Thrown through the program to end a run that cannot go on.
+struct RunEnded {
+  std::string why;
+};
+// INT 21h AH=4Ch of the program.
+struct ProgramExit {
+  uint8_t code;
+};
+
+FarProc vector_of(const sim::Pc& pc, uint8_t n) {
+  return static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4))) |
+         (static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4 + 2))) << 16);
+}
+
+void set_vector(sim::Pc& pc, uint8_t n, FarProc p) {
+  pc.mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
+  pc.mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
+}
+
+std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
+
+// The scripted run: keys from --keys handed out at each wait when the
+// BIOS buffer is empty (as the DOSBox recorder hands out its script), the
+// displayed page recorded at each wait and, for --screens=all, each delay.
+class Script {
+ public:
+  Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages)
+      : pc_(pc), o_(o), report_(report), messages_(messages) {
+    old16_ = vector_of(pc, 0x16);
+    pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
+    set_vector(pc, 0x16, kHook16);
+    if (o.screens == ScreenMode::kAll) {
+      old15_ = vector_of(pc, 0x15);
+      pc.set_handler(kHook15, [this](CpuRegs& r) { int15(r); });
+      set_vector(pc, 0x15, kHook15);
+    }
+  }
+
+  void record(ScreenKind kind, uint32_t delay_ms = 0) {
+    Screen s;
+    std::string why;
+    if (!capture(pc_, kind, &s, &why)) {
+      *messages_ += "screen " + std::to_string(report_->screens.size()) + " not recorded: " + why + "\n";
+      return;
+    }
+    s.delay_ms = delay_ms;
+    report_->screens.push_back(std::move(s));
+  }
+
+ private:
+  void int16(CpuRegs& r) {
+    if (r.ah() == 0x00 || r.ah() == 0x10) {
+      record(ScreenKind::kWait);
+      if (pc_.mem.bda16(bda::kKbdHead) == pc_.mem.bda16(bda::kKbdTail)) {
+        if (report_->keys_used >= o_.keys.size()) {
+          throw RunEnded{"the program waits for a key (screen " +
+                         std::to_string(report_->screens.size() - 1) + ") and --keys has " +
+                         (o_.keys.empty() ? "none" : "no key left") + " to type"};
+        }
+        pc_.keyboard.push(o_.keys[report_->keys_used++]);
+      }
+    }
+    pc_.call(old16_, r, true);
+  }
+
+  void int15(CpuRegs& r) {
+    if (r.ah() == 0x86) {
+      const uint32_t us = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
+      record(ScreenKind::kDelay, (us + 999) / 1000);
+    }
+    pc_.call(old15_, r, true);
+  }
+
+  sim::Pc& pc_;
+  const Options& o_;
+  Report* report_;
+  std::string* messages_;
+  FarProc old16_ = 0, old15_ = 0;
+};
+
+}  // namespace
+
+std::string summary_line(const Summary& s) {
+  std::string line = "xmskappe: exit code ";
+  line += s.exited ? std::to_string(s.exit_code) : std::string("none (the run was cut short)");
+  if (!s.xms) {
+    line += " | XMS: no driver";
+  } else {
+    line += " | XMS before: free " + kb(s.free_before_kb) + ", largest " + kb(s.largest_before_kb);
+    line += " | after: free " + kb(s.free_after_kb) + ", largest " + kb(s.largest_after_kb);
+    line += " | left allocated: ";
+    if (s.blocks.empty()) line += "none";
+    for (size_t i = 0; i < s.blocks.size(); ++i) {
+      const sim::XmsHandleInfo& h = s.blocks[i];
+      if (i > 0) line += ", ";
+      line += "handle " + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
+              std::to_string(h.locks);
+    }
+  }
+  const uint32_t peak = s.peak_paragraphs * 16, program = s.program_paragraphs * 16;
+  line += " | conventional memory peak: " + std::to_string(peak) + " bytes (" +
+          std::to_string((peak + 1023) / 1024) + " KB) = program block " + std::to_string(program) +
+          " + heap " + std::to_string(peak - program);
+  return line;
+}
+
+Report run_machine(const Options& o, std::string* messages, bool live) {
+  Report report;
+  // A saved state that cannot be loaded: say so before anything runs or is
+  // written (the machine would otherwise run on other memory as if nothing
+  // had been reserved before).
+  if (!o.state_file.empty() && !o.reboot) {
+    sim::Memory mem;
+    sim::XmsDriver probe(mem, o.profile.xms);
+    if (!probe.state_error().empty()) {
+      *messages += "--state=" + o.state_file + ": " + probe.state_error() + "\n";
+      report.exit_code = kExitBadOption;
+      report.ended = "bad state file";
+      return report;
+    }
+  }
+  if (o.reboot && remove(o.state_file.c_str()) != 0 && errno != ENOENT) {
+    *messages += "--reboot: " + o.state_file + ": " + strerror(errno) + "\n";
+    report.exit_code = kExitWriteFailed;
+    report.ended = "state file not removed";
+    return report;
+  }
+
+  sim::Profile p = o.profile;
+  p.keyboard.script.clear();  // keys come from the script hook or the terminal
+  std::unique_ptr<sim::Pc> pc(new sim::Pc(p));
+  pc->on_fatal = [](const std::string& why) { throw RunEnded{why}; };
+  pc->on_exit = [](uint8_t code) { throw ProgramExit{code}; };
+  sim::ScopedInstall installed(*pc);
+
+  Summary& sum = report.summary;
+  sum.xms = pc->xms.installed();
+  sum.free_before_kb = pc->xms.free_kb();
+  sum.largest_before_kb = pc->xms.largest_kb();
+  sum.program_paragraphs = pc->dos.held_paragraphs();
+
+  // DOS hands the program its command tail; argv[0] is its path.
+  std::vector<std::string> args = {"C:\\XMSKAPPE.EXE"};
+  args.insert(args.end(), o.tool_args.begin(), o.tool_args.end());
+  std::vector<std::vector<char>> storage;
+  std::vector<char*> argv;
+  for (const std::string& a : args) {
+    storage.emplace_back(a.begin(), a.end());
+    storage.back().push_back('\0');
+  }
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+
+  std::unique_ptr<Script> script;
+  if (!live) script.reset(new Script(*pc, o, &report, messages));
+  try {
+    int rc;
+    if (live) {
+      rc = run_live(*pc, [&] { return xmskappe_main(argc, argv.data()); });
+    } else {
+      rc = xmskappe_main(argc, argv.data());
+    }
+    sum.exited = true;
+    sum.exit_code = static_cast<uint8_t>(rc);
+  } catch (const ProgramExit& e) {
+    sum.exited = true;
+    sum.exit_code = e.code;
+  } catch (const RunEnded& e) {
+    report.ended = e.why;
+  }
+  if (script && sum.exited) script->record(ScreenKind::kFinal);
+
+  sum.free_after_kb = pc->xms.free_kb();
+  sum.largest_after_kb = pc->xms.largest_kb();
+  sum.blocks = pc->xms.handle_list();
+  sum.peak_paragraphs = pc->dos.peak_paragraphs();
+
+  if (!report.ended.empty()) {
+    *messages += "run ended: " + report.ended + "\n";
+    report.exit_code = kExitRunEnded;
+  } else {
+    report.exit_code = sum.exit_code;
+  }
+  if (!o.state_file.empty() && !pc->xms.state_error().empty()) {
+    *messages += "--state=" + o.state_file + ": not saved: " + pc->xms.state_error() + "\n";
+    if (report.exit_code == 0) report.exit_code = kExitWriteFailed;
+  }
+  return report;
+}
+
+int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  std::string error;
+  if (!parse_command_line(args, &o, &error)) {
+    err << "xmskappe: " << error << "\n";
+    return kExitBadOption;
+  }
+  if (o.help) {
+    out << help_text();
+    return 0;
+  }
+  if (!o.png_dir.empty() && !font_available()) {
+    err << "xmskappe: --png: no console font was found when the runner was built "
+           "(tools/ensure-deps installs console-data)\n";
+    return kExitBadOption;
+  }
+
+  const bool live = !o.scripted() && terminal_available();
+  std::string messages;
+  Report r = run_machine(o, &messages, live);
+  auto say = [&err](const std::string& lines) {
+    size_t pos = 0;
+    while (pos < lines.size()) {
+      const size_t nl = lines.find('\n', pos);
+      err << "xmskappe: " << lines.substr(pos, nl - pos) << "\n";
+      pos = nl == std::string::npos ? lines.size() : nl + 1;
+    }
+  };
+  if (r.exit_code == kExitBadOption) {
+    say(messages);
+    return r.exit_code;
+  }
+
+  // The screens --screens selects: all that were recorded, or the last.
+  std::vector<size_t> chosen;
+  if (o.screens == ScreenMode::kFinal && !r.screens.empty()) {
+    chosen.push_back(r.screens.size() - 1);
+  } else if (o.screens == ScreenMode::kWaits || o.screens == ScreenMode::kAll) {
+    for (size_t i = 0; i < r.screens.size(); ++i) chosen.push_back(i);
+  }
+  for (size_t i : chosen) out << screen_text(r.screens[i], i, o.cells);
+  out.flush();
+
+  std::string werr;
+  bool written = true;
+  if (!o.png_dir.empty()) {
+    written = make_dirs(o.png_dir, &werr);
+    for (size_t k = 0; written && k < chosen.size(); ++k) {
+      char name[32];
+      snprintf(name, sizeof name, "/screen-%03zu.png", chosen[k]);
+      written = write_png(o.png_dir + name, r.screens[chosen[k]], &werr);
+    }
+  }
+  if (written && !o.record_dir.empty()) {
+    // The recorder's screens: each wait for a key and the one at the end.
+    std::vector<const Screen*> rec;
+    for (const Screen& s : r.screens) {
+      if (s.kind != ScreenKind::kDelay) rec.push_back(&s);
+    }
+    written = make_dirs(o.record_dir, &werr) &&
+              write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
+  }
+  if (!written) messages += werr + "\n";
+  say(messages);
+  err << summary_line(r.summary) << "\n";
+  if (!written && (r.exit_code == 0 || r.exit_code == r.summary.exit_code)) return kExitWriteFailed;
+  return r.exit_code;
+}
+
+}  // namespace runner

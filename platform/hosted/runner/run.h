@@ -1,0 +1,60 @@
+// One run of the tool on the simulated PC that the runner's options
+// describe: keys typed from --keys at each wait, the screens recorded, the
+// XMS driver and DOS memory looked at before and after, the summary line.
+#pragma once
+
+#include <stdint.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/runner/options.h"
+#include "platform/hosted/runner/screens.h"
+
+// The tool's own main (xmskappe/main.cpp, compiled under this name).
+int xmskappe_main(int argc, char** argv);
+
+namespace runner {
+
+// Exit codes of the runner itself (a run that ended normally gives the
+// tool's exit code).
+constexpr int kExitBadOption = 2;   // bad machine option or state file
+constexpr int kExitRunEnded = 3;    // the run could not go on (no key left, ...)
+constexpr int kExitWriteFailed = 4; // screens, PNGs or the state not written
+
+struct Summary {
+  bool exited = false;     // the tool ended (else the run was cut short)
+  uint8_t exit_code = 0;
+  bool xms = false;        // an XMS driver is installed
+  uint32_t free_before_kb = 0, largest_before_kb = 0;
+  uint32_t free_after_kb = 0, largest_after_kb = 0;
+  std::vector<sim::XmsHandleInfo> blocks;  // allocated after the run
+  uint32_t program_paragraphs = 0;  // the program's own block with its MCB
+  uint32_t peak_paragraphs = 0;     // most the program held (own block and heap blocks)
+};
+
+// The line on standard error after every run.
+std::string summary_line(const Summary& s);
+
+struct Report {
+  int exit_code = 0;          // the runner's
+  std::string ended;          // why the run was cut short ("" = it ended)
+  std::vector<Screen> screens;  // as --screens records them (all kinds, in order)
+  Summary summary;
+  uint16_t keys_used = 0;     // keys of --keys handed out
+};
+
+// Runs the tool once: the screens and figures in the report, nothing
+// printed or written but the XMS state file. Pre: `o` came from
+// parse_command_line. A state file that cannot be loaded ends it before
+// the machine starts (kExitBadOption). Messages about the run go to
+// *messages, one per line. `live`: on the live terminal (keys from it, no
+// screens recorded).
+Report run_machine(const Options& o, std::string* messages, bool live = false);
+
+// The whole runner: options, run, screens to `out`, messages and the
+// summary to `err`, files. Returns the runner's exit code.
+int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace runner

@@ -1,0 +1,153 @@
+#include "platform/hosted/runner/screens.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "platform/bda.h"
+#include "platform/hosted/runner/cp437.h"
+// The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
+// the simulated PC's recorders alike.
+#include "tests/dos/screen_record.h"
+
+namespace runner {
+
+namespace bda = platform::bda;
+
+namespace {
+
+bool write_file(const std::string& path, const void* p, size_t n, std::string* error) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    *error = path + ": " + strerror(errno);
+    return false;
+  }
+  const bool ok = fwrite(p, 1, n, f) == n;
+  if (fclose(f) != 0 || !ok) {
+    *error = path + ": write failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool capture(const sim::Pc& pc, ScreenKind kind, Screen* out, std::string* why) {
+  const sim::Memory& m = pc.mem;
+  const uint16_t cols = m.bda16(bda::kVideoColumns);
+  uint16_t rows = static_cast<uint16_t>(m.bda8(bda::kVideoRowsMinus1) + 1);
+  if (rows < 2) rows = 25;  // a BIOS without the rows byte
+  if (cols == 0 || cols > rec::kMaxColumns || rows > rec::kMaxRows) {
+    *why = "the BIOS data area describes a screen of " + std::to_string(cols) + " x " +
+           std::to_string(rows) + " cells";
+    return false;
+  }
+  Screen s;
+  s.kind = kind;
+  s.page = m.bda8(bda::kVideoPage);
+  s.mode = m.bda8(bda::kVideoMode);
+  s.cols = cols;
+  s.rows = rows;
+  const uint16_t cursor = m.bda16(static_cast<uint16_t>(bda::kCursorPos + 2 * (s.page & 7)));
+  s.cursor_col = static_cast<uint8_t>(cursor);
+  s.cursor_row = static_cast<uint8_t>(cursor >> 8);
+  const uint16_t type = m.bda16(bda::kCursorType);
+  s.cursor_start = static_cast<uint8_t>(type >> 8);
+  s.cursor_end = static_cast<uint8_t>(type);
+  const uint16_t height = m.bda16(bda::kVideoCharHeight);
+  s.char_height = static_cast<uint8_t>(height == 0 || height > 32 ? 16 : height);
+  s.mono = m.bda16(bda::kCrtcAddress) == 0x3B4;
+  s.blink = (m.bda8(bda::kVideoModeControl) & 0x20) != 0;
+  const uint16_t seg = s.mono ? 0xB000 : 0xB800;
+  const uint16_t start = m.bda16(bda::kVideoPageStart);
+  s.cells.resize(2u * cols * rows);
+  // Offsets wrap inside the segment, as the recorder's string move does.
+  for (uint32_t i = 0; i < s.cells.size(); ++i) {
+    s.cells[i] = m.rd8(seg, static_cast<uint16_t>(start + i));
+  }
+  *out = std::move(s);
+  return true;
+}
+
+std::string cp437_utf8(uint8_t c) { return cp437_utf8_of(c); }
+
+std::string screen_text(const Screen& s, size_t number, bool cells) {
+  std::string out;
+  char head[96];
+  const char* what = s.kind == ScreenKind::kWait ? "wait for key" : "final";
+  char delay[40];
+  if (s.kind == ScreenKind::kDelay) {
+    snprintf(delay, sizeof delay, "delay of %u ms", static_cast<unsigned>(s.delay_ms));
+    what = delay;
+  }
+  snprintf(head, sizeof head, "=== screen %zu: %s (page %u, %ux%u) ===\n", number, what,
+           static_cast<unsigned>(s.page), static_cast<unsigned>(s.cols),
+           static_cast<unsigned>(s.rows));
+  out += head;
+  for (uint16_t r = 0; r < s.rows; ++r) {
+    for (uint16_t c = 0; c < s.cols; ++c) out += cp437_utf8(s.cells[2u * (r * s.cols + c)]);
+    out += '\n';
+  }
+  if (cells) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "--- attributes ---\n";
+    for (uint16_t r = 0; r < s.rows; ++r) {
+      for (uint16_t c = 0; c < s.cols; ++c) {
+        const uint8_t a = s.cells[2u * (r * s.cols + c) + 1];
+        out += kHex[a >> 4];
+        out += kHex[a & 15];
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> record_bytes(const Screen& s) {
+  std::vector<uint8_t> b = {'S',
+                            'C',
+                            static_cast<uint8_t>(s.cols),
+                            static_cast<uint8_t>(s.rows),
+                            s.page,
+                            s.mode,
+                            s.cursor_col,
+                            s.cursor_row};
+  static_assert(rec::kHeaderBytes == 8, "recorder header: 8 bytes");
+  b.insert(b.end(), s.cells.begin(), s.cells.end());
+  return b;
+}
+
+bool write_record(const std::string& dir, const std::vector<const Screen*>& screens,
+                  size_t keys_given_out, size_t keys_in_script, std::string* error) {
+  for (size_t i = 0; i < screens.size(); ++i) {
+    char name[16];
+    rec::file_name(name, static_cast<uint16_t>(i));
+    const std::vector<uint8_t> b = record_bytes(*screens[i]);
+    if (!write_file(dir + "/" + name, b.data(), b.size(), error)) return false;
+  }
+  char info[200];
+  const int n = snprintf(info, sizeof info,
+                         "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra 0\r\n",
+                         screens.size(), keys_given_out, keys_in_script);
+  return write_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error);
+}
+
+bool make_dirs(const std::string& dir, std::string* error) {
+  for (size_t pos = 1; pos <= dir.size(); ++pos) {
+    if (pos != dir.size() && dir[pos] != '/') continue;
+    const std::string part = dir.substr(0, pos);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = part + ": " + strerror(errno);
+      return false;
+    }
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = dir + ": not a directory";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace runner
