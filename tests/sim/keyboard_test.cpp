@@ -216,6 +216,32 @@ TEST(KeyboardTest, WaitWithNothingLeftEndsTheRun) {
   EXPECT_TRUE(int16(pc, 0x1100).zero);
 }
 
+TEST(KeyboardTest, LiveSourceTypesWhenRingAndScriptAreEmpty) {
+  Pc pc(with_script({key::ch('s')}));
+  std::vector<uint16_t> typed = {key::f1, key::alt_end};
+  int asked = 0;
+  pc.keyboard.live_wait = [&] {
+    ++asked;
+    if (typed.empty()) return false;
+    for (uint16_t k : typed) pc.keyboard.push(k);  // typed while the program waited
+    typed.clear();
+    return true;
+  };
+  EXPECT_EQ(int16(pc, 0x1000).ax(), key::ch('s')) << "the script comes first";
+  EXPECT_TRUE(int16(pc, 0x1100).zero) << "a check does not wait for the source";
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(int16(pc, 0x1000).ax(), key::f1);
+  EXPECT_EQ(int16(pc, 0x1000).ax(), key::alt_end) << "from the ring, without asking again";
+  EXPECT_EQ(asked, 1);
+  // A source that can type no more ends the wait as an empty script does,
+  // and so does one that claims a key but typed none.
+  pc.on_fatal = [](const std::string& w) { throw std::runtime_error(w); };
+  EXPECT_THROW(int16(pc, 0x1000), std::runtime_error);
+  EXPECT_EQ(asked, 2);
+  pc.keyboard.live_wait = [&] { return true; };
+  EXPECT_THROW(int16(pc, 0x0000), std::runtime_error);
+}
+
 TEST(KeyboardTest, TextAndScriptHelpers) {
   std::vector<ScriptKey> s = key::script({key::text("1a"), {key::enter, key::after(7, key::f1)}});
   ASSERT_EQ(s.size(), 4u);

@@ -1,0 +1,230 @@
+// The live terminal on a pseudo terminal: a child process runs a program
+// with run_live while the test types keys as a terminal (xterm) sends them
+// and reads what the program drew.
+#include "platform/hosted/runner/terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/far_ptr.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+#include "platform/sim/pc.h"
+
+namespace runner {
+namespace {
+
+using platform::FarPtr;
+
+int g_report = -1;  // the child's end of the report pipe
+
+void report(const std::string& s) {
+  std::string line = s + "\n";
+  if (write(g_report, line.data(), line.size()) < 0) _exit(99);
+}
+
+std::string hex4(uint16_t v) {
+  char buf[8];
+  snprintf(buf, sizeof buf, "%04X", v);
+  return buf;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+}
+
+// The child's program: a framed greeting, then every key reported until
+// 'q' (returns 42) or 'x' (ends through DOS with 5); 'w' waits 200 ms.
+int greeter() {
+  FarPtr v = FarPtr::at(0xB800, 0);
+  const char* text = "\xC9\xCD Hallo \x84";
+  for (uint16_t i = 0; text[i] != 0; ++i) {
+    v.put8(static_cast<uint16_t>(2 * i), static_cast<uint8_t>(text[i]));
+    v.put8(static_cast<uint16_t>(2 * i + 1), 0x1F);
+  }
+  platform::video_set_cursor_pos(0, 3, 7);
+  for (;;) {
+    const uint16_t k = platform::kbd_read();
+    report("key " + hex4(k));
+    if (k == 0x1071) return 42;
+    if (k == 0x2D78) platform::rt_exit(5);
+    if (k == 0x1177) {
+      platform::rt_delay(200);
+      report(std::string("waited ") + (sim::current().clock.is_virtual() ? "virtual" : "real"));
+    }
+  }
+}
+
+// The child: the machine, the terminal's modes before and after.
+[[noreturn]] void child_main() {
+  sim::Pc pc;
+  sim::ScopedInstall in(pc);
+  termios before{};
+  tcgetattr(0, &before);
+  pc.on_exit = [before](uint8_t code) {
+    termios after{};
+    tcgetattr(0, &after);
+    report(std::string("exit ") + std::to_string(code) +
+           (same_modes(before, after) ? " restored" : " not restored"));
+  };
+  report(terminal_available() ? "terminal" : "no terminal");
+  const int rc = run_live(pc, greeter);
+  termios after{};
+  tcgetattr(0, &after);
+  report(std::string("returned ") + std::to_string(rc) +
+         (same_modes(before, after) ? " restored" : " not restored"));
+  fflush(stdout);
+  _exit(0);
+}
+
+class LiveTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      close(p[0]);
+      g_report = p[1];
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LINES");
+      unsetenv("COLUMNS");
+      child_main();
+    }
+    close(p[1]);
+    report_ = p[0];
+  }
+
+  void TearDown() override {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (report_ >= 0) close(report_);
+  }
+
+  // Reads the terminal and the reports until `done` holds (10 s at most).
+  bool until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd fds[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
+      if (poll(fds, 2, 100) <= 0) continue;
+      char buf[4096];
+      if ((fds[0].revents & POLLIN) != 0) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) screen_.append(buf, static_cast<size_t>(n));
+      }
+      if ((fds[1].revents & POLLIN) != 0) {
+        ssize_t n = read(report_, buf, sizeof buf);
+        if (n > 0) reports_.append(buf, static_cast<size_t>(n));
+      }
+      if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 &&
+          (fds[1].revents & (POLLHUP | POLLERR)) != 0 && (fds[0].revents & POLLIN) == 0 &&
+          (fds[1].revents & POLLIN) == 0) {
+        return done();
+      }
+    }
+    return true;
+  }
+  bool reported(const std::string& s) {
+    return until([&] { return reports_.find(s + "\n") != std::string::npos; });
+  }
+  // Types `bytes` as one burst and waits for the program's report of it.
+  void type(const std::string& bytes, const std::string& want) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(reported(want)) << "typed " << ::testing::PrintToString(bytes)
+                                << ", reports:\n" << reports_;
+  }
+  int exit_status() {
+    int status = 0;
+    until([] { return false; });  // drain until both ends close
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    reaped_ = true;
+    return status;
+  }
+  void started() {
+    ASSERT_TRUE(reported("terminal")) << reports_;
+    // The first picture: the text in UTF-8 with the frame's glyphs.
+    ASSERT_TRUE(until([&] { return screen_.find("Hallo") != std::string::npos; })) << screen_;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1, report_ = -1;
+  bool reaped_ = false;
+  std::string screen_, reports_;
+};
+
+TEST_F(LiveTerminalTest, KeysArriveAsBiosWordsAndTheTerminalIsRestoredOnReturn) {
+  started();
+  EXPECT_NE(screen_.find("\u2554\u2550 Hallo \u00E4"), std::string::npos) << "code page 437 glyphs";
+  EXPECT_NE(screen_.find("\033[?1049h"), std::string::npos) << "the terminal's full screen";
+  const struct {
+    const char* bytes;
+    const char* want;
+  } kKeys[] = {
+      {"a", "key 1E61"},          {"\r", "key 1C0D"},          {"\t", "key 0F09"},
+      {"\177", "key 0E08"},       {"\023", "key 1F13"},        {"\021", "key 1011"},
+      {"\033OA", "key 48E0"},     {"\033OP", "key 3B00"},      {"\033[21~", "key 4400"},
+      {"\033[1;3F", "key 9F00"},  {"\033[1;5D", "key 73E0"},   {"\033x", "key 2D00"},
+      {"\033[3~", "key 53E0"},    {"\033OM", "key E00D"},      {"\xC3\xA4", "key 0084"},
+      {"\033", "key 011B"},       {"\001", "key 1E01"},        {"\033[15;2~", "key 5800"},
+  };
+  for (const auto& k : kKeys) type(k.bytes, k.want);
+  type("w", "waited real");
+  type("q", "key 1071");
+  ASSERT_TRUE(reported("returned 42 restored")) << reports_;
+  const int status = exit_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Back from the full screen, the last screen stays as text with its colours.
+  const size_t back = screen_.rfind("\033[?1049l");
+  ASSERT_NE(back, std::string::npos);
+  const std::string after = screen_.substr(back);
+  EXPECT_NE(after.find("Hallo"), std::string::npos) << after;
+  EXPECT_NE(after.find("\033[97m\033[44m"), std::string::npos) << "bright white on blue";
+}
+
+TEST_F(LiveTerminalTest, EndThroughDosRestoresTheTerminalFirst) {
+  started();
+  type("x", "key 2D78");
+  EXPECT_TRUE(reported("exit 5 restored")) << reports_;
+  const int status = exit_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status;
+  const size_t back = screen_.rfind("\033[?1049l");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_NE(screen_.find("Hallo", back), std::string::npos);
+}
+
+TEST_F(LiveTerminalTest, CtrlCEndsTheRunWithTheTerminalRestored) {
+  started();
+  type("a", "key 1E61");
+  ASSERT_EQ(write(master_, "\003", 1), 1);
+  const int status = exit_status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  const size_t back = screen_.rfind("\033[?1049l");
+  ASSERT_NE(back, std::string::npos) << screen_;
+  EXPECT_NE(screen_.find("Hallo", back), std::string::npos);
+  EXPECT_NE(screen_.find("interrupted", back), std::string::npos);
+  EXPECT_EQ(reports_.find("returned"), std::string::npos) << "the program did not go on";
+}
+
+}  // namespace
+}  // namespace runner
