@@ -3,6 +3,7 @@
 // and reads what the program drew.
 #include "platform/hosted/runner/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -92,6 +93,9 @@ int greeter() {
 class LiveTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe < 0) GTEST_SKIP() << "no pseudo terminals on this machine";
+    close(probe);
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     winsize ws{};

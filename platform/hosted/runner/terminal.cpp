@@ -159,14 +159,21 @@ void release_stderr() {
 // printed after it, so that it stays in the terminal's scrollback.
 void finish() {
   if (!g.active) return;
+  // A signal now would end the process with the terminal half restored.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : kSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
   g.active = false;
   Shot last = take_shot(*g.pc);
   endwin();
   if (g.alt_screen) print_shot(last, g.palette.colours, g.utf8, stdout);
   fflush(stdout);
   release_stderr();
+  alarm(0);
   for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &g.old_actions[i], nullptr);
   setlocale(LC_CTYPE, g.locale.c_str());
+  sigprocmask(SIG_SETMASK, &old, nullptr);  // one that came meanwhile goes to the old handler
 }
 
 void on_signal(int sig) {
