@@ -76,16 +76,19 @@ void warnung() {
 // A given back. Only handles that an allocation returned are locked or
 // freed: without A there is no B (B would take the memory meant for
 // Windows), and when B cannot be had or locked, everything goes back.
-// The driver then holds either B locked or nothing of this run.
+// After A the largest block is never 0 unless the query failed; a B of
+// 0 KB would only hold a handle until the next reboot.
 void reservieren() {
   uint16_t a = holspei_xms3(sXms.lUebrig);
   if (!bErfolgXms) return;
   holinfo_xms2();
   holinfo_xms3();
-  uint16_t b = holspei_xms3(sXms.lBlock3);
-  if (bErfolgXms) {
-    sperrspei_xms(b);
-    if (!bErfolgXms) speifrei_xms(b);
+  if (sXms.lBlock3 != 0) {
+    uint16_t b = holspei_xms3(sXms.lBlock3);
+    if (bErfolgXms) {
+      sperrspei_xms(b);
+      if (!bErfolgXms) speifrei_xms(b);
+    }
   }
   speifrei_xms(a);
 }

@@ -66,6 +66,17 @@ class Tool : public boxtest::BoxFixture {
   int lauf(const sim::Profile& p, const std::vector<std::string>& args,
            const std::vector<sim::ScriptKey>& keys) {
     start(p, keys);
+    // The screen at every key wait, and how much standard output stood then.
+    warte_stdout_.clear();
+    pc().set_handler(sim::addr::kInt16, [this](platform::CpuRegs& r) {
+      const bool wartet = r.ah() == 0x00 || r.ah() == 0x10;
+      if (wartet) {
+        bilder_.push_back(jetzt());
+        warte_stdout_.push_back(stdout_.size());
+      }
+      if (!pc().keyboard.int16(r)) pc().fatal("keyboard script exhausted: the program waits");
+      if (wartet) bilder_.back().taste = r.ax();
+    });
     pc().on_exit = [](uint8_t code) {
       throw std::runtime_error("the program ended through DOS with " + std::to_string(code));
     };
@@ -136,6 +147,7 @@ class Tool : public boxtest::BoxFixture {
   }
 
   std::vector<std::string> args_;
+  std::vector<size_t> warte_stdout_;  // per key wait: length of stdout_ then
   std::vector<boxtest::Bild> pausen_;
   std::vector<uint32_t> pausen_ms_;
   boxtest::Bild anfang_, ende_;

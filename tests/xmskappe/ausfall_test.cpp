@@ -1,0 +1,215 @@
+// Whole runs of the tool against failures: every DOS allocation of a run
+// refused in turn, and each XMS call of the reservation failing. No run
+// may crash, hang or end other than with 0; the heap monitor reports a
+// refusal as specified; the tool never locks or frees a handle that no
+// allocation returned; and the driver ends up with the full reservation or
+// none of it.
+#include <gtest/gtest.h>
+
+#include "tests/a_basis/heap/heap_support.h"
+#include "tests/xmskappe/tool_support.h"
+
+namespace tooltest {
+namespace {
+
+using heaptest::kText8;
+
+// ---- DOS refuses its k-th allocation ---------------------------------------------
+
+struct DosFall {
+  std::vector<std::string> args;
+  uint32_t frei_kb;
+};
+
+class ToolDosAusfall : public Tool, public ::testing::WithParamInterface<DosFall> {
+ protected:
+  std::string ausgabe() const {
+    std::string s;
+    for (char c : stdout_) {
+      if (c != '\r') s += c;
+    }
+    return s;
+  }
+
+  // Removes whole registry reports of owners `namen` with `texte` from the
+  // front of *s; how many.
+  static int reports(std::string* s, const std::string& texte) {
+    int n = 0;
+    for (;;) {
+      const std::string head = heaptest::address_line("");
+      if (s->compare(0, head.size() - 1, head, 0, head.size() - 1) != 0) return n;
+      const size_t q = s->find('"', head.size() - 1);
+      if (q == std::string::npos) return n;
+      const std::string owner = s->substr(head.size() - 1, q - head.size() + 1);
+      const std::string rep = heaptest::monitor_report(owner, texte);
+      if (s->compare(0, rep.size(), rep) != 0) return n;
+      s->erase(0, rep.size());
+      ++n;
+    }
+  }
+
+  // One refused request: the far heap's report on a red page and one key,
+  // then the registry's report of the owner (three keys), or, when the
+  // registry itself got no memory, the monitor out of service and its
+  // breakdown report at every operation after.
+  void bericht_pruefen() {
+    std::string s = ausgabe();
+    const size_t at = s.find(kText8);
+    ASSERT_NE(at, std::string::npos) << "no report of the refusal:\n" << s;
+    const std::string wer = s.substr(0, at);
+    ASSERT_FALSE(wer.empty());
+    ASSERT_EQ(wer.find('\n'), std::string::npos) << "owner " << wer;
+    const size_t zeile = s.find('\n', at + kText8.size() + 1);
+    const std::string op = s.substr(at + kText8.size() + 1, zeile - at - kText8.size() - 1);
+    ASSERT_TRUE(op == "farmalloc1" || (op == "farrealloc1" && wer == "speiueberwach")) << s;
+    const std::string kopf = wer + kText8 + "\n" + op;
+    EXPECT_EQ(s.find(kText8, at + 1), std::string::npos) << "one refusal, one report";
+    std::string rest = s.substr(kopf.size());
+
+    if (wer == "speiueberwach") {
+      EXPECT_GE(reports(&rest, heaptest::kBreakdown), 1);
+      EXPECT_TRUE(besy.wDebugFlags & 8) << "monitor out of service";
+    } else {
+      const std::string want = heaptest::address_line(wer) + heaptest::kNoHeap +
+                               "\nEs sind zur Zeit: ";
+      ASSERT_EQ(rest.compare(0, want.size(), want), 0) << rest;
+      rest.erase(0, want.size());
+      const size_t ziffern = rest.find_first_not_of("0123456789");
+      ASSERT_GT(ziffern, 0u) << rest;
+      rest.erase(0, ziffern);
+      const std::string schluss = " Bereiche" + heaptest::kClosing;
+      ASSERT_EQ(rest.compare(0, schluss.size(), schluss), 0) << rest;
+      rest.erase(0, schluss.size());
+      EXPECT_FALSE(besy.wDebugFlags & 8);
+    }
+    EXPECT_EQ(rest, "") << "nothing else reported, speireset finds nothing left";
+
+    // The far heap's report waits for its key on a page cleared to white on red.
+    bool gesehen = false;
+    for (size_t i = 0; i < bilder_.size(); ++i) {
+      std::string bis;
+      for (size_t j = 0; j < warte_stdout_[i]; ++j) {
+        if (stdout_[j] != '\r') bis += stdout_[j];
+      }
+      if (bis != kopf) continue;
+      gesehen = true;
+      const boxtest::Bild& b = bilder_[i];
+      const int p = b.seite;
+      EXPECT_EQ(b.zeile(p, 1), wer);
+      EXPECT_EQ(b.zeile(p, 2), "nicht genug Speicher mehr vorhanden !!");
+      EXPECT_EQ(b.zeile(p, 3), op);
+      EXPECT_TRUE(boxtest::feld_attr(b, p, boxtest::Feld{4, 1, 22, 80}, 0x4F));
+      break;
+    }
+    EXPECT_TRUE(gesehen) << "a key wait after the far heap's report";
+  }
+};
+
+TEST_P(ToolDosAusfall, EveryAllocationRefusedInTurn) {
+  const DosFall& f = GetParam();
+  const sim::Profile p = rechner(f.frei_kb);
+  ASSERT_EQ(lauf(p, f.args, tasten(4)), 0);
+  const uint32_t n = pc().dos.counted();
+  const Bloecke voll = bloecke();
+  const size_t wartet = bilder_.size();
+  ASSERT_GT(n, 3u);
+  EXPECT_EQ(stdout_, "");
+
+  for (uint32_t k = 1; k <= n + 1; ++k) {
+    SCOPED_TRACE("DOS request " + std::to_string(k) + " of " + std::to_string(n) + " refused");
+    sim::Profile q = p;
+    q.dos.refusal.at = k;
+    int rc = -1;
+    try {
+      rc = lauf(q, f.args, tasten(400));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the run broke off: " << e.what();
+      continue;
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(bloecke(), voll) << "the reservation does not depend on DOS memory";
+    EXPECT_TRUE(nur_eigene_handles());
+    std::vector<sim::McbInfo> kette;
+    EXPECT_TRUE(pc().dos.walk(&kette)) << "MCB chain intact";
+    if (k > n) {
+      EXPECT_EQ(pc().dos.refused(), 0u);
+      EXPECT_EQ(stdout_, "");
+      EXPECT_EQ(bilder_.size(), wartet);
+    } else {
+      EXPECT_EQ(pc().dos.refused(), 1u);
+      bericht_pruefen();
+    }
+    if (HasFailure()) return;  // the first broken k tells enough
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laeufe, ToolDosAusfall,
+    ::testing::Values(DosFall{{"/ra"}, 3072 * kMb},           // reservation and state
+                      DosFall{{"/?", "/ra"}, 3072 * kMb},      // help and state
+                      DosFall{{"/max=12"}, 3072 * kMb},        // a box
+                      DosFall{{"/max=100"}, 3072 * kMb}));     // a box with a value
+
+// ---- a failing XMS call ------------------------------------------------------------
+
+struct XmsFall {
+  const char* name;
+  std::vector<sim::XmsFault> faults;
+  bool reserviert;          // B is allocated and locked
+  bool a_bleibt = false;    // A stays allocated: the driver refused to free it
+  uint32_t freigaben;       // 0Ah calls made
+};
+
+class ToolXmsAusfall : public Tool, public ::testing::WithParamInterface<XmsFall> {};
+
+TEST_P(ToolXmsAusfall, FullReservationOrNone) {
+  const XmsFall& f = GetParam();
+  sim::Profile p = rechner(3072 * kMb);
+  p.xms.faults = f.faults;
+  ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
+  EXPECT_TRUE(nur_eigene_handles());
+  Bloecke soll;
+  if (f.reserviert) soll.push_back(Block{kZiel, 3072 * kMb - kZiel, 1});
+  if (f.a_bleibt) soll.insert(soll.begin(), Block{0, kZiel, 0});
+  EXPECT_EQ(bloecke(), soll);
+  EXPECT_EQ(aufrufe(0x0A), f.freigaben);
+  EXPECT_LE(aufrufe(0x89), 2u);
+  EXPECT_LE(aufrufe(0x0C), 1u);
+  // The state screen shows the driver as it is now.
+  ASSERT_EQ(bilder_.size(), 1u);
+  const uint32_t b = pc().xms.largest_kb(), g = pc().xms.free_kb();
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(b, g))));
+  EXPECT_EQ(stdout_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aufrufe, ToolXmsAusfall,
+    ::testing::Values(XmsFall{"keiner", {}, true, false, 1},
+                      XmsFall{"89h von A", {{0x89, 1, 0}}, false, false, 0},
+                      XmsFall{"89h von B", {{0x89, 2, 0}}, false, false, 1},
+                      XmsFall{"0Ch", {{0x0C, 1, 0}}, false, false, 2},
+                      XmsFall{"88h nach A", {{0x88, 2, 0xA0}}, false, false, 1},
+                      XmsFall{"0Ah von A", {{0x0A, 1, 0}}, true, true, 1}),
+    [](const ::testing::TestParamInfo<XmsFall>& i) {
+      std::string n;
+      for (const char* c = i.param.name; *c; ++c) n += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return n;
+    });
+
+// A failed allocation leaves something in DX that looks like a handle: the
+// tool must not take it for one.
+TEST_F(Tool, AFailedAllocationsDxIsNoHandle) {
+  sim::Profile p = rechner(0);
+  // Another program's block holds handle 1; block A's allocation fails with
+  // DX = 1 (the low word of the size asked for: 0x10001 KB).
+  p.xms.layout = {{64, true}, {3072 * kMb}};
+  p.xms.faults = {{0x89, 1, 0}};
+  ASSERT_EQ(lauf(p, {"/max=128"}, tasten(1)), 0);
+  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(aufrufe(0x0A), 0u);
+  EXPECT_EQ(aufrufe(0x0C), 0u);
+  EXPECT_EQ(bloecke(), (Bloecke{{0, 64, 0}}));
+}
+
+}  // namespace
+}  // namespace tooltest
