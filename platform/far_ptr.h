@@ -10,9 +10,10 @@
 //   p + n                       offset arithmetic, wrapping inside the segment
 //   p == q, p != q
 //   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
-// and the free functions far_copy, far_fill, far_fill16, far_cells, far_copy_paras and
-// far_strlen. What lies behind a pointer on one target only (the host
-// address on the simulated PC) is for platform/ alone.
+// and the free functions far_copy, far_fill, far_fill16, far_cells, far_copy_paras,
+// far_strlen and the byte scans far_find, far_span, far_rfind, far_rspan.
+// What lies behind a pointer on one target only (the host address on the
+// simulated PC) is for platform/ alone.
 #pragma once
 
 #include <stdint.h>
@@ -35,7 +36,20 @@ inline FarProc far_proc(uint16_t seg, uint16_t off) {
 inline uint16_t far_proc_seg(FarProc p) { return static_cast<uint16_t>(p >> 16); }
 inline uint16_t far_proc_off(FarProc p) { return static_cast<uint16_t>(p); }
 
-// Length of a zero-terminated far text.
+// Byte scans for the text writers, one string instruction on DOS (REPNE or
+// REPE SCASB) instead of one far access a byte. Like get8 they address
+// p.off() + i, wrapping inside the segment; n = 0 looks at nothing.
+//
+// Length of a zero-terminated far text: the index of its first zero byte,
+// FFFFh when none of the first FFFFh bytes is zero.
 uint16_t far_strlen(FarPtr text);
+// Index of the first of the n bytes at p equal to c; n when none is.
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n);
+// How many of the n bytes at p, from the first on, equal c.
+uint16_t far_span(FarPtr p, uint8_t c, uint16_t n);
+// Index of the last of the n bytes at p equal to c; n when none is.
+uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n);
+// How many of the n bytes at p, from the last back, equal c.
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
 
 }  // namespace platform

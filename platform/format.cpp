@@ -256,10 +256,4 @@ int rt_sscanf(const char* text, const char* fmt, ...) {
   return stored;
 }
 
-uint16_t far_strlen(FarPtr text) {
-  uint16_t n = 0;
-  while (n != 0xFFFF && text.get8(n) != 0) ++n;
-  return n;
-}
-
 }  // namespace platform

@@ -18,6 +18,11 @@ void leer(FarPtr* o, int16_t n) {
   *o = *o + static_cast<uint16_t>(n);
 }
 
+// Bytes of the line at t before its "\n" or the text's end, at most n.
+uint16_t zeilenende(FarPtr t, uint16_t n) {
+  return platform::far_find(t, '\n', platform::far_find(t, 0, n));
+}
+
 }  // namespace
 
 // Writes one line of the window shape: *text stands behind the `anz` bytes
@@ -27,17 +32,15 @@ void leer(FarPtr* o, int16_t n) {
 void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t zentr) {
   if (asp < 0) asp = 0;
   const FarPtr anfang = *text + static_cast<uint16_t>(-anz);
-  const FarPtr ende = *text;
   uint16_t n = anz;
   if (n > static_cast<uint16_t>(asp)) n = static_cast<uint16_t>(asp);  // never more than a row
   bool gekuerzt = false;
-  const uint8_t b = ende.get8();
+  const uint8_t b = text->get8();
   if (n > 0 && b != ' ' && b != '\n' && b != 0) {
-    uint16_t k = n - 1;
-    while (k >= 1 && anfang.get8(k) != ' ') --k;
-    if (k >= 1) {  // break at the blank, dropping the blanks before it
-      while (k > 0 && anfang.get8(k - 1) == ' ') --k;
-      n = k;
+    // The last blank from the line's second byte on.
+    const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
+    if (k != n - 1) {  // break at the blank, dropping the blanks before it
+      n = static_cast<uint16_t>(k + 1 - platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
       gekuerzt = true;
     }
   }
@@ -47,8 +50,8 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
   *puffer = *puffer + n;
   leer(puffer, static_cast<int16_t>(asp - n - links));
   FarPtr t = anfang + n;
-  if (gekuerzt) {
-    while (t != ende && t.get8() == ' ') t = t + 1;
+  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
+    t = t + platform::far_span(t, ' ', static_cast<uint16_t>(anz - n));
   } else if (t.get8() == ' ') {
     t = t + 1;
   }
@@ -82,8 +85,8 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
     bool zeilenanfang = true;
     uint8_t b;
     while ((b = t.get8()) != 0 && rest > 0) {
-      t = t + 1;
       if (b == '\n') {
+        t = t + 1;
         --rest;
         if (c != 0 || zeilenanfang) {
           leer(&o, static_cast<int16_t>(C - c));
@@ -91,12 +94,16 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
           c = 0;
         }
         zeilenanfang = true;
-      } else {
+      } else {  // the row's rest up to the next line break or the end, at once
         zeilenanfang = false;
-        o.put8(0, b);
-        o = o + 1;
-        ++anz;
-        if (++c > C - 1) {
+        const int16_t frei = C - c > 0 ? static_cast<int16_t>(C - c) : 1;
+        const uint16_t m = zeilenende(t, static_cast<uint16_t>(frei));
+        platform::far_copy(o, t, m);
+        o = o + m;
+        t = t + m;
+        anz = static_cast<uint16_t>(anz + m);
+        c = static_cast<int16_t>(c + m);
+        if (c > C - 1) {
           c = 0;
           --rest;
         }
@@ -108,13 +115,11 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
   } else {  // window shape
     int16_t zeilen = 0;
     while (t.get8() != 0 && rest > 0) {
-      uint16_t n = 0;
-      for (;;) {
-        const uint8_t b = t.get8();
-        if (b == 0 || b == '\n' || n >= static_cast<uint16_t>(asp)) break;
-        if (n != 0 || b != ' ') ++n;  // leading blanks are passed over
-        t = t + 1;
-      }
+      // Leading blanks are passed over; then up to asp bytes before the
+      // line's end.
+      if (t.get8() == ' ') t = t + platform::far_span(t, ' ', 0xFFFF);
+      const uint16_t n = zeilenende(t, static_cast<uint16_t>(asp));
+      t = t + n;
       spzentrier(&o, &t, asp, static_cast<uint8_t>(n), zentr);
       ++zeilen;
       --rest;
@@ -135,18 +140,19 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
 // Width of the widest line; blanks count only from the first non-blank
 // byte of the whole text on.
 uint16_t asplaenge(FarPtr text) {
-  uint16_t max = 0, laenge = 0;
+  uint16_t max = 0;
   bool begonnen = false;
-  for (uint16_t i = 0;; ++i) {
-    const uint8_t b = text.get8(i);
-    if (b == 0 || b == '\n') {
-      if (laenge > max) max = laenge;
-      laenge = 0;
-      if (b == 0) return max;
-    } else if (begonnen || b != ' ') {
-      begonnen = true;
-      ++laenge;
+  for (uint16_t rest = platform::far_strlen(text);;) {
+    const uint16_t zeile = platform::far_find(text, '\n', rest);
+    uint16_t laenge = zeile;
+    if (!begonnen) {
+      laenge = static_cast<uint16_t>(zeile - platform::far_span(text, ' ', zeile));
+      begonnen = laenge != 0;
     }
+    if (laenge > max) max = laenge;
+    if (zeile == rest) return max;
+    text = text + static_cast<uint16_t>(zeile + 1);
+    rest = static_cast<uint16_t>(rest - zeile - 1);
   }
 }
 

@@ -65,8 +65,10 @@ void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t b
   uint16_t rest = platform::far_strlen(text);
   const bool maus = vga.bMaus & 1;
   if (maus) platform::mouse_hide();
+  // Rows as wide as the screen lie end to end: one stretch.
+  const uint16_t schritt = breite == vga.wSpalten ? rest : breite;
   while (rest != 0 && pos < ende) {
-    const uint16_t reihe = min16(rest, breite);
+    const uint16_t reihe = min16(rest, schritt);
     platform::far_cells(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + pos)),
                         text, min16(reihe, static_cast<uint16_t>((ende - pos) / 2)),
                         static_cast<uint8_t>(attribut));

@@ -105,9 +105,85 @@ void fill_step16(uint32_t d, uint16_t v, uint16_t words) {
       : "memory", "cc");
 }
 
+// Forwards with word moves and 16-bit offsets. Pre: neither stretch runs
+// past the end of its segment.
+void copy_in_segments(FarPtr dst, FarPtr src, uint16_t n) {
+  uint16_t si = src.off(), di = dst.off(), cx = n;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "movw %w4, %%fs\n\t"
+      "cld\n\t"
+      "shrw $1, %%cx\n\t"
+      "rep movsw %%fs:(%%si), %%es:(%%di)\n\t"
+      "jnc 1f\n\t"
+      "movsb %%fs:(%%si), %%es:(%%di)\n"
+      "1:\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(di), "+c"(cx)
+      : "r"(dst.seg()), "r"(src.seg())
+      : "memory", "cc");
+}
+
+// Passes over the n bytes at p with REPNE SCASB (bytes unequal to c) or
+// REPE SCASB (bytes equal to c; kGleich), forwards from p[0] or backwards
+// from p[n - 1] (kRueck); returns how many bytes it passed before the one
+// that stopped it, n when none did. DI is 16 bits wide, so the scan wraps
+// inside the segment as get8 does. c and the two bits come in AX (AL, AH);
+// with three arguments all are in registers and the callers jump here.
+const uint16_t kGleich = 0x100, kRueck = 0x200;
+
+uint16_t scan(FarPtr p, uint16_t c_art, uint16_t n) {
+  if (n == 0) return 0;  // REP with CX = 0 leaves the flags as they were
+  uint16_t di = p.off(), cx = n;
+  if (c_art & kRueck) di = static_cast<uint16_t>(di + n - 1);
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "testb $2, %%ah\n\t"
+      "jz 1f\n\t"
+      "std\n"
+      "1:\n\t"
+      "testb $1, %%ah\n\t"
+      "jnz 2f\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 4f\n\t"
+      "jmp 3f\n"
+      "2:\n\t"
+      "repe scasb %%es:(%%di), %%al\n\t"
+      "je 4f\n"
+      "3:\n\t"
+      "incw %%cx\n"  // the stopping byte was counted down but not passed
+      "4:\n\t"
+      "cld\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(c_art), "r"(p.seg())
+      : "memory", "cc");
+  return static_cast<uint16_t>(n - cx);
+}
+
 }  // namespace
 
-void far_copy(FarPtr dst, FarPtr src, uint16_t n) { copy_linear(linear(dst), linear(src), n); }
+uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return scan(p, c, n); }
+uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | c, n); }
+uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
+  const uint16_t k = scan(p, kRueck | c, n);
+  return k == n ? n : static_cast<uint16_t>(n - 1 - k);
+}
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | kRueck | c, n); }
+
+void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
+  const uint32_t d = linear(dst), s = linear(src);
+  // The usual copy: forwards, neither stretch past the end of its segment.
+  if (d - s >= n && static_cast<uint16_t>(dst.off() + n - 1) >= dst.off() &&
+      static_cast<uint16_t>(src.off() + n - 1) >= src.off()) {
+    copy_in_segments(dst, src, n);
+  } else {
+    copy_linear(d, s, n);
+  }
+}
 
 void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
   uint32_t d = linear(dst);
@@ -135,16 +211,37 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint16_t si = src.off(), di = dst.off(), cnt = n;
   uint16_t ax = static_cast<uint16_t>(attr << 8);
-  // Three instructions a cell: the text writers' inner loop.
+  // The text writers' inner loop: one or two cells, then four a round,
+  // 2.25 instructions a cell.
   __asm__ volatile(
       "pushw %%es\n\t"
       "movw %w4, %%es\n\t"
       "movw %w5, %%fs\n\t"
-      "cld\n"
+      "cld\n\t"
+      "shrw $1, %%cx\n\t"
+      "jnc 1f\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n"
       "1:\n\t"
+      "shrw $1, %%cx\n\t"
+      "jnc 2f\n\t"
       "lodsb %%fs:(%%si), %%al\n\t"
       "stosw %%ax, %%es:(%%di)\n\t"
-      "loop 1b\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n"
+      "2:\n\t"
+      "jcxz 4f\n"
+      "3:\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "loop 3b\n"
+      "4:\n\t"
       "popw %%es"
       : "+S"(si), "+D"(di), "+c"(cnt), "+a"(ax)
       : "r"(dst.seg()), "r"(src.seg())

@@ -1,4 +1,5 @@
-// Block moves and fills of the hosted far pointer, on host addresses.
+// Block moves, fills and byte scans of the hosted far pointer, on host
+// addresses.
 #include <string.h>
 
 #include "platform/hosted/host_memory.h"
@@ -25,11 +26,70 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint8_t* d = host_addr(dst);
   const uint8_t* s = host_addr(src);
-  for (uint16_t i = 0; i < n; ++i) {
-    d[2 * i] = s[i];
-    d[2 * i + 1] = attr;
+  for (uint32_t i = 0; i < n; ++i) {  // word stores, which the compiler vectorises
+    const uint16_t zelle = static_cast<uint16_t>(s[i] | attr << 8);
+    memcpy(d + 2 * i, &zelle, 2);
   }
 }
+
+namespace {
+
+// How many bytes from p.off() + i on lie together in host memory, at most
+// `rest`: up to the end of the segment, where the offset wraps to 0.
+uint32_t am_stueck(FarPtr p, uint16_t i, uint32_t rest) {
+  const uint32_t k = 0x10000u - static_cast<uint16_t>(p.off() + i);
+  return k < rest ? k : rest;
+}
+
+// Backwards from byte i - 1: the bytes down to offset 0 of the segment, at
+// most i of them.
+uint32_t am_stueck_rueck(FarPtr p, uint16_t i) {
+  const uint32_t k = static_cast<uint16_t>(p.off() + i - 1) + 1u;
+  return k < i ? k : i;
+}
+
+// Passes forwards over the n bytes at p while (byte == c) == gleich;
+// returns how many it passed.
+uint16_t vorwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
+  for (uint16_t i = 0; i != n;) {
+    const uint8_t* h = host_addr(p, i);
+    const uint32_t k = am_stueck(p, i, static_cast<uint32_t>(n - i));
+    if (!gleich) {
+      const void* f = memchr(h, c, k);
+      if (f != nullptr) return static_cast<uint16_t>(i + (static_cast<const uint8_t*>(f) - h));
+    } else {
+      for (uint32_t j = 0; j < k; ++j) {
+        if (h[j] != c) return static_cast<uint16_t>(i + j);
+      }
+    }
+    i = static_cast<uint16_t>(i + k);
+  }
+  return n;
+}
+
+// The same backwards from p[n - 1].
+uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
+  for (uint16_t i = n; i != 0;) {  // p[0 .. i-1] not yet seen
+    const uint8_t* h = host_addr(p, static_cast<uint16_t>(i - 1));
+    const uint32_t k = am_stueck_rueck(p, i);
+    for (uint32_t j = 0; j < k; ++j) {
+      if ((*(h - j) == c) != gleich) return static_cast<uint16_t>(n - i + j);
+    }
+    i = static_cast<uint16_t>(i - k);
+  }
+  return n;
+}
+
+}  // namespace
+
+uint16_t far_strlen(FarPtr text) { return vorwaerts(text, 0, 0xFFFF, false); }
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, false); }
+uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, true); }
+uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
+  const uint16_t k = rueckwaerts(p, c, n, false);
+  return k == n ? n : static_cast<uint16_t>(n - 1 - k);
+}
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return rueckwaerts(p, c, n, true); }
 
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
   if (paras == 0) return;

@@ -1,0 +1,139 @@
+// The far pointer's byte scans on the simulated PC: what they return for
+// found, not found and n = 0, and that they wrap at the segment end as
+// get8 does (the DOS ones scan with a 16-bit DI).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/far_ptr.h"
+#include "platform/sim/pc.h"
+
+namespace {
+
+using platform::FarPtr;
+
+enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan };
+
+uint16_t scan(Scan s, FarPtr p, uint8_t c, uint16_t n) {
+  switch (s) {
+    case kStrlen: return platform::far_strlen(p);
+    case kFind: return platform::far_find(p, c, n);
+    case kSpan: return platform::far_span(p, c, n);
+    case kRfind: return platform::far_rfind(p, c, n);
+    case kRspan: return platform::far_rspan(p, c, n);
+  }
+  return 0;
+}
+
+const char* const kName[] = {"far_strlen", "far_find", "far_span", "far_rfind", "far_rspan"};
+
+struct Fall {
+  Scan scan;
+  uint16_t off;       // where the bytes lie in segment 2000h (they wrap at FFFFh)
+  std::string bytes;  // the rest of the segment holds '.'
+  char c;
+  uint16_t n;
+  uint16_t erwartet;
+};
+
+class FarScan : public ::testing::Test {
+ protected:
+  FarScan() : in(pc) {}
+  // Segment 2000h full of '.', then the bytes from `off` on.
+  FarPtr lege(uint16_t off, const std::string& bytes) {
+    FarPtr seg = FarPtr::at(0x2000, 0);
+    platform::far_fill(seg, '.', 0xFFFF);
+    seg.put8(0xFFFF, '.');
+    for (size_t i = 0; i < bytes.size(); ++i) seg.put8(static_cast<uint16_t>(off + i), bytes[i]);
+    return FarPtr::at(0x2000, off);
+  }
+  sim::Pc pc;
+  sim::ScopedInstall in;
+};
+
+TEST_F(FarScan, FoundNotFoundEmptyAndAcrossTheSegmentEnd) {
+  using std::string;
+  const Fall faelle[] = {
+      {kStrlen, 0x0100, string("abc\0", 4), 0, 0, 3},
+      {kStrlen, 0x0100, string("\0", 1), 0, 0, 0},
+      {kStrlen, 0xFFFE, string("abcd\0", 5), 0, 0, 4},  // terminator at offset 2
+      {kStrlen, 0xFFFF, string("\0", 1), 0, 0, 0},
+      {kStrlen, 0x0000, "", 0, 0, 0xFFFF},  // no zero byte in the segment
+      {kStrlen, 0x8000, "", 0, 0, 0xFFFF},
+
+      {kFind, 0x0100, "hello", 'l', 5, 2},
+      {kFind, 0x0100, "hello", 'h', 5, 0},
+      {kFind, 0x0100, "hello", 'o', 5, 4},
+      {kFind, 0x0100, "hello", 'z', 5, 5},
+      {kFind, 0x0100, "hello", 'o', 4, 4},  // beyond n: not found
+      {kFind, 0x0100, "hello", 'h', 0, 0},
+      {kFind, 0x0100, string("ab\0\n", 4), '\n', 4, 3},  // a zero byte does not stop it
+      {kFind, 0x0100, "ab\ncd", 0, 5, 5},
+      {kFind, 0xFFFD, "ab\ncd", '\n', 5, 2},  // at offset FFFFh
+      {kFind, 0xFFFE, "abcd\n", '\n', 5, 4},  // at offset 2
+      {kFind, 0xFFFF, "abcd\n", 'z', 5, 5},
+
+      {kSpan, 0x0100, "   ab", ' ', 5, 3},
+      {kSpan, 0x0100, "    ", ' ', 4, 4},
+      {kSpan, 0x0100, "    ", ' ', 2, 2},
+      {kSpan, 0x0100, "a   ", ' ', 4, 0},
+      {kSpan, 0x0100, "    ", ' ', 0, 0},
+      {kSpan, 0xFFFE, "    x", ' ', 5, 4},  // on past FFFFh to offset 2
+      {kSpan, 0x0000, "", '.', 0xFFFF, 0xFFFF},
+
+      {kRfind, 0x0100, "a b c", ' ', 5, 3},
+      {kRfind, 0x0100, "ab ", ' ', 3, 2},
+      {kRfind, 0x0100, " ab", ' ', 3, 0},
+      {kRfind, 0x0100, "abc", ' ', 3, 3},
+      {kRfind, 0x0100, "ab c ", ' ', 2, 2},  // the blanks lie beyond n
+      {kRfind, 0x0100, "a b", ' ', 0, 0},
+      {kRfind, 0xFFFE, " abc", ' ', 4, 0},  // back from offset 1 to FFFEh
+      {kRfind, 0xFFFE, "a b", ' ', 3, 1},   // at offset FFFFh
+      {kRfind, 0xFFFF, "ab c", ' ', 4, 2},  // at offset 1
+      {kRfind, 0x0000, "", 'x', 0xFFFF, 0xFFFF},
+
+      {kRspan, 0x0100, "ab  ", ' ', 4, 2},
+      {kRspan, 0x0100, "   ", ' ', 3, 3},
+      {kRspan, 0x0100, "abc", ' ', 3, 0},
+      {kRspan, 0x0100, "ab  ", ' ', 3, 1},
+      {kRspan, 0x0100, "   ", ' ', 0, 0},
+      {kRspan, 0xFFFE, "x   ", ' ', 4, 3},  // back from offset 1 over FFFFh
+      {kRspan, 0xFFFF, "    ", ' ', 4, 4},
+  };
+  for (const Fall& f : faelle) {
+    const FarPtr p = lege(f.off, f.bytes);
+    EXPECT_EQ(scan(f.scan, p, static_cast<uint8_t>(f.c), f.n), f.erwartet)
+        << kName[f.scan] << " of \"" << f.bytes << "\" at 2000:" << std::hex << f.off
+        << " for '" << f.c << "', n " << std::dec << f.n;
+  }
+}
+
+TEST_F(FarScan, TheZeroByteAtOffsetFFFFhOfAWholeSegmentIsNotCounted) {
+  FarPtr p = lege(0, "");
+  p.put8(0xFFFF, 0);
+  EXPECT_EQ(platform::far_strlen(p), 0xFFFF);
+  EXPECT_EQ(platform::far_find(p, 0, 0xFFFF), 0xFFFF);
+  EXPECT_EQ(platform::far_strlen(p + 1), 0xFFFE);
+}
+
+// Near objects: the scans read their n bytes and no more (ASan sees a
+// read past the block).
+TEST_F(FarScan, NearBlocksAreReadOnlyWithinTheirBytes) {
+  const std::string s = "  ab cd  ";
+  std::vector<char> b(s.begin(), s.end());
+  const FarPtr p = FarPtr::of(b.data());
+  const uint16_t n = static_cast<uint16_t>(b.size());
+  EXPECT_EQ(platform::far_find(p, 'x', n), n);
+  EXPECT_EQ(platform::far_find(p, 'c', n), 5);
+  EXPECT_EQ(platform::far_span(p, ' ', n), 2);
+  EXPECT_EQ(platform::far_rfind(p, ' ', n), 8);
+  EXPECT_EQ(platform::far_rfind(p, 'x', n), n);
+  EXPECT_EQ(platform::far_rspan(p, ' ', n), 2);
+  std::vector<char> leer(4, ' ');
+  EXPECT_EQ(platform::far_span(FarPtr::of(leer.data()), ' ', 4), 4);
+  EXPECT_EQ(platform::far_rspan(FarPtr::of(leer.data()), ' ', 4), 4);
+  EXPECT_EQ(platform::far_strlen("near text"), 9);
+}
+
+}  // namespace
