@@ -167,7 +167,11 @@ void finish() {
   g.active = false;
   Shot last = take_shot(*g.pc);
   endwin();
-  if (g.alt_screen) print_shot(last, g.palette.colours, g.utf8, stdout);
+  if (g.alt_screen) {
+    print_shot(last, g.palette.colours, g.utf8, stdout);
+  } else {
+    fputc('\n', stdout);  // the screen stays; what follows goes below its last row
+  }
   fflush(stdout);
   release_stderr();
   alarm(0);
