@@ -96,9 +96,25 @@ static ANZ_STREAM* offen(uint8_t nr, const char* meldung) {
   return nullptr;
 }
 
+// The stream's stored addresses still describe a window of the current
+// screen. A mode or page change after anzstreamstart moves the pages under
+// an open stream; its addresses could then lie outside the video pages.
+static bool passt(const ANZ_STREAM* st) {
+  const uint16_t C = vga.wSpalten;
+  if (st->bSeite > vga.bMaxSeite || st->bSpBis >= C || st->bZeiBis >= vga.bZeilen) return false;
+  if (st->wSprung != static_cast<uint16_t>(2 * C - st->wBreite)) return false;
+  const uint32_t fenster = segoff(FarPtr::at(
+      wBsSegment, static_cast<uint16_t>(seitenanfang(st->bSeite) +
+                                        2 * (st->bZeiVon * C + st->bSpVon))));
+  if (st->lFenster != fenster) return false;
+  return st->wBliAbstand == 0 ||
+         (st->bSeiteBli <= vga.bMaxSeite &&
+          st->wBliAbstand == static_cast<uint16_t>((st->bSeiteBli - st->bSeite) * vga.wSeitenLaenge));
+}
+
 void anzstream(FarPtr text, uint8_t nr) {
   ANZ_STREAM* st = offen(nr, "\"anzstream\" meldet:\n\n\n Falsche Stream - Nr. uebergeben");
-  if (st != nullptr) murstream(text, st);
+  if (st != nullptr && passt(st)) murstream(text, st);
 }
 
 void anzstreamfarbe(uint8_t nr, uint8_t hg, uint8_t vg) {
@@ -145,7 +161,8 @@ void murstream(FarPtr text, ANZ_STREAM* st) {
   const uint16_t bli = besy.bBlinkModus == 1 ? st->wBliAbstand : 0;
   uint8_t spalte = st->bSpalte;
   FarPtr w = adresse(st->lSchreib);
-  for (uint16_t i = 0;; ++i) {
+  // A text ends at its terminator, or at the end of its 64 KiB segment.
+  for (uint16_t i = 0; i != 0xFFFF; ++i) {
     const uint8_t c = text.get8(i);
     if (c == 0) break;
     if (c == '\n' || c == '\r') {

@@ -2,6 +2,7 @@
 // breaks, the deferred scroll, the blink partner page, and the boxes of
 // wrong windows, numbers and call orders.
 #include <stdint.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -478,6 +479,44 @@ TEST_F(Stream, MousePointerIsHiddenAroundTheWrites) {
   vga.bMaus = 0;
   anzstream("d", nr);
   EXPECT_EQ(pc().mouse.hide_calls(), hides + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A mode change moves the pages under an open stream: its stored
+// addresses (page 7 of 80 x 25 lies at 7000h) would then be outside the
+// eight 800h pages of 40 x 25. The stream writes nothing until closed.
+TEST_F(Stream, StreamOpenAcrossAModeChangeWritesNothing) {
+  bereit();
+  const uint8_t nr = anzstreamstart(1, 1, 1, 1, 80, 25, 15, 0, 7);
+  ASSERT_EQ(nr, 1);
+  setvideomode(4025, 0);
+  ASSERT_EQ(vga.bMaxSeite, 7);
+  ASSERT_EQ(vga.wSeitenLaenge, 0x800);
+  const uint8_t* v = pc_->mem.base() + pc_->video.buffer_linear();
+  const std::vector<uint8_t> vorher(v, v + 0x10000);
+  anzstream("x\ny", nr);
+  EXPECT_EQ(std::vector<uint8_t>(v, v + 0x10000), vorher);
+  anzstreamende(nr);
+  EXPECT_EQ(basis.bStreamAnz, 0);
+  // A stream opened on the new screen writes as usual.
+  const uint8_t neu = anzstreamstart(1, 1, 1, 1, 40, 25, 15, 0, 7);
+  anzstream("z", neu);
+  EXPECT_EQ(jetzt().text(7, 1, 1, 1), "z");
+  anzstreamende(neu);
+}
+
+// A text without a terminator in its 64 KiB ends at the segment's end.
+TEST_F(Stream, TextWithoutTerminatorEndsAtItsSegment) {
+  bereit();
+  // A whole segment of 'x' in simulated memory, no zero byte in it.
+  memset(pc_->mem.base() + 0x20000, 'x', 0x10000);
+  const uint8_t nr = anzstreamstart(1, 1, 1, 1, 80, 25, 15, 0, 255);
+  anzstream(platform::FarPtr::at(0x2000, 0), nr);
+  EXPECT_EQ(jetzt().text(0, 25, 1, 3), "xxx");
+  anzstreamende(nr);
 }
 
 }  // namespace
