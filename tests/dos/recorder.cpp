@@ -1,10 +1,12 @@
-// REC.EXE [/K:kb] keyfile: the DOSBox harness's screen recorder. Stays
+// REC.EXE [/K:kb] [/W] keyfile: the DOSBox harness's screen recorder. Stays
 // resident and hooks INT 16h: at every AH=00h/10h (a program waiting for a
 // key) it copies the displayed page, as the BIOS data area describes it,
 // into a DOS block, and when the BIOS buffer is empty it stores the next
 // key of its script there (AH=05h of the old handler) before it chains on.
 // The program under test gets no help. RECDUMP.EXE writes the screens to
-// files afterwards. /K: room for the screens in KB (default 192).
+// files afterwards. /K: room for the screens in KB (default 192). /W: also
+// a screen at every timed wait (INT 15h AH=86h), for screens that stand
+// only while a program waits without reading a key (a countdown).
 //
 // The resident part is the assembly below. Its section goes to the start of
 // the code segment, behind only the start-up's entry, so the program keeps
@@ -15,7 +17,7 @@
 #include "tests/dos/recorder.h"
 #include "tests/dos/screen_record.h"
 
-extern "C" char rec_resident[], rec_int16[], rec_resident_end[];
+extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_int15[], rec_resident_end[];
 
 // The layout of the fields is the one of tests/dos/recorder.h.
 __asm__(
@@ -138,6 +140,23 @@ __asm__(
     "  lcallw *%cs:rec_old16\n"
     "9:\n"
     "  ret\n"
+    // With /W: the screen at a timed wait, before the wait.
+    ".globl rec_old15\n"
+    "rec_old15:  .long 0\n"
+    ".globl rec_int15\n"
+    "rec_int15:\n"
+    "  cmpb $0x86, %ah\n"
+    "  jne 1f\n"
+    "  pushw %ds\n"
+    "  pushw %es\n"
+    "  pushaw\n"
+    "  cld\n"
+    "  call rec_record\n"
+    "  popaw\n"
+    "  popw %es\n"
+    "  popw %ds\n"
+    "1:\n"
+    "  ljmp *%cs:rec_old15\n"
     ".globl rec_resident_end\n"
     "rec_resident_end:\n"
     ".code16gcc\n"
@@ -204,10 +223,13 @@ extern "C" uint16_t xk_psp_segment;
 
 int main(int argc, char** argv) {
   int32_t kb = 192;
+  bool timed = false;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if ((a[0] == '/' || a[0] == '-') && (a[1] == 'K' || a[1] == 'k') && a[2] == ':') {
+    if ((a[0] == '/' || a[0] == '-') && (a[1] == 'W' || a[1] == 'w') && a[2] == 0) {
+      timed = true;
+    } else if ((a[0] == '/' || a[0] == '-') && (a[1] == 'K' || a[1] == 'k') && a[2] == ':') {
       if (platform::rt_sscanf(a + 3, "%ld", &kb) != 1 || kb < 8 || kb > 512) {
         rt_printf("REC: /K: takes 8 to 512 KB\r\n");
         return 2;
@@ -217,7 +239,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file == nullptr) {
-    rt_printf("usage: REC [/K:kb] keyfile\r\n");
+    rt_printf("usage: REC [/K:kb] [/W] keyfile\r\n");
     return 2;
   }
   // The resident part must lie before the rest of the code, or AH=31h
@@ -266,8 +288,14 @@ int main(int argc, char** argv) {
   res.put16(rec::kOffLost, 0);
   res.put16(rec::kOffExtra, 0);
 
+  res.put32(static_cast<uint16_t>(near_off(rec_old15) - near_off(rec_resident)),
+            platform::interrupt_vector(0x15));
+
   uint16_t flags = platform::cpu_flags_cli();
   FarPtr::at(0, 0x16 * 4).put32(0, platform::far_proc(code_segment(), near_off(rec_int16)));
+  if (timed) {
+    FarPtr::at(0, 0x15 * 4).put32(0, platform::far_proc(code_segment(), near_off(rec_int15)));
+  }
   platform::cpu_flags_restore(flags);
 
   uint16_t psp = xk_psp_segment;
@@ -278,8 +306,8 @@ int main(int argc, char** argv) {
   }
   uint16_t paras =
       static_cast<uint16_t>(code_segment() - psp + (near_off(rec_resident_end) + 15u) / 16u);
-  rt_printf("REC: resident in %u bytes, %d keys, %lu KB for screens at %X\r\n", paras * 16u, keys,
-            static_cast<unsigned long>(kb), buf);
+  rt_printf("REC: resident in %u bytes, %d keys, %lu KB for screens at %X%s\r\n", paras * 16u,
+            keys, static_cast<unsigned long>(kb), buf, timed ? ", timed waits too" : "");
   CpuRegs r = dos(0x3100);
   r.set_dx(paras);
   int21(r);
