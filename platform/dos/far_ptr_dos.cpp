@@ -186,6 +186,24 @@ void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
 }
 
 void far_fill(FarPtr dst, uint8_t v, uint16_t n) {
+  if (static_cast<uint16_t>(dst.off() + n - 1) >= dst.off()) {  // inside the segment
+    uint16_t di = dst.off(), cx = n;
+    __asm__ volatile(
+        "pushw %%es\n\t"
+        "movw %w3, %%es\n\t"
+        "movb %%al, %%ah\n\t"
+        "cld\n\t"
+        "shrw $1, %%cx\n\t"
+        "rep stosw %%ax, %%es:(%%di)\n\t"
+        "jnc 1f\n\t"
+        "stosb %%al, %%es:(%%di)\n"
+        "1:\n\t"
+        "popw %%es"
+        : "+D"(di), "+c"(cx)
+        : "a"(v), "r"(dst.seg())
+        : "memory", "cc");
+    return;
+  }
   uint32_t d = linear(dst);
   uint32_t left = n;
   while (left != 0) {

@@ -72,8 +72,13 @@ uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
   for (uint16_t i = n; i != 0;) {  // p[0 .. i-1] not yet seen
     const uint8_t* h = host_addr(p, static_cast<uint16_t>(i - 1));
     const uint32_t k = am_stueck_rueck(p, i);
-    for (uint32_t j = 0; j < k; ++j) {
-      if ((*(h - j) == c) != gleich) return static_cast<uint16_t>(n - i + j);
+    if (!gleich) {
+      const void* f = memrchr(h + 1 - k, c, k);
+      if (f != nullptr) return static_cast<uint16_t>(n - i + (h - static_cast<const uint8_t*>(f)));
+    } else {
+      for (uint32_t j = 0; j < k; ++j) {
+        if (*(h - j) != c) return static_cast<uint16_t>(n - i + j);
+      }
     }
     i = static_cast<uint16_t>(i - k);
   }
