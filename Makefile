@@ -5,7 +5,7 @@ DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest run clean
+.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest fuzz-xmskappe run clean
 
 all: hosted dos
 
@@ -69,10 +69,20 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	  $(FUZZ_BUILD)/corpus tests/fuzz/corpus
 
 fuzztest: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz xmskappe_fuzz
 	rm -rf $(FUZZ_BUILD)/short && mkdir -p $(FUZZ_BUILD)/short
 	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
 	  $(FUZZ_BUILD)/short tests/fuzz/corpus
+	rm -rf $(FUZZ_BUILD)/short_xk && mkdir -p $(FUZZ_BUILD)/short_xk
+	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
+	  $(FUZZ_BUILD)/short_xk tests/fuzz/xmskappe_corpus
+
+# The tool's command line fuzzed for FUZZ_SECONDS.
+fuzz-xmskappe: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target xmskappe_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus_xk
+	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/corpus_xk tests/fuzz/xmskappe_corpus
 
 # Runs the self-check on the simulated PC until the tool arrives.
 run: hosted

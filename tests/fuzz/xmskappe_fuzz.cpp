@@ -1,0 +1,173 @@
+// libFuzzer target: the tool's command line. Each input is one run of
+// XMSKAPPE's main with arbitrary arguments on a fresh simulated PC, with a
+// typist who answers every wait. A finding is a sanitizer report, a hang
+// (libFuzzer's -timeout, or more waits than the typist has keys), or one of
+// these checks failing (abort with a message):
+//  - main returns 0 and the run does not end through DOS;
+//  - without a DOS refusal nothing goes to standard output (the heap
+//    monitor's reports are the only text the tool prints there);
+//  - the DOS memory control block chain stays valid;
+//  - every lock and free of the XMS driver names a handle that a successful
+//    allocation of the run returned and did not free since;
+//  - the driver ends with the machine's own blocks and at most one new
+//    block, locked (the reservation), unless an injected failure of a free
+//    left the target-sized block behind.
+//
+// Input: byte 0 machine, byte 1 DOS refusal, byte 2 XMS failure, then the
+// arguments, each ended by a 0 byte (at most 16 of at most 126 bytes).
+//   byte 0: bits 0-1 driver (XMS 3.00, XMS 2.00, none, XMS 3.00 with
+//           fragmented memory), bits 2-4 free extended memory (0, 63 MB,
+//           the default target - 1 KB, the target, + 1 KB, 2 GB, 3 GB,
+//           5 GB), bit 5 first-fit placement (else best fit), bit 6
+//           monochrome adapter, bit 7 byte 1 counts (else DOS refuses
+//           nothing).
+//   byte 1: the DOS allocation refused (1-255, 0 none).
+//   byte 2: bits 0-2 the XMS function that fails (none, 89h, 0Ch, 0Ah,
+//           88h, 08h, none, none), bits 3-7 which of its calls (1-32).
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "a_basis/a_basis.h"
+#include "platform/sim/pc.h"
+#include "tests/support/abasis.h"
+
+int xmskappe_test_main(int argc, char** argv);
+
+namespace {
+
+constexpr size_t kTasten = 1000;
+constexpr size_t kMaxArgs = 16;
+constexpr size_t kMaxArgLaenge = 126;
+constexpr uint32_t kZiel = 0xFF000;
+
+struct OhneTasten {};
+
+[[noreturn]] void fail(const std::string& what) {
+  fprintf(stderr, "\n*** xmskappe_fuzz: %s\n", what.c_str());
+  abort();
+}
+
+sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
+  static const uint32_t kFrei[8] = {0,         64512,       kZiel - 1,   kZiel,
+                                    kZiel + 1, 2048 * 1024, 3072 * 1024, 5120 * 1024};
+  sim::Profile p;
+  p.xms.free_kb = kFrei[(m >> 2) & 7];
+  switch (m & 3) {
+    case 1:
+      p.xms.version = 0x0200;
+      break;
+    case 2:
+      p.xms.installed = false;
+      break;
+    case 3:
+      p.xms.layout = {{p.xms.free_kb / 3}, {64, true, 1}, {p.xms.free_kb}, {64, true}, {4096}};
+      break;
+  }
+  p.xms.placement = (m & 0x20) ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
+  if (m & 0x40) p.video.adapter = sim::VideoAdapter::kVgaMono;
+  if ((m & 0x80) && dos) p.dos.refusal.at = dos;
+  static const uint8_t kFn[8] = {0, 0x89, 0x0C, 0x0A, 0x88, 0x08, 0, 0};
+  if (kFn[xms & 7]) p.xms.faults = {{kFn[xms & 7], static_cast<uint32_t>((xms >> 3) + 1), 0}};
+  p.keyboard.script.assign(kTasten, sim::ScriptKey(sim::key::enter));
+  return p;
+}
+
+// The XMS calls of the run: only handles the run's own allocations returned.
+void handles_pruefen(const sim::XmsDriver& x) {
+  std::map<uint16_t, bool> eigen;
+  for (const sim::XmsCall& c : x.log()) {
+    const uint16_t h = static_cast<uint16_t>(c.edx_in);
+    if (c.function == 0x89) {
+      if (c.ax_out == 1) eigen[static_cast<uint16_t>(c.edx_out)] = true;
+    } else if (c.function == 0x0C || c.function == 0x0A) {
+      auto it = eigen.find(h);
+      if (it == eigen.end() || !it->second) {
+        fail("XMS function " + std::to_string(c.function) + " with handle " + std::to_string(h) +
+             ", which no allocation of the run returned");
+      }
+      if (c.function == 0x0A && c.ax_out == 1) it->second = false;
+    } else if (c.function != 0x00 && c.function != 0x08 && c.function != 0x88) {
+      fail("unexpected XMS function " + std::to_string(c.function));
+    }
+  }
+}
+
+// Full reservation or none: one new block, locked once, or nothing new;
+// a block left unlocked only where the driver refused to free it.
+void ergebnis_pruefen(const sim::XmsDriver& x, size_t eigene_vorher) {
+  bool frei_verweigert = false;
+  for (const sim::XmsCall& c : x.log()) frei_verweigert |= c.function == 0x0A && c.injected;
+  const std::vector<sim::XmsHandleInfo> h = x.handle_list();
+  size_t gesperrt = 0, offen = 0;
+  for (size_t i = eigene_vorher; i < h.size(); ++i) (h[i].locks ? gesperrt : offen) += 1;
+  if (h.size() < eigene_vorher) fail("the machine's own XMS blocks were freed");
+  if (gesperrt > 1) fail(std::to_string(gesperrt) + " new locked XMS blocks");
+  if (offen > (frei_verweigert ? 1u : 0u)) fail(std::to_string(offen) + " new unlocked XMS blocks");
+}
+
+int run_input(const uint8_t* data, size_t size) {
+  size_t i = 0;
+  auto u8 = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+  const uint8_t m = u8(), dos = u8(), xms = u8();
+
+  std::vector<std::string> args = {"C:\\XMSKAPPE.EXE"};
+  while (i < size && args.size() <= kMaxArgs) {
+    std::string a;
+    while (i < size && data[i] != 0) {
+      if (a.size() < kMaxArgLaenge) a += static_cast<char>(data[i]);
+      ++i;
+    }
+    ++i;  // the 0 byte
+    args.push_back(a);
+  }
+
+  sim::install(nullptr);
+  auto pc = std::make_unique<sim::Pc>(profil(m, dos, xms));
+  pc->on_fatal = [](const std::string& why) {
+    if (why.find("keyboard script exhausted") != std::string::npos) throw OhneTasten{};
+    fail("the machine stopped: " + why);
+  };
+  pc->on_exit = [](uint8_t code) { fail("the program ended through DOS with " + std::to_string(code)); };
+  std::string ausgabe;
+  pc->on_stdout = [&ausgabe](char c) {
+    if (ausgabe.size() < 65536) ausgabe += c;
+  };
+  sim::install(pc.get());
+  abtest::library_reset();
+  const size_t eigene_vorher = pc->xms.handle_list().size();
+
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  int rc = -1;
+  try {
+    rc = xmskappe_test_main(static_cast<int>(args.size()), argv.data());
+  } catch (const OhneTasten&) {
+    fail("more than " + std::to_string(kTasten) + " waits for a key");
+  }
+  if (rc != 0) fail("main returned " + std::to_string(rc));
+  if (pc->dos.refused() == 0 && !ausgabe.empty()) fail("standard output: " + ausgabe.substr(0, 200));
+  std::vector<sim::McbInfo> kette;
+  if (!pc->dos.walk(&kette)) fail("the MCB chain is broken");
+  handles_pruefen(pc->xms);
+  ergebnis_pruefen(pc->xms, eigene_vorher);
+
+  sim::install(nullptr);
+  pc.reset();
+  abtest::library_reset();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return run_input(data, size);
+}
