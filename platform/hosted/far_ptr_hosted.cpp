@@ -26,9 +26,9 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint8_t* d = host_addr(dst);
   const uint8_t* s = host_addr(src);
-  for (uint32_t i = 0; i < n; ++i) {  // word stores, which the compiler vectorises
-    const uint16_t zelle = static_cast<uint16_t>(s[i] | attr << 8);
-    memcpy(d + 2 * i, &zelle, 2);
+  for (uint32_t i = 0; i < n; ++i) {
+    d[2 * i] = s[i];
+    d[2 * i + 1] = attr;
   }
 }
 
