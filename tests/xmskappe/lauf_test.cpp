@@ -335,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(Faelle, KeinTreiber,
                                            std::vector<std::string>{"/a"},
                                            std::vector<std::string>{"/?"}));
 
+class Adapter : public Tool, public ::testing::WithParamInterface<sim::VideoAdapter> {};
+
+TEST_P(Adapter, HelpAndStateOnEveryAdapter) {
+  sim::Profile p = rechner(3072 * kMb);
+  p.video.adapter = GetParam();
+  ASSERT_EQ(lauf(p, {"/?", "/ra"}, tasten(2)), 0);
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, hilfe()));
+  EXPECT_TRUE(gleich(bilder_[1], 0, zustand_seite(zustand_frei(3072 * kMb, 3072 * kMb), 0xF0)));
+  EXPECT_TRUE(bloecke().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, Adapter,
+                         ::testing::Values(sim::VideoAdapter::kVgaColour,
+                                           sim::VideoAdapter::kVgaMono, sim::VideoAdapter::kEga));
+
 // ---- where the memory lies ---------------------------------------------------
 
 TEST_F(Lauf, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
