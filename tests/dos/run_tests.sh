@@ -364,9 +364,10 @@ report_bench() {
 # Every scenario of tests/dos/xk_scenarios.txt runs in DOSBox (XMSKAPPE.EXE
 # on DOSBox's own XMS driver, under REC.EXE, after a CLS) and through the
 # runner build/xmskappe --machine=dosbox on the simulated PC with the same
-# keys; the screens at each wait for a key and the one the tool left behind
-# are compared cell for cell. The DOSBox runs go in parallel, as the
-# warning's countdown takes 15 real seconds in each reservation run.
+# keys; the screens at each wait for a key, at each timed wait (the
+# warning's countdown) and the one the tool left behind are compared cell
+# for cell. The DOSBox runs go in parallel, as the countdown takes 15 real
+# seconds in each reservation run.
 XK_SCENARIOS="$XK_SRC/tests/dos/xk_scenarios.txt"
 XK_SCENARIO_LIST=()
 
@@ -376,27 +377,26 @@ trim() {
   printf '%s' "${v%"${v##*[![:space:]]}"}"
 }
 
-# The table into XK_SCENARIO_LIST, one entry
-# "name|ems|xms|rec|keys|expect|args" a scenario with the fields trimmed;
-# 1 at a malformed line.
+# The table into XK_SCENARIO_LIST, one entry "name|ems|xms|keys|expect|args"
+# a scenario with the fields trimmed; 1 at a malformed line.
 load_scenarios() {
-  local line name ems xms rec keys expect args n=0
+  local line name ems xms keys expect args n=0
   XK_SCENARIO_LIST=()
   while IFS= read -r line || [ -n "$line" ]; do
     n=$((n + 1))
     case "$line" in '#'* | '') continue ;; esac
-    IFS='|' read -r name ems xms rec keys expect args <<<"$line"
-    name=$(trim "$name") ems=$(trim "$ems") xms=$(trim "$xms") rec=$(trim "$rec")
+    IFS='|' read -r name ems xms keys expect args <<<"$line"
+    name=$(trim "$name") ems=$(trim "$ems") xms=$(trim "$xms")
     keys=$(trim "$keys") expect=$(trim "$expect") args=$(trim "$args")
     if ! [[ "$name" =~ ^[a-z0-9_]+$ ]] || ! [[ "$ems" =~ ^(true|false)$ ]] ||
-      ! [[ "$xms" =~ ^(true|false)$ ]] || ! [[ "$rec" =~ ^(keys|timed)$ ]] ||
+      ! [[ "$xms" =~ ^(true|false)$ ]] ||
       ! [[ "$keys" =~ ^(-|[0-9A-Fa-f]{1,4}( +[0-9A-Fa-f]{1,4})*)$ ]] ||
       ! [[ "$expect" =~ ^(-|[0-9]+:[^\;]+(\;[0-9]+:[^\;]+)*)$ ]]; then
       echo "$XK_SCENARIOS:$n: malformed scenario: $line" >&2
       return 1
     fi
     [[ "$name" =~ ${XK_DOS_SCENARIOS:-.} ]] || continue
-    XK_SCENARIO_LIST+=("$name|$ems|$xms|$rec|$keys|$expect|$args")
+    XK_SCENARIO_LIST+=("$name|$ems|$xms|$keys|$expect|$args")
   done <"$XK_SCENARIOS"
   [ ${#XK_SCENARIO_LIST[@]} -gt 0 ]
 }
@@ -413,18 +413,18 @@ keys_option() {
 # The XMS lines of DOSINFO's report (free memory and handles).
 xms_lines() { tr -d '\r' <"$1" 2>/dev/null | grep '^XMS'; }
 
-# xk_dosbox <name> <ems> <xms> <rec> <keys> <args>: the DOSBox side of a
-# scenario (run in the background; its result is left in files).
+# xk_dosbox <name> <ems> <xms> <keys> <args>: the DOSBox side of a scenario
+# (run in the background; its result is left in files). REC /W records the
+# timed waits too.
 xk_dosbox() {
-  local name=$1 ems=$2 xms=$3 rec=$4 keys=$5 args=$6
-  local dir="$XK_RUN_DIR/xk_$name" t0 rc timed=
-  [ "$rec" = timed ] && timed=" /W"
+  local name=$1 ems=$2 xms=$3 keys=$4 args=$5
+  local dir="$XK_RUN_DIR/xk_$name" t0 rc
   mkdir -p "$dir"
   keys_file_text "$keys" >"$dir/XK.KEY"
   t0=$(date +%s%N)
   XK_DOS_FILES="$dir/XK.KEY" XK_DOSBOX_XMS=$xms dos_run "xk_$name/dosbox" "$ems" \
     "DOSINFO > BEFORE.TXT" \
-    "REC$timed XK.KEY > REC.TXT" \
+    "REC /W XK.KEY > REC.TXT" \
     "CLS" \
     "XMSKAPPE${args:+ $args}" \
     "$(exit_code_lines EXIT.TXT | head -1)" \
@@ -435,16 +435,16 @@ xk_dosbox() {
   echo "$rc $((($(date +%s%N) - t0) / 1000000))" >"$dir/dosbox.rc"
 }
 
-# xk_sim <name> <ems> <xms> <rec> <keys> <args>: the simulated PC's side.
-# Standard output lists the screens the runner saw (with --screens=all
-# also those at timed waits).
+# xk_sim <name> <ems> <xms> <keys> <args>: the simulated PC's side. Its
+# standard output lists the screens the runner saw, timed waits included
+# (--screens=all).
 xk_sim() {
-  local name=$1 ems=$2 xms=$3 rec=$4 keys=$5 args=$6
+  local name=$1 ems=$2 xms=$3 keys=$4 args=$5
   local dir="$XK_RUN_DIR/xk_$name" opts=(--machine=dosbox)
   mkdir -p "$dir/sim"
   [ "$ems" = true ] && opts+=(--xms-free="${XK_DOSBOX_XMS_FREE_EMS:-63296K}")
   [ "$xms" = false ] && opts+=(--xms=none)
-  [ "$rec" = timed ] && opts+=(--screens=all) || opts+=(--screens=waits)
+  opts+=(--screens=all)
   [ "$keys" != - ] && opts+=("$(keys_option "$keys")")
   opts+=(--record="$dir/sim")
   # The arguments split at blanks, as DOS splits a command line (no globbing).
@@ -468,11 +468,9 @@ sim_kinds() {
 }
 
 xk_check() {
-  local name=$1 ems=$2 xms=$3 rec=$4 keys=$5 expect=$6 args=$7
+  local name=$1 ems=$2 xms=$3 keys=$4 expect=$5 args=$6
   local dir="$XK_RUN_DIR/xk_$name" d="$XK_RUN_DIR/xk_$name/dosbox/c"
-  local tag=
-  [ "$rec" = timed ] && tag=" rec=timed"
-  local what="xmskappe ${args:-(no arguments)} [$name: ems=$ems xms=$xms$tag]"
+  local what="xmskappe ${args:-(no arguments)} [$name: ems=$ems xms=$xms]"
   local rc ms
   read -r rc ms <"$dir/dosbox.rc"
   [ "$rc" = 0 ] && ok "$what: DOSBox ended in time (${ms} ms)" || not_ok "$what: DOSBox rc=$rc"
@@ -515,32 +513,32 @@ xk_check() {
     done
   fi
 
-  if [ "$rec" = timed ]; then
-    # REC /W recorded the timed waits too; the runner lists them as delays.
-    local kinds ndos ndelay nrec
-    kinds=$(sim_kinds "$dir/sim.out")
-    ndelay=$(grep -c '^delay$' <<<"$kinds")
-    ndos=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
-    nrec=$(find "$dir/sim" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
-    [ "$ndos" -eq "$(grep -c . <<<"$kinds")" ] && [ "$ndelay" -gt 0 ] &&
-      ok "$what: $ndelay timed waits in DOSBox as on the simulated PC ($ndos screens)" ||
-      not_ok "$what: $ndos screens in DOSBox, the runner saw: $(tr '\n' ' ' <<<"$kinds")"
-    if [ "$nrec" -lt "$ndos" ] && [ $((nrec + ndelay)) -eq "$ndos" ]; then
-      # The runner's recorder files keep no delay screens: the key waits
-      # and the end are compared, picked out of DOSBox's screens.
-      echo "note - $what: the runner's --record keeps no screens of timed waits; those are checked in DOSBox only"
-      local i=0 j=0 k pick="$dir/dosbox_keys"
-      rm -rf "$pick" && mkdir -p "$pick"
-      while read -r k; do
-        if [ "$k" != delay ]; then
-          cp "$(printf '%s/SCR%03d.DMP' "$d" $i)" "$(printf '%s/SCR%03d.DMP' "$pick" $j)" 2>/dev/null
-          j=$((j + 1))
-        fi
-        i=$((i + 1))
-      done <<<"$kinds"
-      compare_screens "$pick" "$dir/sim" "$what, DOSBox against the simulated PC (waits for keys and the end)"
-      return
-    fi
+  # The screens in order, their kinds as the runner lists them: as many
+  # timed waits and waits for keys in DOSBox as on the simulated PC.
+  local kinds ndos nkinds ndelay nrec
+  kinds=$(sim_kinds "$dir/sim.out")
+  nkinds=$(grep -c . <<<"$kinds")
+  ndelay=$(grep -c '^delay$' <<<"$kinds")
+  ndos=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  nrec=$(find "$dir/sim" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  [ "$ndos" -eq "$nkinds" ] &&
+    ok "$what: $ndos screens in DOSBox as on the simulated PC, $ndelay of them at timed waits" ||
+    not_ok "$what: $ndos screens in DOSBox, the runner saw $nkinds: $(tr '\n' ' ' <<<"$kinds")"
+  if [ "$ndelay" -gt 0 ] && [ "$nrec" -lt "$ndos" ] && [ $((nrec + ndelay)) -eq "$ndos" ]; then
+    # The runner's recorder files hold no screens of timed waits: those
+    # are checked in DOSBox only, the others compared.
+    echo "note - $what: the runner's --record keeps no screens of timed waits; those are checked in DOSBox only"
+    local i=0 j=0 k pick="$dir/dosbox_keys"
+    rm -rf "$pick" && mkdir -p "$pick"
+    while read -r k; do
+      if [ "$k" != delay ]; then
+        cp "$(printf '%s/SCR%03d.DMP' "$d" $i)" "$(printf '%s/SCR%03d.DMP' "$pick" $j)" 2>/dev/null
+        j=$((j + 1))
+      fi
+      i=$((i + 1))
+    done <<<"$kinds"
+    compare_screens "$pick" "$dir/sim" "$what, DOSBox against the simulated PC (waits for keys and the end)"
+    return
   fi
   compare_screens "$d" "$dir/sim" "$what, DOSBox against the simulated PC"
 }
@@ -558,20 +556,20 @@ test_xmskappe() {
   fi
   local jobs=${XK_DOS_JOBS:-$(nproc 2>/dev/null || echo 2)}
   [ "$jobs" -gt 8 ] && [ -z "${XK_DOS_JOBS:-}" ] && jobs=8
-  local s name ems xms rec keys expect args
+  local s name ems xms keys expect args
   for s in "${XK_SCENARIO_LIST[@]}"; do
-    IFS='|' read -r name ems xms rec keys expect args <<<"$s"
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-    xk_dosbox "$name" "$ems" "$xms" "$rec" "$keys" "$args" &
+    xk_dosbox "$name" "$ems" "$xms" "$keys" "$args" &
   done
   for s in "${XK_SCENARIO_LIST[@]}"; do
-    IFS='|' read -r name ems xms rec keys expect args <<<"$s"
-    xk_sim "$name" "$ems" "$xms" "$rec" "$keys" "$args"
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
+    xk_sim "$name" "$ems" "$xms" "$keys" "$args"
   done
   wait
   for s in "${XK_SCENARIO_LIST[@]}"; do
-    IFS='|' read -r name ems xms rec keys expect args <<<"$s"
-    xk_check "$name" "$ems" "$xms" "$rec" "$keys" "$expect" "$args"
+    IFS='|' read -r name ems xms keys expect args <<<"$s"
+    xk_check "$name" "$ems" "$xms" "$keys" "$expect" "$args"
   done
 }
 
