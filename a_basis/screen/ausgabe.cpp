@@ -23,6 +23,10 @@ platform::FarPtr bs_adr(uint16_t o) { return platform::FarPtr::at(wBsSegment, o)
 // moves one row on, the buffer fills the row left free.
 void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
             uint8_t richtung, uint8_t rund, uint8_t attribut) {
+  // A box of the checks may have refreshed the screen record under the
+  // call (fewer pages now), and the cursor a position comes from may lie
+  // off the screen: only a region of a current page is touched.
+  if (p > vga.bMaxSeite || spalte < 1 || zeile < 1) return;
   const int16_t zb = static_cast<int16_t>(2 * vga.wSpalten);
   const int16_t schritt = richtung == 1 ? zb : static_cast<int16_t>(-zb);
   uint8_t puffer[2 * MAX_SPALTEN_BS] = {};
