@@ -357,12 +357,15 @@ void formate() {
 
 }  // namespace
 
+void far_zugriffe();
+
 int main(int, char**) {
   rt_puts("XMSKAPPE machine self-check\r\n");
   formate();
   register_segmente();
   tastatur();
   dos_speicher();
+  far_zugriffe();
   xms();
   cmos();
   video_cursor();
