@@ -5,7 +5,7 @@ DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest fuzz-xmskappe run clean
+.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
 
 all: hosted dos
 
@@ -69,13 +69,16 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	  $(FUZZ_BUILD)/corpus tests/fuzz/corpus
 
 fuzztest: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz xmskappe_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz xmskappe_fuzz runner_fuzz
 	rm -rf $(FUZZ_BUILD)/short && mkdir -p $(FUZZ_BUILD)/short
 	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
 	  $(FUZZ_BUILD)/short tests/fuzz/corpus
 	rm -rf $(FUZZ_BUILD)/short_xk && mkdir -p $(FUZZ_BUILD)/short_xk
 	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
 	  $(FUZZ_BUILD)/short_xk tests/fuzz/xmskappe_corpus
+	rm -rf $(FUZZ_BUILD)/short_runner && mkdir -p $(FUZZ_BUILD)/short_runner
+	$(FUZZ_BUILD)/runner_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
+	  $(FUZZ_BUILD)/short_runner tests/fuzz/runner_corpus
 
 # The tool's command line fuzzed for FUZZ_SECONDS.
 fuzz-xmskappe: $(FUZZ_BUILD)/build.ninja
@@ -84,9 +87,31 @@ fuzz-xmskappe: $(FUZZ_BUILD)/build.ninja
 	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/corpus_xk tests/fuzz/xmskappe_corpus
 
-# Runs the self-check on the simulated PC until the tool arrives.
+# The runner's machine options (build/xmskappe's command line) fuzzed for
+# FUZZ_SECONDS.
+fuzz-runner: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target runner_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus_runner
+	$(FUZZ_BUILD)/runner_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/corpus_runner tests/fuzz/runner_corpus
+
+# The tool on the simulated PC: `make run ARGS='--xms-free=512M /ra'`
+# (machine options first, then the tool's arguments; build/xmskappe --help).
 run: hosted
-	$(BUILD)/selftest $(ARGS)
+	$(BUILD)/xmskappe $(ARGS)
+
+# The README's pictures of the help, the state screen and the warning
+# (less than the 1020 MB target free), drawn by the runner.
+SHOTS := $(BUILD)/shots
+screenshots: hosted
+	rm -rf $(SHOTS)
+	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/help -- '/?' >/dev/null
+	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/state -- /a >/dev/null
+	$(BUILD)/xmskappe --xms-free=512M --keys=Enter --screens=all --png=$(SHOTS)/warning >/dev/null
+	mkdir -p docs
+	cp $(SHOTS)/help/screen-001.png docs/xmskappe-help.png
+	cp $(SHOTS)/state/screen-001.png docs/xmskappe-state.png
+	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
 
 clean:
 	rm -rf $(BUILD)

@@ -101,10 +101,11 @@ bool fail(std::string* error, const std::string& why) {
 }
 
 // The printable form of an argument in a message: control bytes as \xNN,
-// and cut after 60 bytes, so that a message stays one readable line.
+// and cut after 60 characters, so that a message stays one readable line.
 std::string shown(const std::string& s) {
   std::string out;
-  for (size_t i = 0; i < s.size() && i < 60; ++i) {
+  size_t i = 0;
+  for (; i < s.size() && out.size() < 60; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x20 || c == 0x7F) {
       char buf[8];
@@ -114,7 +115,7 @@ std::string shown(const std::string& s) {
       out += static_cast<char>(c);
     }
   }
-  if (s.size() > 60) out += "...";
+  if (i < s.size()) out += "...";
   return out;
 }
 
@@ -210,6 +211,7 @@ sim::Profile default_machine() {
   // bss and the 16 KiB stack (54568 bytes when measured; make size shows
   // the parts).
   p.dos.program_paragraphs = 0x0D80;
+  p.dos.free_paragraphs = static_cast<uint16_t>(max_dos_free(p.dos));  // the rest of 640 KB
   return p;
 }
 
@@ -489,7 +491,7 @@ const char* help_text() {
          "the tool unchanged (e.g. /ra, /a, /?, /max=512).\n"
          "\n"
          "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
-         "extended memory, 600 KB free conventional memory behind the tool):\n"
+         "extended memory, the rest of 640 KB conventional memory free behind the tool):\n"
          "  --machine=default|dosbox   preset; dosbox = DOSBox 0.74 as measured\n"
          "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule)\n"
          "  --xms=3.0|2.0|none         XMS driver version, or no driver\n"

@@ -50,8 +50,8 @@ struct Options {
 };
 
 // The default machine: a VGA colour PC with an XMS 3.00 driver that
-// places blocks as HIMEM.SYS does and 2 GB of free extended memory, 600 KB
-// of free conventional memory behind the tool's own block.
+// places blocks as HIMEM.SYS does and 2 GB of free extended memory; the
+// rest of 640 KB conventional memory is free behind the tool's own block.
 sim::Profile default_machine();
 
 // Parses the arguments after the program name. False with a message in

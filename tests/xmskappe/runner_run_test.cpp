@@ -1,0 +1,455 @@
+// Whole runs through the runner's command line, as `build/xmskappe ...`
+// runs them: the tool's main cases on machines the options describe, what
+// goes to standard output and standard error, the files, the saved XMS
+// state across runs, runs that cannot go on, and how little conventional
+// memory a /ra run needs.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/runner/run.h"
+#include "tests/support/abasis.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Outcome {
+  int rc = -1;
+  std::string out, err;
+  // Standard error's last line: the summary.
+  std::string summary() const {
+    std::string e = err;
+    while (!e.empty() && e.back() == '\n') e.pop_back();
+    const size_t nl = e.rfind('\n');
+    return nl == std::string::npos ? e : e.substr(nl + 1);
+  }
+  // The blocks of standard output, one per screen: header, then lines.
+  std::vector<std::vector<std::string>> screens() const {
+    std::vector<std::vector<std::string>> s;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.compare(0, 4, "=== ") == 0) s.emplace_back();
+      if (!s.empty()) s.back().push_back(line);
+    }
+    return s;
+  }
+};
+
+std::string join(const Args& a) {
+  std::string s;
+  for (const std::string& x : a) s += (s.empty() ? "" : " ") + x;
+  return s;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/xk_runner_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    abtest::library_reset();
+  }
+
+  // One run of build/xmskappe with these arguments, in this process: the
+  // library starts as at a program's start, as it does in a new process.
+  Outcome run(const Args& args) {
+    abtest::library_reset();
+    std::ostringstream out, err;
+    Outcome o;
+    o.rc = runner::run_command_line(args, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+  }
+
+  bool exists(const std::string& path) const {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+  }
+  std::string slurp(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+};
+
+// A screen block holds this text on one of its rows.
+bool shows(const std::vector<std::string>& screen, const std::string& text) {
+  for (size_t i = 1; i < screen.size(); ++i) {
+    if (screen[i].find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// "xmskappe: exit code 0 | XMS before: ... | conventional memory peak: ..."
+// up to the peak, which the memory test below looks at.
+std::string xms_part(const std::string& summary) {
+  const size_t p = summary.find(" | conventional memory peak: ");
+  return p == std::string::npos ? summary : summary.substr(0, p);
+}
+
+// n cells of attribute a as the attribute lines of --cells show them.
+std::string hex_attrs(uint8_t a, int n) {
+  char t[3];
+  snprintf(t, sizeof t, "%02X", a);
+  std::string r;
+  for (int i = 0; i < n; ++i) r += t;
+  return r;
+}
+
+std::string state_row(const char* label, uint32_t kb) {
+  char t[96];
+  snprintf(t, sizeof t, " %s%11u%11u%11u%11u", label, kb * 1024u, kb, kb / 1024, kb / 1024 / 1024);
+  return t;
+}
+
+// ---- the tool's main cases on the machines the options describe ----------------
+
+TEST_F(Runner, DefaultMachineReservesSilently) {
+  const Outcome o = run({"--screens=waits"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u) << o.out;
+  EXPECT_EQ(s[0][0], "=== screen 0: final (page 0, 80x25) ===");
+  ASSERT_EQ(s[0].size(), 26u);
+  for (size_t r = 1; r < 26; ++r) EXPECT_EQ(s[0][r], std::string(80, ' ')) << "row " << r;
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: free "
+            "1044480 KB, largest 1044480 KB | left allocated: handle 2 1052672 KB locks 1");
+  EXPECT_EQ(o.err, o.summary() + "\n") << "nothing but the summary";
+}
+
+TEST_F(Runner, ReserveAndShowTheState) {
+  const Outcome o = run({"--keys=Enter", "--screens=waits", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 2u) << o.out;
+  EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===");
+  EXPECT_EQ(s[1][0], "=== screen 1: final (page 0, 80x25) ===");
+  EXPECT_EQ(s[0][2], "  allgemeine Info zum Erweiterungspeicher > 1MB   XMS-Funktion (K.P. V1.00)     ");
+  EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  EXPECT_TRUE(shows(s[0], " XMS Revisions Nr.: 03.01"));
+  EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
+  EXPECT_TRUE(shows(s[0], state_row("Gesamter Speicher:      ", 1044480)));
+  EXPECT_EQ(std::vector<std::string>(s[0].begin() + 1, s[0].end()),
+            std::vector<std::string>(s[1].begin() + 1, s[1].end()))
+      << "the state stays on the screen";
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: free "
+            "1044480 KB, largest 1044480 KB | left allocated: handle 2 1052672 KB locks 1");
+}
+
+TEST_F(Runner, AtTheTargetNothingIsReservedAndTheStateShown) {
+  const Outcome o = run({"--xms-free=1020M", "--keys=Esc"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0][0], "=== screen 1: final (page 0, 80x25) ===") << "one wait before the end";
+  EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
+  EXPECT_FALSE(shows(s[0], "Das soll uebrig bleiben")) << "no warning";
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
+            "1044480 KB, largest 1044480 KB | left allocated: none");
+}
+
+TEST_F(Runner, BelowTheTargetTheWarningCountsDownInVirtualTime) {
+  const Outcome o = run({"--xms-free=512M", "--keys=Enter", "--screens=all"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 17u) << "15 delays, the wait, the end";
+  for (int n = 0; n < 15; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(s[n][0], "=== screen " + std::to_string(n) + ": delay of 1000 ms (page 0, 80x25) ===");
+    EXPECT_EQ(s[n][2].substr(0, 37), " Das soll uebrig bleiben:        1020");
+    EXPECT_EQ(s[n][4].substr(0, 37), " Du hast nur noch frei:           512");
+    char count[8];
+    snprintf(count, sizeof count, "%2d s", 14 - n);
+    EXPECT_EQ(s[n][6].substr(41, 11), std::string("noch: ") + count + " ");
+  }
+  EXPECT_EQ(s[15][0], "=== screen 15: wait for key (page 0, 80x25) ===");
+  EXPECT_TRUE(shows(s[15], state_row("Groesster freier Block: ", 524288)));
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 524288 KB, largest 524288 KB | after: free "
+            "524288 KB, largest 524288 KB | left allocated: none");
+}
+
+TEST_F(Runner, MaxSetsTheTargetOrShowsItsBox) {
+  const struct {
+    std::string arg;
+    std::string keys;
+    std::string shown;   // in the box at the wait
+    std::string blocks;  // left allocated
+  } cases[] = {
+      {"/max=512", "", "", "handle 2 1572864 KB locks 1"},
+      {"/max=999", "", "", "handle 2 1074176 KB locks 1"},
+      {"/max=5:0", "", "", "handle 2 1482752 KB locks 1"},
+      {"/max=0512", "--keys=Enter", "MB nicht mit 3 Zeichen eingegeben", "none"},
+      {"/max=127", "--keys=Enter", "Das ist dein Wert", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    Args a = {"--screens=waits"};
+    if (!c.keys.empty()) a.push_back(c.keys);
+    a.push_back(c.arg);
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, 0) << o.err;
+    const auto s = o.screens();
+    ASSERT_EQ(s.size(), c.shown.empty() ? 1u : 2u);
+    if (!c.shown.empty()) {
+      EXPECT_TRUE(shows(s[0], c.shown)) << o.out;
+      EXPECT_FALSE(shows(s[1], c.shown)) << "the box restores the screen";
+    }
+    EXPECT_NE(o.summary().find("| left allocated: " + c.blocks + " |"), std::string::npos)
+        << o.summary();
+  }
+}
+
+TEST_F(Runner, Xms2DriverWarnsAndReportsTheMissingQuery) {
+  const Outcome o = run({"--xms=2.0", "--xms-revision=0201", "--keys=Enter", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_TRUE(shows(s[0], " XMS Version:       02.00"));
+  EXPECT_TRUE(shows(s[0], " XMS Revisions Nr.: 02.01"));
+  EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 65535)));
+  EXPECT_TRUE(shows(s[0], "  wird nicht unterstuetzt -> keine Speicheranpassung "));
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: free "
+            "2097152 KB, largest 2097152 KB | left allocated: none");
+}
+
+TEST_F(Runner, NoDriverShowsTheRedBox) {
+  const Outcome o = run({"--xms=none", "--keys=Enter", "--cells", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0].size(), 52u) << "25 rows, the attributes line and 25 rows";
+  EXPECT_TRUE(shows(s[0], "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen"));
+  EXPECT_EQ(s[0][26], "--- attributes ---");
+  EXPECT_EQ(s[0][27 + 3].substr(2, 2 * 69), hex_attrs(0x4F, 69)) << "row 4, columns 2..70 white on red";
+  EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
+}
+
+TEST_F(Runner, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
+  // 1 GB free, a 64 KB block of another program, 1500 MB free. The target
+  // block goes into the first free block that fits (the 1 GB one, as HIMEM
+  // places it), B takes all of the 1500 MB block, the 1 GB block is free
+  // again.
+  const Outcome o = run({"--xms-free=1G,1500M"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code 0 | XMS before: free 2584576 KB, largest 1536000 KB | after: "
+            "free 1048576 KB, largest 1048576 KB | left allocated: handle 1 64 KB locks 0, handle "
+            "3 1536000 KB locks 1");
+}
+
+TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
+  const Outcome o = run({"--machine=dosbox", "--keys=0x1C0D", "--", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 63424)));
+  EXPECT_TRUE(shows(s[0], " XMS Revisions Nr.: 03.01"));
+}
+
+// ---- runs that cannot go on, bad options, files ------------------------------------
+
+TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
+  const Outcome o = run({"/ra"});
+  EXPECT_EQ(o.rc, runner::kExitRunEnded);
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===") << "the screen it waits on";
+  EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  const std::string first = o.err.substr(0, o.err.find('\n'));
+  EXPECT_EQ(first, "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
+  EXPECT_EQ(xms_part(o.summary()),
+            "xmskappe: exit code none (the run was cut short) | XMS before: free 2097152 KB, "
+            "largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left allocated: "
+            "handle 2 1052672 KB locks 1");
+
+  const Outcome two = run({"--keys=Enter", "/? /ra"});  // one argument: "/?" and "/ra" in it
+  EXPECT_EQ(two.rc, runner::kExitRunEnded);
+  EXPECT_NE(two.err.find("(screen 1) and --keys has no key left to type"), std::string::npos) << two.err;
+}
+
+TEST_F(Runner, BadOptionsWriteNothing) {
+  const std::string png = dir_ + "/png", rec = dir_ + "/rec", state = dir_ + "/state";
+  for (const Args& a : {Args{"--png=" + png, "--record=" + rec, "--state=" + state, "--xms=9"},
+                        Args{"--png=" + png, "--keys=Nope", "/ra"},
+                        Args{"--state=" + state, "--reboot", "--dos-free=17"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.compare(0, 10, "xmskappe: "), 0) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line, no summary: " << o.err;
+    EXPECT_FALSE(exists(png));
+    EXPECT_FALSE(exists(rec));
+    EXPECT_FALSE(exists(state));
+  }
+  const Outcome help = run({"--help", "/ra"});
+  EXPECT_EQ(help.rc, 0);
+  EXPECT_EQ(help.out, runner::help_text());
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(Runner, PngAndRecordFiles) {
+  const std::string png = dir_ + "/shots/png", rec = dir_ + "/rec";
+  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  for (const char* f : {"/screen-000.png", "/screen-001.png"}) {
+    const std::string p = slurp(png + f);
+    ASSERT_GT(p.size(), 33u) << f;
+    EXPECT_EQ(p.substr(0, 8), "\x89PNG\r\n\x1A\n") << f;
+    EXPECT_EQ(p.substr(12, 12), std::string("IHDR\0\0\x02\x80\0\0\x01\x90", 12)) << f << ": 640 x 400";
+  }
+  EXPECT_FALSE(exists(png + "/screen-002.png"));
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\n");
+  const std::string d = slurp(rec + "/SCR000.DMP");
+  ASSERT_EQ(d.size(), 8u + 4000);
+  EXPECT_EQ(d.substr(0, 6), std::string("SC\x50\x19\0\x03", 6));
+  // Row 4 (0-based 3), column 2: "XMS Version:" in white on black.
+  EXPECT_EQ(d[8 + 2 * (3 * 80 + 1)], 'X');
+  EXPECT_EQ(static_cast<uint8_t>(d[8 + 2 * (3 * 80 + 1) + 1]), 0xF0);
+  EXPECT_EQ(slurp(rec + "/SCR001.DMP"), d) << "the state stays at the end";
+
+  // --screens=final writes the last screen only, under its number.
+  const std::string png2 = dir_ + "/png2";
+  ASSERT_EQ(run({"--keys=Enter", "--png=" + png2, "/a"}).rc, 0);
+  EXPECT_TRUE(exists(png2 + "/screen-001.png"));
+  EXPECT_FALSE(exists(png2 + "/screen-000.png"));
+}
+
+// ---- the XMS state across runs --------------------------------------------------------
+
+TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {
+  const std::string st = "--state=" + dir_ + "/pc.xms";
+  const Outcome first = run({st});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  EXPECT_NE(first.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+  ASSERT_TRUE(exists(dir_ + "/pc.xms"));
+
+  // The second run's driver still holds the block: 1020 MB free, the
+  // target itself, so nothing is reserved and the state is shown.
+  const Outcome second = run({st, "--keys=Enter"});
+  EXPECT_EQ(second.rc, 0) << second.err;
+  const auto s = second.screens();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
+  EXPECT_EQ(xms_part(second.summary()),
+            "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
+            "1044480 KB, largest 1044480 KB | left allocated: handle 2 1052672 KB locks 1");
+
+  // /max=512 on the saved state: reserves from what is free.
+  const Outcome third = run({st, "/max=512"});
+  EXPECT_EQ(xms_part(third.summary()),
+            "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
+            "524288 KB, largest 524288 KB | left allocated: handle 2 1052672 KB locks 1, handle 3 "
+            "520192 KB locks 1");
+
+  // A reboot starts from the machine's own memory again.
+  const Outcome fresh = run({st, "--reboot", "--xms-free=3G"});
+  EXPECT_EQ(xms_part(fresh.summary()),
+            "xmskappe: exit code 0 | XMS before: free 3145728 KB, largest 3145728 KB | after: free "
+            "1044480 KB, largest 1044480 KB | left allocated: handle 2 2101248 KB locks 1");
+}
+
+TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
+  const std::string file = dir_ + "/pc.xms";
+  {
+    std::ofstream f(file);
+    f << "SIMXMS 1\nextended_kb 2097152\nhandle 1 0 99999999 1\n";
+  }
+  const std::string before = slurp(file);
+  const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "/ra"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                       ":3: block of handle 1 ends beyond extended memory\n");
+  EXPECT_EQ(slurp(file), before);
+  EXPECT_FALSE(exists(dir_ + "/png"));
+  // --reboot starts it fresh.
+  const Outcome r = run({"--state=" + file, "--reboot"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(slurp(file), before);
+}
+
+// ---- conventional memory ---------------------------------------------------------
+
+// The smallest --dos-free with which a /ra run shows the same screens as
+// on a machine with all of 640 KB, and what the user sees below it: the
+// heap monitor's refusals on red pages instead of the state screen, while
+// the reservation itself needs no conventional memory.
+TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
+  const std::string keys = [] {
+    std::string k = "--keys=Enter";
+    for (int i = 0; i < 199; ++i) k += ",Enter";
+    return k;
+  }();
+  auto at = [&](uint32_t bytes) {
+    return run({"--dos-free=" + std::to_string(bytes), keys, "--screens=waits", "--cells", "/ra"});
+  };
+  const Outcome full = run({keys, "--screens=waits", "--cells", "/ra"});
+  ASSERT_EQ(full.rc, 0) << full.err;
+  ASSERT_EQ(full.screens().size(), 2u);
+
+  uint32_t lo = 0, hi = 64 * 1024;  // at hi the run is as on the full machine
+  ASSERT_EQ(at(hi).out, full.out);
+  while (hi - lo > 16) {
+    const uint32_t mid = (lo + hi) / 2 / 16 * 16;
+    (at(mid).out == full.out ? hi : lo) = mid;
+  }
+  const uint32_t smallest = hi;
+  RecordProperty("smallest_dos_free_bytes", static_cast<int>(smallest));
+  printf("smallest --dos-free for /ra: %u bytes\n", smallest);
+
+  // The peak the summary reports is what the heap took: the free block
+  // and its own MCB.
+  const Outcome ok = at(smallest);
+  std::smatch m;
+  const std::string sum = ok.summary();
+  ASSERT_TRUE(std::regex_search(sum, m, std::regex("\\+ heap ([0-9]+)$"))) << sum;
+  EXPECT_EQ(std::stoul(m[1]), smallest + 16) << sum;
+  EXPECT_LE(std::stoul(m[1]), 128u * 1024);
+
+  const Outcome below = at(smallest - 16);
+  EXPECT_EQ(below.rc, 0) << below.err;
+  const auto s = below.screens();
+  ASSERT_GT(s.size(), 2u);
+  EXPECT_TRUE(shows(s[0], "nicht genug Speicher mehr vorhanden !!")) << below.out.substr(0, 3000);
+  EXPECT_EQ(s[0][1].substr(0, 4), "anzt") << "the owner the block was for";
+  EXPECT_EQ(s[0][27], hex_attrs(0x4F, 80)) << "white on red";
+  // Every output of the state screen is refused its buffer: the user
+  // sees the heap monitor's reports instead, to the end; the reservation
+  // is made all the same.
+  bool registry_report = false;
+  for (const auto& screen : s) {
+    EXPECT_FALSE(shows(screen, "XMS Version:")) << "no state screen";
+    registry_report = registry_report || shows(screen, "Es ist kein neuer Speicher mehr aus dem HEAP zu Holen");
+  }
+  EXPECT_TRUE(registry_report);
+  EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+
+  // No conventional memory at all: still no crash, the reservation done.
+  const Outcome none = at(0);
+  EXPECT_EQ(none.rc, 0) << none.err.substr(0, 500);
+  EXPECT_NE(none.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+}
+
+}  // namespace
