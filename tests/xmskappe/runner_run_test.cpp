@@ -336,6 +336,27 @@ TEST_F(Runner, PngAndRecordFiles) {
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
 }
 
+TEST_F(Runner, AFileThatCannotBeWrittenIsReportedAfterTheRun) {
+  const Outcome o = run({"--png=/dev/null/shots", "/a", "--keys=Enter"});  // "--keys" is the tool's
+  EXPECT_EQ(o.rc, runner::kExitRunEnded) << "no keys: the state screen's wait ends the run";
+  const Outcome w = run({"--keys=Enter", "--png=/dev/null/shots", "/a"});
+  EXPECT_EQ(w.rc, runner::kExitWriteFailed);
+  EXPECT_NE(w.err.find("xmskappe: /dev/null/shots: Not a directory\n"), std::string::npos) << w.err;
+  EXPECT_EQ(w.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << w.summary();
+}
+
+TEST_F(Runner, EveryAdapterShowsTheState) {
+  for (const char* v : {"--video=vga", "--video=mono", "--video=ega"}) {
+    SCOPED_TRACE(v);
+    const Outcome o = run({v, "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, 0) << o.err;
+    const auto s = o.screens();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][0], "=== screen 1: final (page 0, 80x25) ===");
+    EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  }
+}
+
 // ---- the XMS state across runs --------------------------------------------------------
 
 TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {

@@ -280,7 +280,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
   if (!written) messages += werr + "\n";
   say(messages);
   err << summary_line(r.summary) << "\n";
-  if (!written && (r.exit_code == 0 || r.exit_code == r.summary.exit_code)) return kExitWriteFailed;
+  // A run that was cut short says so first; else a file not written does.
+  if (!written && r.ended.empty()) return kExitWriteFailed;
   return r.exit_code;
 }
 
