@@ -269,10 +269,11 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
   if (written && !o.record_dir.empty()) {
-    // The recorder's screens: each wait for a key and the one at the end.
+    // The recorder's screens: each wait for a key and the one at the end;
+    // with --screens=all each timed wait too, as REC /W records them.
     std::vector<const Screen*> rec;
     for (const Screen& s : r.screens) {
-      if (s.kind != ScreenKind::kDelay) rec.push_back(&s);
+      if (s.kind != ScreenKind::kDelay || o.screens == ScreenMode::kAll) rec.push_back(&s);
     }
     written = make_dirs(o.record_dir, &werr) &&
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
