@@ -1,7 +1,7 @@
 // Whole runs of the tool against failures: every DOS allocation of a run
 // refused in turn, and each XMS call of the reservation failing. No run
 // may crash, hang or end other than with 0; the heap monitor reports a
-// refusal as specified; the tool never locks or frees a handle that no
+// refusal with its texts; the tool never locks or frees a handle that no
 // allocation returned; and the driver ends up with the full reservation or
 // none of it.
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // sequence of calls (windows, frames, values, saved screens, message boxes
 // of every family, streams, a mode change) is run once for every k with the
 // simulated DOS refusing its k-th request. Each run must show the far heap's
-// report and then the registry's as they are specified, crash nowhere,
+// report and then the registry's with their texts, crash nowhere,
 // keep the registry consistent after every call, and end with speireset
 // listing exactly the owners that are left.
 #include <functional>
