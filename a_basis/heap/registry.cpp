@@ -23,7 +23,7 @@ const char kEigenerName[] = "speiueberwach";
 
 // The reports, by number: flags (bit 0 red page, bit 1 marks a refusal),
 // the text after the address line and a second one, which may hold the
-// entry count as %u.
+// entry count as %d.
 enum { B_LEER, B_VERBOGEN, B_KEIN_BLOCK, B_KEINE_AENDERUNG, B_AUSFALL };
 constexpr uint8_t kRot = 1, kVerweigert = 2;
 const char kDeshalb[] =
@@ -37,7 +37,7 @@ struct Bericht {
 const Bericht kBericht[] = {
     {0, "\nSie haben noch gar keinen Speicher geholt!!!", kDeshalb},
     {kRot, "\nSie haben ihren Zeiger verbogen !", kDeshalb},
-    {kRot | kVerweigert, kKeinHeap, "\nEs sind zur Zeit: %u Bereiche"},
+    {kRot | kVerweigert, kKeinHeap, "\nEs sind zur Zeit: %d Bereiche"},
     {kRot | kVerweigert, kKeinHeap, ""},
     {0,
      "\nSchlimm Schlimm !!!\nEs bekommt nicht mal das Speicherueberwachungsprogramm ein paar Bytes "
@@ -54,7 +54,7 @@ void melden(uint8_t nr, FarPtr name) {
   platform::rt_put_far(name);
   platform::rt_putc('"');
   platform::rt_puts(b.text);
-  platform::rt_printf(b.text2, static_cast<unsigned>(basis.wSpeiAnz));
+  platform::rt_printf(b.text2, static_cast<int>(basis.wSpeiAnz));
   platform::rt_puts("\n\n\n  Sie duerfen jetzt dreimal eine Taste betaetigen eh es weitergeht !!!");
   if (b.flags & kVerweigert) besy.wDebugFlags |= kFlagVerweigert;
   for (uint8_t i = 0; i < 3; ++i) getch1();

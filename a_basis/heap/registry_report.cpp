@@ -41,9 +41,9 @@ void speireset() {
   platform::rt_printf(
       "\nSie haben noch nicht saemtliche HEAP - Speicherbereiche freigegeben !!!\n\n\nSie duerfen "
       "jetzt dreimal eine Taste betaetigen eh es weitergeht\n\nDann zeige ich ihnen einzeln die "
-      "Programmnamen welche ihren Speicher \nnicht freigegeben haben\n\nEs sind noch:  %u  "
+      "Programmnamen welche ihren Speicher \nnicht freigegeben haben\n\nEs sind noch:  %d  "
       "Speicherbereiche!",
-      static_cast<unsigned>(basis.wSpeiAnz));
+      static_cast<int>(basis.wSpeiAnz));
   for (uint8_t i = 0; i < 3; ++i) getch1();
 
   platform::rt_puts("\n");
