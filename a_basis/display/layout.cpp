@@ -18,6 +18,19 @@ void leer(FarPtr* o, int16_t n) {
   *o = *o + static_cast<uint16_t>(n);
 }
 
+// Copies n bytes of a text; a stretch that runs past the end of the text's
+// segment goes on at offset 0, as the scans counted it.
+void kopieren(FarPtr ziel, FarPtr text, uint16_t n) {
+  const uint16_t vorn = static_cast<uint16_t>(-text.off());  // to the segment end; 0: all of it
+  if (vorn != 0 && n > vorn) {
+    platform::far_copy(ziel, text, vorn);
+    ziel = ziel + vorn;
+    text = text + vorn;
+    n = static_cast<uint16_t>(n - vorn);
+  }
+  platform::far_copy(ziel, text, n);
+}
+
 // Bytes of the line at t before its "\n" or the text's end, at most n.
 uint16_t zeilenende(FarPtr t, uint16_t n) {
   return platform::far_find(t, '\n', platform::far_find(t, 0, n));
@@ -46,7 +59,7 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
   }
   const int16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<int16_t>((asp - n) / 2);
   leer(puffer, links);
-  platform::far_copy(*puffer, anfang, n);
+  kopieren(*puffer, anfang, n);
   *puffer = *puffer + n;
   leer(puffer, static_cast<int16_t>(asp - n - links));
   FarPtr t = anfang + n;
@@ -98,7 +111,7 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
         zeilenanfang = false;
         const int16_t frei = C - c > 0 ? static_cast<int16_t>(C - c) : 1;
         const uint16_t m = zeilenende(t, static_cast<uint16_t>(frei));
-        platform::far_copy(o, t, m);
+        kopieren(o, t, m);
         o = o + m;
         t = t + m;
         anz = static_cast<uint16_t>(anz + m);

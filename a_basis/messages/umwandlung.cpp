@@ -33,8 +33,11 @@ const uint32_t kStellenwert[10] = {1000000000u, 100000000u, 10000000u, 1000000u,
 
 }  // namespace
 
+// An empty text has no second byte: its terminator counts for both.
 uint8_t hex_in_byte(FarPtr text) {
-  return static_cast<uint8_t>((hexwert(text.get8(0)) << 4) | hexwert(text.get8(1)));
+  const uint8_t hoch = text.get8(0);
+  const uint8_t tief = hoch != 0 ? text.get8(1) : 0;
+  return static_cast<uint8_t>((hexwert(hoch) << 4) | hexwert(tief));
 }
 
 void byte_in_hex(FarPtr puffer, uint8_t wert) {

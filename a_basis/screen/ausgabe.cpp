@@ -14,6 +14,20 @@ void fuellen(uint8_t p, int16_t hg, int16_t vg) {
                        bs_zellen());
 }
 
+// n cells from a text that may run past the end of its segment: it goes on
+// at offset 0 of the segment, as its length was counted (far_cells takes
+// only a stretch inside the segment).
+void zellen(platform::FarPtr ziel, platform::FarPtr text, uint16_t n, uint8_t attribut) {
+  const uint16_t vorn = static_cast<uint16_t>(-text.off());  // to the segment end; 0: all of it
+  if (vorn != 0 && n > vorn) {
+    platform::far_cells(ziel, text, vorn, attribut);
+    ziel = ziel + static_cast<uint16_t>(2 * vorn);
+    text = text + vorn;
+    n = static_cast<uint16_t>(n - vorn);
+  }
+  platform::far_cells(ziel, text, n, attribut);
+}
+
 // The video buffer at byte offset o.
 platform::FarPtr bs_adr(uint16_t o) { return platform::FarPtr::at(wBsSegment, o); }
 
@@ -73,9 +87,8 @@ void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t b
   const uint16_t schritt = breite == vga.wSpalten ? rest : breite;
   while (rest != 0 && pos < ende) {
     const uint16_t reihe = min16(rest, schritt);
-    platform::far_cells(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + pos)),
-                        text, min16(reihe, static_cast<uint16_t>((ende - pos) / 2)),
-                        static_cast<uint8_t>(attribut));
+    zellen(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + pos)), text,
+           min16(reihe, static_cast<uint16_t>((ende - pos) / 2)), static_cast<uint8_t>(attribut));
     text = text + reihe;
     rest = static_cast<uint16_t>(rest - reihe);
     pos += 2u * vga.wSpalten;

@@ -165,6 +165,32 @@ TEST_F(Layout, NeverWritesPastTheScreenSizedBuffer) {
   }
 }
 
+// A far text that runs past the end of its segment goes on at offset 0 (as
+// the scans count it): laid out like the same text in one piece.
+TEST_F(Layout, TextOverItsSegmentEndIsLaidOutAsInOnePiece) {
+  const std::string text = "ABCD EFGHIJ KL\nMNOPQRS TUVWXYZ abcdefghij klmnop";
+  const uint16_t starts[] = {0xFFF8, 0xFFFF, 0xFFE0};
+  struct Form {
+    int16_t spalte, asp, azei;
+    uint16_t zentr;
+  } const formen[] = {{75, 80, 3, 0}, {1, 8, 6, ZENTR_SP | ZENTR_ZEI}, {1, 12, 5, ZENTR_SP}};
+  for (uint16_t off : starts) {
+    for (const auto& f : formen) {
+      geometrie(80, 25);
+      for (uint16_t i = 0; i <= text.size(); ++i) {
+        pc().mem.wr8(0xFFFF, static_cast<uint16_t>(off + i), i < text.size() ? text[i] : 0);
+      }
+      uint16_t anz_ganz = 0;
+      const std::string ganz = lege(text, f.spalte, f.asp, f.azei, f.zentr, &anz_ganz);
+      std::vector<char> puffer((static_cast<size_t>(f.azei) + 1) * 80 + 1, '\x7F');
+      const uint16_t anz = textzentrier(FarPtr::of(puffer.data()), FarPtr::at(0xFFFF, off),
+                                        f.spalte, f.asp, f.azei, f.zentr);
+      EXPECT_EQ(std::string(puffer.data()), ganz) << "offset " << off << " zentr " << f.zentr;
+      EXPECT_EQ(anz, anz_ganz) << "offset " << off << " zentr " << f.zentr;
+    }
+  }
+}
+
 TEST_F(Layout, EmptyWindowWithArgumentsOutOfRange) {
   geometrie(80, 25);
   uint16_t anz = 0;

@@ -60,6 +60,8 @@ TEST_F(Zahlen, HexInByteReadsBothCasesAndComputesAnyByte) {
       {"  ", 0xF0},
       {":0", 0x30},
       {"@1", 0x91},
+      // an empty text: its terminator counts for both bytes, nothing behind it is read
+      {"", 0xD0},
   };
   for (const auto& f : faelle) {
     EXPECT_EQ(hex_in_byte(f.text), f.wert) << "text '" << f.text << "'";

@@ -57,6 +57,37 @@ TEST_F(ScreenOutput, MurprintWithTheScreenWidthRunsOnLikeText) {
   EXPECT_TRUE(feld_muster(b, 0, {1, 1, 25, 80}));
 }
 
+// A far text runs on at offset 0 of its segment, as its length is counted;
+// the top segment also shows a read past the end of the address space.
+TEST_F(ScreenOutput, MurprintTakesATextOverItsSegmentEndAsCounted) {
+  struct Fall {
+    uint16_t off;  // start of "ABCDEFGHIJ" in segment FFFF
+    uint16_t breite;
+    std::vector<std::string> zeilen;
+  } const faelle[] = {
+      {0xFFF8, 80, {"ABCDEFGHIJ"}},
+      {0xFFFF, 80, {"ABCDEFGHIJ"}},
+      {0xFFF8, 4, {"ABCD", "EFGH", "IJ"}},
+      {0xFFF6, 4, {"ABCD", "EFGH", "IJ"}},
+  };
+  for (const auto& f : faelle) {
+    bereit();
+    const std::string t = "ABCDEFGHIJ";
+    for (uint16_t i = 0; i <= t.size(); ++i) {
+      pc().mem.wr8(0xFFFF, static_cast<uint16_t>(f.off + i), i < t.size() ? t[i] : 0);
+    }
+    murprint(platform::FarPtr::at(0xFFFF, f.off), 0, 0, f.breite, 0x1E, 0);
+    const boxtest::Bild b = jetzt();
+    for (size_t r = 0; r < f.zeilen.size(); ++r) {
+      EXPECT_EQ(b.text(0, static_cast<int>(r + 1), 1, static_cast<int>(f.zeilen[r].size())),
+                f.zeilen[r])
+          << "offset " << f.off << " width " << f.breite << " row " << r + 1;
+    }
+    EXPECT_TRUE(feld_muster(b, 0, {static_cast<int>(f.zeilen.size()) + 1, 1, 1, 80}))
+        << "offset " << f.off << " width " << f.breite;
+  }
+}
+
 TEST_F(ScreenOutput, MurprintOfAnEmptyTextWritesNothing) {
   bereit();
   murprint("", 0, 0, 80, 0x70, 0);
