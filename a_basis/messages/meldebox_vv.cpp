@@ -9,24 +9,17 @@
 
 using platform::FarPtr;
 
-// Appends `text` at byte `pos` of `block` (`platz` bytes), cut so that the
-// terminator still fits; returns the new length.
-static uint16_t anhaengen(FarPtr block, uint16_t pos, uint16_t platz, const char* text) {
-  while (*text != 0 && pos + 1 < platz) block.put8(pos++, static_cast<uint8_t>(*text++));
-  block.put8(pos, 0);
-  return pos;
-}
-
 // The value line: `avar` values from `ap` in decimal, joined by `trenner`.
 static void wertzeile(FarPtr block, uint16_t platz, uint8_t avar, va_list ap,
                       const char* trenner) {
+  // The length so far is kept, so each append starts at the end directly.
   uint16_t pos = 0;
   block.put8(0, 0);
   for (uint8_t i = 0; i < avar; ++i) {
     char zahl[12];
     platform::rt_snprintf(zahl, sizeof zahl, "%ld", static_cast<long>(va_arg(ap, int32_t)));
-    if (i != 0) pos = anhaengen(block, pos, platz, trenner);
-    pos = anhaengen(block, pos, platz, zahl);
+    if (i != 0) pos = static_cast<uint16_t>(pos + textkopie_max(block + pos, trenner, platz - pos));
+    pos = static_cast<uint16_t>(pos + textkopie_max(block + pos, zahl, platz - pos));
   }
 }
 
@@ -39,11 +32,11 @@ static void wertteil(uint8_t art, const char* name, const char* funktion, uint8_
   if (block.is_null()) return;
   const uint16_t platz = static_cast<uint16_t>(anzspei_BS());
   if (avar == 0) {
-    const uint16_t pos = anhaengen(
-        block, 0, platz,
-        "\"0\"\n\nDies ist die Anzahl ihrer auszugebenden Variablen\n \nwollen sie nun eine "
-        "ausgeben oder nicht !!! ???\n \nFehler in Funktion ");
-    anhaengen(block, pos, platz, funktion);
+    textkopie_max(block,
+                  "\"0\"\n\nDies ist die Anzahl ihrer auszugebenden Variablen\n \nwollen sie nun "
+                  "eine ausgeben oder nicht !!! ???\n \nFehler in Funktion ",
+                  platz);
+    textadd_max(block, funktion, platz);
     anzerrt(block);
   } else {
     wertzeile(block, platz, avar, ap, "   |   ");

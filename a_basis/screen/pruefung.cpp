@@ -6,16 +6,6 @@
 
 namespace {
 
-// Appends `quelle` at `pos` of a block of `groesse` bytes, cut to fit with
-// its terminator; returns the new end.
-uint16_t anhaengen(platform::FarPtr ziel, uint16_t pos, uint16_t groesse, platform::FarPtr quelle) {
-  uint16_t n = platform::far_strlen(quelle);
-  if (n > groesse - 1u - pos) n = static_cast<uint16_t>(groesse - 1u - pos);
-  platform::far_copy(ziel + pos, quelle, n);
-  ziel.put8(static_cast<uint16_t>(pos + n), 0);
-  return static_cast<uint16_t>(pos + n);
-}
-
 // The page box: the caller's name in quotes and `schluss` as the text (the
 // name alone when no block is left), blink mode off, the highest page
 // cleared black on white.
@@ -25,10 +15,10 @@ void seite_melden(platform::FarPtr name, const char* besitzer, const char* schlu
   platform::FarPtr block = holspei_BS(besitzer);
   uint16_t groesse = static_cast<uint16_t>(anzspei_BS());
   if (!block.is_null() && groesse > 0) {
-    uint16_t pos = anhaengen(block, 0, groesse, "\"");
-    pos = anhaengen(block, pos, groesse, name);
-    pos = anhaengen(block, pos, groesse, "\"");
-    anhaengen(block, pos, groesse, schluss);
+    // Joined with bounded copies: a long name is cut at the block's end.
+    const platform::FarPtr teile[] = {"\"", name, "\"", schluss};
+    block.put8(0, 0);
+    for (const platform::FarPtr& t : teile) textadd_max(block, t, groesse);
     text = block;
   }
   blinkaus();
