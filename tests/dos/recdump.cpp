@@ -8,25 +8,21 @@
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "tests/dos/dos_call.h"
 #include "tests/dos/recorder.h"
 #include "tests/dos/screen_record.h"
 
 using platform::CpuRegs;
 using platform::FarPtr;
 namespace bda = platform::bda;
+using dosio::dos;
+using dosio::int21;
+using dosio::near_off;
 
 namespace {
 
 uint8_t g_chunk[512];
 
-CpuRegs dos(uint16_t ax) {
-  CpuRegs r;
-  r.es = platform::dos_data_segment();
-  r.set_ax(ax);
-  return r;
-}
-void int21(CpuRegs& r) { platform::call_vector(platform::interrupt_vector(0x21), r); }
-uint16_t near_off(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // Writes n bytes from far memory to a new file; DOS gets them through a
 // near buffer, so only our data segment is handed to it.

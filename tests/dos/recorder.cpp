@@ -14,6 +14,7 @@
 // in a block of their own, which DOS leaves allocated.
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "tests/dos/dos_call.h"
 #include "tests/dos/recorder.h"
 #include "tests/dos/screen_record.h"
 
@@ -167,19 +168,13 @@ namespace {
 using platform::CpuRegs;
 using platform::FarPtr;
 using platform::rt_printf;
+using dosio::dos;
+using dosio::int21;
+using dosio::near_off;
 
 char g_text[8192];
 uint16_t g_keys[rec::kMaxKeys];
 
-uint16_t near_off(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
-CpuRegs dos(uint16_t ax) {
-  CpuRegs r;
-  r.es = platform::dos_data_segment();
-  r.set_ax(ax);
-  return r;
-}
-void int21(CpuRegs& r) { platform::call_vector(platform::interrupt_vector(0x21), r); }
 
 // The whole file into g_text; the length, or -1.
 int read_file(const char* name) {

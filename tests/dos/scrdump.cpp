@@ -5,27 +5,22 @@
 // page start, 0040:0062 page, 0040:0063 CRT controller port).
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "tests/dos/dos_call.h"
 
 using platform::CpuRegs;
 using platform::FarPtr;
+using dosio::dos;
+using dosio::int21;
+using dosio::near_off;
 
 namespace {
-
-CpuRegs dos(uint16_t ax) {
-  CpuRegs r;
-  r.es = platform::dos_data_segment();
-  r.set_ax(ax);
-  return r;
-}
-
-uint16_t near_off(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
 bool write_all(uint16_t handle, const uint8_t* p, uint16_t n) {
   CpuRegs r = dos(0x4000);
   r.set_bx(handle);
   r.set_cx(n);
   r.set_dx(near_off(p));
-  platform::call_vector(platform::interrupt_vector(0x21), r);
+  int21(r);
   return !r.carry && r.ax() == n;
 }
 
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
   CpuRegs r = dos(0x3C00);
   r.set_cx(0);
   r.set_dx(near_off(argv[1]));
-  platform::call_vector(platform::interrupt_vector(0x21), r);
+  int21(r);
   if (r.carry) return 4;
   uint16_t h = r.ax();
 
@@ -64,6 +59,6 @@ int main(int argc, char** argv) {
   }
   CpuRegs c = dos(0x3E00);
   c.set_bx(h);
-  platform::call_vector(platform::interrupt_vector(0x21), c);
+  int21(c);
   return ok ? 0 : 5;
 }

@@ -29,7 +29,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +37,7 @@
 #include "a_basis/a_basis.h"
 #include "platform/sim/pc.h"
 #include "tests/support/abasis.h"
+#include "tests/support/xms_handles.h"
 
 int xmskappe_test_main(int argc, char** argv);
 
@@ -82,22 +82,11 @@ sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
 
 // The XMS calls of the run: only handles the run's own allocations returned.
 void handles_pruefen(const sim::XmsDriver& x) {
-  std::map<uint16_t, bool> eigen;
-  for (const sim::XmsCall& c : x.log()) {
-    const uint16_t h = static_cast<uint16_t>(c.edx_in);
-    if (c.function == 0x89) {
-      if (c.ax_out == 1) eigen[static_cast<uint16_t>(c.edx_out)] = true;
-    } else if (c.function == 0x0C || c.function == 0x0A) {
-      auto it = eigen.find(h);
-      if (it == eigen.end() || !it->second) {
-        fail("XMS function " + std::to_string(c.function) + " with handle " + std::to_string(h) +
-             ", which no allocation of the run returned");
-      }
-      if (c.function == 0x0A && c.ax_out == 1) it->second = false;
-    } else if (c.function != 0x00 && c.function != 0x08 && c.function != 0x88) {
-      fail("unexpected XMS function " + std::to_string(c.function));
-    }
-  }
+  const xmstest::HandleFehler f = xmstest::fremde_handles(x);
+  if (f.aufruf == 0) return;
+  if (f.fremde_funktion) fail("unexpected XMS function " + std::to_string(f.function));
+  fail("XMS function " + std::to_string(f.function) + " with handle " + std::to_string(f.handle) +
+       ", which no allocation of the run returned");
 }
 
 // Full reservation or none: one new block, locked once, or nothing new;

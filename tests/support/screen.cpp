@@ -4,22 +4,11 @@
 
 #include <sstream>
 
+#include "platform/hosted/runner/cp437.h"
+
 namespace screen {
 
 namespace {
-
-const char* const kLow[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
-                              "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
-                              "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
-const char* const kHigh[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " "};
 
 const char kCodes[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -61,12 +50,8 @@ std::string dump_rows(const sim::Pc& pc, int page, int r0, int r1) {
 
 }  // namespace
 
-std::string cp437_utf8(uint8_t c) {
-  if (c < 0x20) return kLow[c];
-  if (c == 0x7F) return "⌂";
-  if (c >= 0x80) return kHigh[c - 0x80];
-  return std::string(1, static_cast<char>(c));
-}
+// Dumps show FFh as a plain blank rather than a no-break space.
+std::string cp437_utf8(uint8_t c) { return c == 0xFF ? " " : runner::cp437_utf8_of(c); }
 
 std::string dump_page(const sim::Pc& pc, int page) {
   const sim::Video& v = pc.video;

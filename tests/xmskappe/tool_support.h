@@ -8,11 +8,11 @@
 #include <stdio.h>
 
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/a_basis/messages/box_support.h"
+#include "tests/support/xms_handles.h"
 
 // xmskappe/main.cpp's main (tests/support/xmskappe_main.cpp).
 int xmskappe_test_main(int argc, char** argv);
@@ -123,27 +123,15 @@ class Tool : public boxtest::BoxFixture {
   // this run returned and that was not freed since; no unlock, no other
   // allocating call.
   ::testing::AssertionResult nur_eigene_handles() const {
-    std::map<uint16_t, bool> eigen;  // handle -> still allocated
-    int i = 0;
-    for (const sim::XmsCall& c : pc_->xms.log()) {
-      ++i;
-      const uint16_t h = static_cast<uint16_t>(c.edx_in);
-      if (c.function == 0x89) {
-        if (c.ax_out == 1) eigen[static_cast<uint16_t>(c.edx_out)] = true;
-      } else if (c.function == 0x0C || c.function == 0x0A) {
-        auto it = eigen.find(h);
-        if (it == eigen.end() || !it->second) {
-          return ::testing::AssertionFailure()
-                 << "call " << i << ": function " << std::hex << int(c.function)
-                 << "h with handle " << h << ", which no allocation of the run returned";
-        }
-        if (c.function == 0x0A && c.ax_out == 1) it->second = false;
-      } else if (c.function != 0x00 && c.function != 0x08 && c.function != 0x88) {
-        return ::testing::AssertionFailure() << "call " << i << ": unexpected function "
-                                             << std::hex << int(c.function) << "h";
-      }
+    const xmstest::HandleFehler f = xmstest::fremde_handles(pc_->xms);
+    if (f.aufruf == 0) return ::testing::AssertionSuccess();
+    if (f.fremde_funktion) {
+      return ::testing::AssertionFailure() << "call " << f.aufruf << ": unexpected function "
+                                           << std::hex << int(f.function) << "h";
     }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "call " << f.aufruf << ": function " << std::hex << int(f.function)
+           << "h with handle " << f.handle << ", which no allocation of the run returned";
   }
 
   std::vector<std::string> args_;
