@@ -81,7 +81,7 @@ foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${src} PROPERTIES
                                 COMPILE_DEFINITIONS main=recorded_main)
     add_executable(${name} ${CMAKE_SOURCE_DIR}/${src} ${CMAKE_SOURCE_DIR}/tests/dos/record_sim.cpp)
-    target_link_libraries(${name} PRIVATE xk_core)
+    target_link_libraries(${name} PRIVATE xk_runner)
   endif()
 endforeach()
 

@@ -8,7 +8,8 @@
 //
 //   abdemo [--keys=FILE] [--record=DIR] [program arguments...]
 //
-// Writes SCRnnn.DMP and RECINFO.TXT into DIR (tests/dos/screen_record.h).
+// Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
+// capture and recorder files (platform/hosted/runner/screens.h).
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 
 #include "platform/bda.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/hosted/runner/screens.h"
 #include "platform/sim/pc.h"
 #include "tests/dos/screen_record.h"
 
@@ -41,38 +43,21 @@ struct Recorder {
   std::vector<uint16_t> script;
   size_t next = 0;
   unsigned extra = 0;
-  std::vector<std::vector<uint8_t>> screens;
+  std::vector<runner::Screen> screens;
   std::string dir;
   bool done = false;
 };
 Recorder g_rec;
 
-uint8_t bda8(uint16_t off) { return g_rec.pc->mem.rd8(bda::kSegment, off); }
 uint16_t bda16(uint16_t off) { return g_rec.pc->mem.rd16(bda::kSegment, off); }
 
 // The displayed page as the BIOS data area describes it, as REC.EXE takes it.
 void record() {
-  uint16_t cols = bda16(bda::kVideoColumns);
-  uint16_t rows = static_cast<uint16_t>(bda8(bda::kVideoRowsMinus1) + 1);
-  if (rows < 2) rows = 25;
-  if (cols == 0 || cols > rec::kMaxColumns || rows > rec::kMaxRows) {
-    fprintf(stderr, "recorder: screen of %u x %u not recorded\n", cols, rows);
+  runner::Screen s;
+  std::string why;
+  if (!runner::capture(*g_rec.pc, runner::ScreenKind::kWait, &s, &why)) {
+    fprintf(stderr, "recorder: screen not recorded: %s\n", why.c_str());
     return;
-  }
-  uint8_t page = bda8(bda::kVideoPage);
-  uint16_t cursor = bda16(static_cast<uint16_t>(bda::kCursorPos + 2 * (page & 7)));
-  uint16_t seg = bda16(bda::kCrtcAddress) == 0x3B4 ? 0xB000 : 0xB800;
-  uint16_t start = bda16(bda::kVideoPageStart);
-  std::vector<uint8_t> s = {'S',
-                            'C',
-                            static_cast<uint8_t>(cols),
-                            static_cast<uint8_t>(rows),
-                            page,
-                            bda8(bda::kVideoMode),
-                            static_cast<uint8_t>(cursor),
-                            static_cast<uint8_t>(cursor >> 8)};
-  for (uint32_t i = 0; i < 2u * cols * rows; ++i) {
-    s.push_back(g_rec.pc->mem.rd8(seg, static_cast<uint16_t>(start + i)));
   }
   g_rec.screens.push_back(std::move(s));
 }
@@ -99,31 +84,19 @@ void int16(CpuRegs& r) {
   g_rec.pc->call(g_rec.old16, r, true);
 }
 
-bool write_file(const std::string& path, const void* p, size_t n) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = fwrite(p, 1, n, f) == n;
-  return fclose(f) == 0 && ok;
-}
-
 // The screen at the end, then the files.
 void finish() {
   if (g_rec.done) return;
   g_rec.done = true;
   record();
   if (g_rec.dir.empty()) return;
-  bool ok = true;
-  for (size_t i = 0; i < g_rec.screens.size(); ++i) {
-    char name[16];
-    rec::file_name(name, static_cast<uint16_t>(i));
-    ok = write_file(g_rec.dir + "/" + name, g_rec.screens[i].data(), g_rec.screens[i].size()) && ok;
-  }
-  char info[160];
-  int n = snprintf(info, sizeof info, "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
-                   g_rec.screens.size(), g_rec.next, g_rec.script.size(), g_rec.extra);
-  ok = write_file(g_rec.dir + "/RECINFO.TXT", info, static_cast<size_t>(n)) && ok;
-  if (!ok) {
-    fprintf(stderr, "recorder: cannot write the screens into %s\n", g_rec.dir.c_str());
+  std::vector<const runner::Screen*> alle;
+  for (const runner::Screen& s : g_rec.screens) alle.push_back(&s);
+  std::string error;
+  if (!runner::write_record(g_rec.dir, alle, g_rec.next, g_rec.script.size(), &error,
+                            g_rec.extra)) {
+    fprintf(stderr, "recorder: cannot write the screens into %s: %s\n", g_rec.dir.c_str(),
+            error.c_str());
     _exit(4);
   }
 }

@@ -119,7 +119,8 @@ std::vector<uint8_t> record_bytes(const Screen& s) {
 }
 
 bool write_record(const std::string& dir, const std::vector<const Screen*>& screens,
-                  size_t keys_given_out, size_t keys_in_script, std::string* error) {
+                  size_t keys_given_out, size_t keys_in_script, std::string* error,
+                  unsigned extra) {
   for (size_t i = 0; i < screens.size(); ++i) {
     char name[16];
     rec::file_name(name, static_cast<uint16_t>(i));
@@ -128,8 +129,8 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
   }
   char info[200];
   const int n = snprintf(info, sizeof info,
-                         "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra 0\r\n",
-                         screens.size(), keys_given_out, keys_in_script);
+                         "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
+                         screens.size(), keys_given_out, keys_in_script, extra);
   return write_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error);
 }
 

@@ -49,8 +49,10 @@ std::string screen_text(const Screen& s, size_t number, bool cells);
 std::vector<uint8_t> record_bytes(const Screen& s);
 
 // Writes SCRnnn.DMP for each screen and RECINFO.TXT into `dir`.
+// `extra`: waits that found the script used up (answered with Esc).
 bool write_record(const std::string& dir, const std::vector<const Screen*>& screens,
-                  size_t keys_given_out, size_t keys_in_script, std::string* error);
+                  size_t keys_given_out, size_t keys_in_script, std::string* error,
+                  unsigned extra = 0);
 
 // Makes a directory and its parents; false with a message.
 bool make_dirs(const std::string& dir, std::string* error);
