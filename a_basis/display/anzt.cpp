@@ -2,6 +2,7 @@
 // arguments, lays the text out, writes it on the page and in blink mode on
 // the partner page, leaves the cursor behind it and waits in step mode.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
@@ -156,7 +157,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     if (bli || besy.bBlinkModus != 1) break;
     // The partner of a lower page; an upper page (blink control given) or a
     // single page has none inside the video pages.
-    const int16_t halb = static_cast<int16_t>((vga.bMaxSeite + 1) / 2);
+    const int16_t halb = bs_halb();
     if (halb == 0 || seite + halb > vga.bMaxSeite) break;
     p = static_cast<int16_t>(seite + halb);
     farbebli(&hg, &vg);

@@ -39,6 +39,14 @@ int16_t versatz(uint8_t code, int16_t groesse) {
   return static_cast<int16_t>(code == 2 ? groesse - 1 : code);
 }
 
+// A frame running past the screen's edge `rand` is cut there, after the
+// box with its start and extent.
+void bis_rand(int16_t start, int16_t* anz, int16_t rand, const char* meldung, const char* namen) {
+  if (start + *anz - 1 <= rand) return;
+  anzerrvv(meldung, namen, 2, static_cast<int32_t>(start), static_cast<int32_t>(*anz));
+  *anz = static_cast<int16_t>(rand - start + 1);
+}
+
 }  // namespace
 
 void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
@@ -64,20 +72,14 @@ void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t aze
             "azei", azei);
     azei = 2;
   }
-  if (spalte + asp - 1 > C) {
-    anzerrvv("Falscher Wert [Startspalte + Anzahlspalten -1] Funktion \"rahmen\" \n\n\n(Minimum "
-             "2 / Maximum Bildschirmbreite)",
-             "Startspalte  | Anzahlspalten", 2, static_cast<int32_t>(spalte),
-             static_cast<int32_t>(asp));
-    asp = static_cast<int16_t>(C - spalte + 1);
-  }
-  if (zeile + azei - 1 > R) {
-    anzerrvv("Falscher Wert [Startzeile + Anzahlzeilen -1] Funktion \"rahmen\" \n\n\n(Minimum 2 "
-             "/ Maximum Bildschirmhoehe)",
-             "Startzeile  | Anzahlzeilen", 2, static_cast<int32_t>(zeile),
-             static_cast<int32_t>(azei));
-    azei = static_cast<int16_t>(R - zeile + 1);
-  }
+  bis_rand(spalte, &asp, C,
+           "Falscher Wert [Startspalte + Anzahlspalten -1] Funktion \"rahmen\" \n\n\n(Minimum "
+           "2 / Maximum Bildschirmbreite)",
+           "Startspalte  | Anzahlspalten");
+  bis_rand(zeile, &azei, R,
+           "Falscher Wert [Startzeile + Anzahlzeilen -1] Funktion \"rahmen\" \n\n\n(Minimum 2 "
+           "/ Maximum Bildschirmhoehe)",
+           "Startzeile  | Anzahlzeilen");
   // The type is checked before the colours are made current: its box ends
   // in black on white, which would otherwise become the frame's colours.
   if (typ < 0 || typ > kMaxTyp) {

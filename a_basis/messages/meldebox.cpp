@@ -104,11 +104,10 @@ static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32
         break;
       case 'K': {
         char kurz[MAX_SPALTEN_BS - 1];
-        uint16_t n = vga.wSpalten > 2 ? static_cast<uint16_t>(vga.wSpalten - 2) : 0;
-        if (n > sizeof kurz - 1) n = sizeof kurz - 1;
-        uint16_t i = 0;
-        for (; i < n && zweit.get8(i) != 0; ++i) kurz[i] = static_cast<char>(zweit.get8(i));
-        kurz[i] = 0;
+        // Room for the columns less the two edges, and the terminator.
+        uint16_t platz = vga.wSpalten > 2 ? static_cast<uint16_t>(vga.wSpalten - 1) : 1;
+        if (platz > sizeof kurz) platz = sizeof kurz;
+        textkopie_max(FarPtr(kurz), zweit, platz);
         box_teil(art, TEIL_ZWEIT, kurz);
         break;
       }

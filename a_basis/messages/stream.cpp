@@ -2,6 +2,7 @@
 // video buffer through the addresses kept in their records. Up to six are
 // open at once, as a stack.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/machine.h"
 
 using platform::FarPtr;
@@ -13,17 +14,12 @@ static FarPtr adresse(uint32_t segoff) {
 }
 static uint32_t segoff(FarPtr p) { return (static_cast<uint32_t>(p.seg()) << 16) | p.off(); }
 
-// Byte offset of page `seite` in the video buffer.
-static uint16_t seitenanfang(uint8_t seite) {
-  return static_cast<uint16_t>(wBsOffset + vga.wSeitenLaenge * seite);
-}
-
 // The blink partner of `seite`, or `seite` itself when the partner is no
 // video page (only one page, or `seite` in the upper half): writes and
 // scrolls for the partner are then left out. The pages 0..vga.bMaxSeite
 // all lie within the first 32 KiB.
 static uint8_t partnerseite(uint8_t seite) {
-  const uint8_t bli = static_cast<uint8_t>(seite + (vga.bMaxSeite + 1) / 2);
+  const uint8_t bli = static_cast<uint8_t>(seite + bs_halb());
   return bli > vga.bMaxSeite ? seite : bli;
 }
 
@@ -77,11 +73,11 @@ uint8_t anzstreamstart(uint8_t spalte, uint8_t zeile, uint8_t spvon, uint8_t zei
   st->bSeiteBli = partnerseite(p);
   st->wBreite = static_cast<uint16_t>(2 * breite);
   st->wSprung = static_cast<uint16_t>(2 * vga.wSpalten - st->wBreite);
-  const uint16_t anfang = seitenanfang(p);
-  st->lSchreib = segoff(FarPtr::at(
-      wBsSegment, static_cast<uint16_t>(anfang + 2 * ((zeile - 1) * vga.wSpalten + spalte - 1))));
-  st->lFenster = segoff(FarPtr::at(
-      wBsSegment, static_cast<uint16_t>(anfang + 2 * ((zeivon - 1) * vga.wSpalten + spvon - 1))));
+  const FarPtr anfang = bs_seite(p);
+  st->lSchreib =
+      segoff(anfang + static_cast<uint16_t>(2 * ((zeile - 1) * vga.wSpalten + spalte - 1)));
+  st->lFenster =
+      segoff(anfang + static_cast<uint16_t>(2 * ((zeivon - 1) * vga.wSpalten + spvon - 1)));
   st->wBliAbstand = static_cast<uint16_t>((st->bSeiteBli - p) * vga.wSeitenLaenge);
   return basis.bStreamAnz;
 }
@@ -103,9 +99,8 @@ static bool passt(const ANZ_STREAM* st) {
   const uint16_t C = vga.wSpalten;
   if (st->bSeite > vga.bMaxSeite || st->bSpBis >= C || st->bZeiBis >= vga.bZeilen) return false;
   if (st->wSprung != static_cast<uint16_t>(2 * C - st->wBreite)) return false;
-  const uint32_t fenster = segoff(FarPtr::at(
-      wBsSegment, static_cast<uint16_t>(seitenanfang(st->bSeite) +
-                                        2 * (st->bZeiVon * C + st->bSpVon))));
+  const uint32_t fenster =
+      segoff(bs_seite(st->bSeite) + static_cast<uint16_t>(2 * (st->bZeiVon * C + st->bSpVon)));
   if (st->lFenster != fenster) return false;
   return st->wBliAbstand == 0 ||
          (st->bSeiteBli <= vga.bMaxSeite &&

@@ -1,4 +1,5 @@
-// Helpers shared by the files of the text screen; not for other subsystems.
+// Helpers shared by the files of the text screen and the library parts that
+// write its pages (display, streams); not for the tool.
 #pragma once
 
 #include <stdint.h>
