@@ -21,3 +21,4 @@ constexpr int16_t YES = 1;
 #include "a_basis/messages/meldung.h"
 #include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm.h"
+#include "a_basis/time/zeit.h"

@@ -1,8 +1,10 @@
 // Start-up of the MZ executable. The loader enters with CS = code segment,
 // SS:SP = top of the data segment (data, bss and stack), DS = ES = PSP.
-// The entry makes DS = ES = SS, clears the upper halves of ESP and EBP and
-// zeroes .bss; xk_start then gives back the memory the program does not
-// need, builds argc/argv, runs the static constructors and calls main.
+// The entry makes DS = ES = SS, clears the upper halves of ESP and EBP,
+// puts the FPU in its reset state (the progress bar computes in extended
+// precision; without an FPU FNINIT does nothing) and zeroes .bss;
+// xk_start then gives back the memory the program does not need, builds
+// argc/argv, runs the static constructors and calls main.
 #include <stdint.h>
 
 #include "platform/machine.h"
@@ -31,6 +33,7 @@ __asm__(
     "  movw %dx, %es\n"
     "  xorl %ebp, %ebp\n"
     "  cld\n"
+    "  fninit\n"                // the FPU as after reset: 64-bit mantissa, exceptions masked
     "  movl $__bss_start, %edi\n"
     "  movl $__bss_end, %ecx\n"
     "  subl %edi, %ecx\n"

@@ -24,6 +24,10 @@ void library_reset() {
   memtest = 1;
   maxmemfrei = 0;
   minmemfrei = 0x7FFFFFFF;
+  // The progress display's state between calls.
+  bFortLaeuft = bFortAktiv = 0;
+  wFortSpalte = wFortZeile = wFortBreite = 0;
+  wFortPos = wFortZiel = 0;
   // The tool's records.
   sXms = XMS_ZUSTAND{};
   lAdrXms = 0;
