@@ -1,6 +1,7 @@
 // DOS memory running out in the middle of the library's work: a fixed
 // sequence of calls (windows, frames, values, saved screens, message boxes
-// of every family, streams, a mode change) is run once for every k with the
+// of every family, streams, a mode change, the clock box, a progress run,
+// the start logo) is run once for every k with the
 // simulated DOS refusing its k-th request. Each run must show the far heap's
 // report and then the registry's with their texts, crash nowhere,
 // keep the registry consistent after every call, and end with speireset
@@ -14,6 +15,37 @@ namespace heaptest {
 namespace {
 
 using platform::FarPtr;
+
+// The start logo with Alt+End at its first key test: its passes end after
+// the first row, the farewell pages follow. The key is handed out in front
+// of the keyboard BIOS, so that the waits of the heap's reports still get
+// the script's keys.
+void logo_bis_alt_ende() {
+  constexpr platform::FarProc kLogoTasten = 0xD0000400;
+  sim::Pc& pc = sim::current();
+  const uint16_t off = pc.mem.rd16(0, 0x16 * 4), seg = pc.mem.rd16(0, 0x16 * 4 + 2);
+  bool offen = true, gemeldet = false;
+  pc.set_handler(kLogoTasten, [&](platform::CpuRegs& r) {
+    if (offen && r.ah() == 0x11) {
+      gemeldet = true;
+      r.set_ax(0x9F00);
+      r.zero = false;
+      return;
+    }
+    if (offen && gemeldet && r.ah() == 0x10) {
+      offen = false;
+      r.set_ax(0x9F00);
+      return;
+    }
+    gemeldet = false;
+    pc.call(platform::far_proc(seg, off), r, true);
+  });
+  pc.mem.wr16(0, 0x16 * 4, platform::far_proc_off(kLogoTasten));
+  pc.mem.wr16(0, 0x16 * 4 + 2, platform::far_proc_seg(kLogoTasten));
+  murlogo();
+  pc.mem.wr16(0, 0x16 * 4, off);
+  pc.mem.wr16(0, 0x16 * 4 + 2, seg);
+}
 
 struct Schritt {
   const char* name;
@@ -89,6 +121,28 @@ const std::vector<Schritt>& ablauf() {
   return s;
 }
 
+// The clock box, a progress run and the logo: a sequence of its own, so
+// that the sweep over both stays short.
+const std::vector<Schritt>& ablauf_zeit() {
+  static const std::vector<Schritt> s = {
+      {"datumuhrzeit",
+       [] { datumuhrzeit(60, 2, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE); }},
+      {"anzfortschritt",
+       [] {
+         anzfortschritt("Fortschritt", 10, 5);
+         anzfortschritt("Fortschritt", 10, 10);
+         anzfortschritt("Fortschritt", 10, 11);  // refused: its box, one key
+       }},
+      // On 40 columns the first key test comes after 40 characters.
+      {"murlogo",
+       [] {
+         setvideomode(4025, 0);
+         logo_bis_alt_ende();
+       }},
+  };
+  return s;
+}
+
 class Ausfall : public Heap {
  protected:
   struct Lauf {
@@ -101,10 +155,10 @@ class Ausfall : public Heap {
 
   // Runs the sequence on a fresh machine; false (with a failure) when the
   // run broke off.
-  bool run(const sim::DosRefusal& r, Lauf* lauf) {
+  bool run(const sim::DosRefusal& r, Lauf* lauf, const std::vector<Schritt>& folge) {
     sim::DosProfile d;
     d.refusal = r;
-    start_dos(d, keys(400));
+    start_dos(d, keys(tasten_));
     // The screen is looked at only where the far heap's report waits.
     record_when_ = [this] {
       const std::string tail = "\nfarmalloc1", tail2 = "\nfarrealloc1";
@@ -115,7 +169,7 @@ class Ausfall : public Heap {
               s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
     };
     try {
-      for (const Schritt& s : ablauf()) {
+      for (const Schritt& s : folge) {
         s.tun();
         EXPECT_TRUE(consistent()) << "after " << s.name;
         EXPECT_EQ(besy.wSchalter & 1, 0) << "after " << s.name;
@@ -252,14 +306,19 @@ class Ausfall : public Heap {
     EXPECT_TRUE(seen) << "a wait after the far heap's report";
   }
 
-  void sweep(bool resize_too) {
+  // Keys for the waits of a run (each character of the logo waits for the
+  // reports of a monitor out of service).
+  size_t tasten_ = 400;
+
+  void sweep(bool resize_too, const std::vector<Schritt>& folge = ablauf(),
+             const std::vector<std::string>& bleibt = {"vergessen", "init_dprint"}) {
     // A clean run: how many requests the sequence makes, and what it leaves.
     sim::DosRefusal none;
     none.resize = resize_too;
     Lauf clean;
-    ASSERT_TRUE(run(none, &clean));
+    ASSERT_TRUE(run(none, &clean, folge));
     check(clean, false);
-    EXPECT_EQ(clean.left, (std::vector<std::string>{"vergessen", "init_dprint"}));
+    EXPECT_EQ(clean.left, bleibt);
     const uint32_t n = pc().dos.counted();
     ASSERT_GT(n, 20u);
     for (uint32_t k = 1; k <= n + 1; ++k) {
@@ -268,7 +327,7 @@ class Ausfall : public Heap {
       r.at = k;
       r.resize = resize_too;
       Lauf l;
-      if (!run(r, &l)) continue;
+      if (!run(r, &l, folge)) continue;
       EXPECT_EQ(pc().dos.refused(), k <= n ? 1u : 0u);
       check(l, k <= n && !resize_too);
       if (HasFailure()) return;  // the first broken k tells enough
@@ -279,6 +338,11 @@ class Ausfall : public Heap {
 TEST_F(Ausfall, EveryAllocationRefusedInTurn) { sweep(false); }
 
 TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
+
+TEST_F(Ausfall, TimeAndProgressEveryAllocationRefusedInTurn) {
+  tasten_ = 1500;
+  sweep(false, ablauf_zeit(), {});
+}
 
 }  // namespace
 }  // namespace heaptest
