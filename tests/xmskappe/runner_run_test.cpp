@@ -309,8 +309,16 @@ TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===") << "the screen it waits on";
   EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  // No --keys: the run is scripted because this is no terminal, and says so.
   const std::string first = o.err.substr(0, o.err.find('\n'));
-  EXPECT_EQ(first, "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
+  EXPECT_TRUE(std::regex_match(first, std::regex("xmskappe: run ended: the program waits for a key "
+                                                 "\\(screen 0\\) and no --keys were given: standard "
+                                                 "(input|output) is not a terminal, so the run is "
+                                                 "scripted \\(keys from --keys\\)")))
+      << first;
+  const Outcome none = run({"--keys=", "/ra"});
+  EXPECT_EQ(none.err.substr(0, none.err.find('\n')),
+            "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
   EXPECT_EQ(xms_part(o.summary()),
             "xmskappe: exit code none (the run was cut short) | XMS before: free 2097152 KB, "
             "largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left allocated: "
