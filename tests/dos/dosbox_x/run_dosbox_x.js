@@ -12,14 +12,17 @@
 // that. --log keeps the whole console output, --console the part that
 // RUN.BAT printed (the output of its programs that was not redirected: a
 // program that writes much into a redirected file makes this build fail
-// when DOS closes the file at the program's end). Exit codes: 0 finished (files copied back), 2 bad arguments,
-// 3 the emulator itself failed (a WebAssembly RuntimeError or another
-// fault of the build: a harness fault, to be retried, never a result),
-// 124 not finished in time.
+// when DOS closes the file at the program's end).
+//
+// Exit codes: 0 finished (files copied back); 1 an error of the driver or
+// of the session (the emulator ended early); 2 bad arguments; 3 the
+// emulator's wasm build failed (a WebAssembly RuntimeError: a harness
+// fault, to be retried, never a result); 124 not finished in time.
 "use strict";
 const fs = require("fs");
 const path = require("path");
 
+const EXIT_ERROR = 1;
 const EXIT_FAULT = 3;
 const EXIT_TIMEOUT = 124;
 
@@ -53,17 +56,22 @@ function flushLog() {
   if (opt.log) fs.writeFileSync(opt.log, logLines.join(""));
 }
 
-// Any fault of the emulator ends the run as a harness fault.
-function fault(what, e) {
+// A fault of the emulator's wasm build ends the run as a harness fault (3,
+// to be retried); anything else that goes wrong is an error (1, not
+// retried), so that no fault of ours or of the session hides behind a retry.
+function end(code, what, e) {
   log("\n[driver] " + what + ": " + (e && e.stack ? e.stack : String(e)) + "\n");
   flushLog();
-  process.stderr.write("DOSBox-X fault (" + what + "): " + (e && e.message ? e.message : String(e)) + "\n");
-  process.exit(EXIT_FAULT);
+  process.stderr.write((code === EXIT_FAULT ? "DOSBox-X fault (" : "DOSBox-X driver error (") + what + "): " +
+                       (e && e.message ? e.message : String(e)) + "\n");
+  process.exit(code);
+}
+function fault(what, e) {
+  end(e instanceof WebAssembly.RuntimeError ? EXIT_FAULT : EXIT_ERROR, what, e);
 }
 process.on("uncaughtException", (e) => fault("uncaught exception", e));
 process.on("unhandledRejection", (e) => fault("unhandled rejection", e));
 
-// The emulator's console output holds the shell's colour escapes.
 // The autoexec's last line as it prints (not as the shell echoes it).
 const DONE = /(^|[^ ])XK-SESSION-DONE/m;
 
@@ -138,9 +146,9 @@ async function main() {
   ci.events().onMessage((type, ...args) => {
     const text = args.map(String).join(" ");
     log("[" + type + "] " + text + "\n");
-    if (/RuntimeError|Aborted|abort\(/.test(text)) fault("emulator message", text);
+    if (/RuntimeError|Aborted|abort\(/.test(text)) end(EXIT_FAULT, "emulator message", text);
   });
-  ci.events().onExit(() => fault("emulator exit", "the emulator ended before the session finished"));
+  ci.events().onExit(() => end(EXIT_ERROR, "emulator exit", "the emulator ended before the session finished"));
 
   // Asking the emulator for its files while the session runs can upset
   // the open files of the program that runs (a fault when DOS closes them),

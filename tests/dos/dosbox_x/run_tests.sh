@@ -28,6 +28,7 @@ set -uo pipefail
 XKX_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XK_DOS_LIB=1 source "$XKX_HERE/../run_tests.sh"
 
+XK_EMU_NAME=DOSBox-X
 XKX_CYCLES=${XK_DOSBOX_X_CYCLES:-20000}
 XKX_RETRIES=${XK_DOSBOX_X_RETRIES:-3}
 XKX_TIMEOUT=${XK_DOSBOX_X_TIMEOUT:-120}
@@ -74,6 +75,7 @@ xkx_run() {
     [ $rc -eq 3 ] || break
     faults=$((faults + 1))
     cp "$dir/dosbox_x.log" "$dir/fault$faults.log" 2>/dev/null
+    cp "$dir/driver.err" "$dir/fault$faults.err" 2>/dev/null
     [ $faults -le "$XKX_RETRIES" ] || break
   done
   echo "$rc $faults $((($(date +%s%N) - t0) / 1000000))" >"$dir/session.rc"
@@ -88,11 +90,13 @@ xkx_session_ok() {
   if [ "$faults" -gt 0 ]; then
     XKX_FAULTS=$((XKX_FAULTS + faults))
     XKX_FAULT_LIST="$XKX_FAULT_LIST $name:$faults"
-    echo "note - $what: DOSBox-X faulted $faults time(s), run again: $(tail -1 "$XK_RUN_DIR/$name/driver.err")"
   fi
   if [ "$rc" = 0 ]; then
     local retried=
-    [ "$faults" -gt 0 ] && retried=", after $faults retries"
+    if [ "$faults" -gt 0 ]; then
+      retried=", after $faults retries"
+      echo "note - $what: DOSBox-X faulted $faults time(s), the session was run again: $(head -1 "$XK_RUN_DIR/$name/fault1.err")"
+    fi
     ok "$what: DOSBox-X session finished (${ms} ms$retried)"
     return 0
   fi
