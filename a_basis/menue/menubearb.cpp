@@ -16,8 +16,8 @@ enum : uint8_t {
 // The boxes by number; those about one menu name it as their second text.
 const char* const kMeldung[] = {
     "Sie haben zu wenig Funktionen zu ihren Menuetexten",
-    "Sie haben zu viel Funktionen zu ihren Menuetexten\n\noder die Endekennung bei den "
-    "Funktionen vergessen.",
+    ("Sie haben zu viel Funktionen zu ihren Menuetexten\n\noder die Endekennung bei den "
+     "Funktionen vergessen."),
     "Es ist gar kein Menue offen.\n\n Was soll ich zu machen ?",
     "Dieses Menue ist gar nicht offen.\n\n Wie soll ich es zu machen ?",
     "Es ist gar kein Menue offen.\n\n Wo soll ich testen ?",
