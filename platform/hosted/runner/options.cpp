@@ -6,6 +6,7 @@
 
 #include "platform/hosted/runner/cp437.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
 
 namespace runner {
 
@@ -438,8 +439,11 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
     } else if (a.value == "dosbox") {
       o.profile = sim::dosbox_profile();
       tool_block(&o.profile.dos);
+    } else if (a.value == "dosbox-x") {
+      o.profile = sim::dosbox_x_profile();
+      tool_block(&o.profile.dos);
     } else {
-      return fail(error, "--machine=" + shown(a.value) + ": expected default or dosbox");
+      return fail(error, "--machine=" + shown(a.value) + ": expected default, dosbox or dosbox-x");
     }
   }
 
@@ -551,8 +555,9 @@ const char* help_text() {
          "\n"
          "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
          "extended memory, the rest of 640 KB conventional memory free behind the tool):\n"
-         "  --machine=default|dosbox   preset; dosbox = DOSBox 0.74 as measured\n"
-         "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule)\n"
+         "  --machine=default|dosbox|dosbox-x  preset; dosbox = DOSBox 0.74 as measured\n"
+         "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule);\n"
+         "                             dosbox-x = DOSBox-X at memsize 1024 (1047488 KB free)\n"
          "  --xms=3.0|2.0|none         XMS driver version, or no driver\n"
          "  --xms-revision=HEX         driver revision reported by function 00h\n"
          "  --xms-free=SIZE[,SIZE...]  free blocks of extended memory in address order,\n"
