@@ -5,8 +5,9 @@
 # screens cell for cell with the same programs on the simulated PC with
 # DOSBox-X's figures: XMSKAPPE's scenarios of xk_scenarios.txt (each run's
 # XMS outcome read by DOSINFO.EXE in the same DOS session) and ABDEMO.
-# The probes, the recorder and the screen dumps are the DOSBox harness's
-# (tests/dos/run_tests.sh, whose functions this one uses).
+# HELLO and SELFTEST run as in DOSBox. The probes, the recorder and the
+# screen dumps are the DOSBox harness's (tests/dos/run_tests.sh, whose
+# functions this one uses).
 #
 # A fault of the emulator itself (a WebAssembly RuntimeError: that build
 # sometimes dies inside DOS's file closing) is a harness fault: the session
@@ -118,6 +119,48 @@ probe_section() {
 
 # xms88 <section text>: "largest total" of function 88h.
 xms88() { awk '$1 == "XMS" && $2 == "88h" { print $4, $6 }' <<<"$1"; }
+
+# ---- HELLO and SELFTEST -------------------------------------------------------
+
+# The run time and the machine self-check in DOSBox-X, as in DOSBox 0.74:
+# HELLO's own checks, arguments, keys typed by KEYS.EXE, exit code 42 and
+# its red H in the top-left cell (its short report goes into a file, so
+# that the screen stays as it left it); SELFTEST's "N passed, 0 failed"
+# on the console (the console shows redirected output too), exit 0.
+xkx_hello_selftest() {
+  local ems=$1
+  xkx_run "x_hello_ems_$ems" 1024 "$ems" "KEYS 1E61 011B" "HELLO ab  /max=512 > OUT.TXT" \
+    "IF ERRORLEVEL 42 IF NOT ERRORLEVEL 43 ECHO EXIT 42>EXIT.TXT" "SCRDUMP SCREEN.DMP"
+  xkx_run "x_selftest_ems_$ems" 1024 "$ems" "SELFTEST" \
+    "$(exit_code_lines EXIT.TXT | head -1)" "$(exit_code_lines EXIT.TXT | tail -1)"
+}
+
+xkx_hello_selftest_check() {
+  local ems=$1 what="hello in DOSBox-X ems=$1" dir="$XK_RUN_DIR/x_hello_ems_$1"
+  local out="$dir/c/OUT.TXT" last
+  if xkx_session_ok "x_hello_ems_$ems" "$what"; then
+    file_has "$dir/c/EXIT.TXT" "EXIT 42" && ok "$what: exit code 42" || not_ok "$what: exit code"
+    tr -d '\r' <"$out" | grep -Eqx '[1-9][0-9]* passed, 0 failed' && ok "$what: own checks" ||
+      { not_ok "$what: own checks"; tr -d '\r' <"$out" | sed 's/^/    /'; }
+    file_has "$out" "arg 1=[ab]" && file_has "$out" "arg 2=[/max=512]" &&
+      tr -d '\r' <"$out" | grep -q '^HELLO argc=3 argv0=C:\\HELLO.EXE$' &&
+      ok "$what: argc/argv from the PSP and the environment" || not_ok "$what: argv"
+    file_has "$out" "typed 1E61 11B" && ok "$what: keys typed by KEYS.EXE" || not_ok "$what: typed keys"
+    scr_to_text "$dir/c/SCREEN.DMP" >"$dir/screen.txt" 2>/dev/null
+    grep -q '^01|H' "$dir/screen.txt" && sed -n '/^attributes:/,$p' "$dir/screen.txt" | grep -q '^01 4F' &&
+      ok "$what: screen dump shows HELLO's red H in the top-left cell" || not_ok "$what: screen dump"
+  fi
+  what="selftest in DOSBox-X ems=$ems" dir="$XK_RUN_DIR/x_selftest_ems_$ems"
+  xkx_session_ok "x_selftest_ems_$ems" "$what" || return
+  last=$(tr -d '\r' <"$dir/console.txt" | grep ' passed, ' | tail -1)
+  if [[ "$last" =~ ^([0-9]+)\ passed,\ 0\ failed$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    ok "$what: $last"
+  else
+    not_ok "$what: last line '$last'"
+    tr -d '\r' <"$dir/console.txt" | grep -v '^ok' | sed 's/^/    /'
+  fi
+  file_has "$dir/c/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0" || not_ok "$what: exit code not 0"
+}
 
 # ---- ABDEMO -------------------------------------------------------------------
 
@@ -333,6 +376,10 @@ xkx_main() {
     XK_DOS_FILES="$XK_DEMO_KEYS" xkx_run "x_abdemo_ems_$ems" 1024 $ems \
       "REC ABDEMO.KEY" "ABDEMO" "RECDUMP" &
   done
+  for ems in false true; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+    xkx_hello_selftest $ems &
+  done
   for s in "${XKX_SESSIONS[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xkx_dosbox_x "$s" &
@@ -342,6 +389,7 @@ xkx_main() {
   wait
 
   xkx_report
+  for ems in false true; do xkx_hello_selftest_check $ems; done
   for ems in false true; do xkx_abdemo_check $ems; done
   for s in "${XKX_SESSIONS[@]}"; do xkx_check "$s"; done
   echo "DOSBox-X: $XKX_FAULTS emulator faults, each session that faulted run again${XKX_FAULT_LIST:+ (session:faults$XKX_FAULT_LIST)}; $(($(date +%s) - t0)) s"
