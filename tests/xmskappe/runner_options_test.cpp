@@ -75,7 +75,11 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(o.profile.xms.placement, sim::XmsPlacement::kBestFit);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kKeep);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
-         EXPECT_EQ(o.profile.dos.free_paragraphs, d.dos.free_paragraphs);
+         // DOSBox's conventional memory, measured with another program: the
+         // tool's own block in it, as on the default machine.
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
        }},
       {{"--machine=dosbox-x"}, [](const Options& o) {
          const sim::Profile d = sim::dosbox_x_profile();
