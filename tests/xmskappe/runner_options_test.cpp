@@ -88,7 +88,9 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(o.profile.xms.hma);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kPlus256);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
-         EXPECT_EQ(o.profile.dos.free_paragraphs, d.dos.free_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
        }},
       {{"--machine=dosbox-x", "--xms-free=1047104K"}, [](const Options& o) {
          EXPECT_EQ(o.profile.xms.free_kb, 1047104u);

@@ -4,7 +4,8 @@
 # run_dosbox_x.js) at fixed cycles, with EMS off and on, and compares their
 # screens cell for cell with the same programs on the simulated PC with
 # DOSBox-X's figures: XMSKAPPE's scenarios of xk_scenarios.txt (each run's
-# XMS outcome read by DOSINFO.EXE in the same DOS session) and ABDEMO.
+# XMS outcome read by DOSINFO.EXE in the same DOS session), ABDEMO and
+# ABMENU.
 # HELLO and SELFTEST run as in DOSBox. The probes, the recorder and the
 # screen dumps are the DOSBox harness's (tests/dos/run_tests.sh, whose
 # functions this one uses).
@@ -162,30 +163,43 @@ xkx_hello_selftest_check() {
   file_has "$dir/c/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0" || not_ok "$what: exit code not 0"
 }
 
-# ---- ABDEMO -------------------------------------------------------------------
+# ---- ABDEMO and ABMENU -------------------------------------------------------
 
-xkx_abdemo_sim() {
-  local out="$XK_RUN_DIR/x_abdemo_sim"
+# The demo programs under the recorder with their key scripts
+# (tests/dos/<prog>.key), against build/<prog> on the simulated PC with
+# DOSBox-X's figures: every screen cell for cell. ABMENU once it is built.
+XKX_DEMOS=(abdemo)
+
+xkx_demo_sim() {
+  local prog=$1 out="$XK_RUN_DIR/x_${1}_sim"
   rm -rf "$out"
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --machine=dosbox-x --keys="$XK_DEMO_KEYS" \
-    --record="$out" >"$XK_RUN_DIR/x_abdemo_sim.log" 2>&1; then
-    ok "abdemo on the simulated PC (--machine=dosbox-x) ran to its end"
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$prog.key" \
+    --record="$out" >"$out.log" 2>&1; then
+    ok "$prog on the simulated PC (--machine=dosbox-x) ran to its end"
   else
-    not_ok "abdemo on the simulated PC (--machine=dosbox-x) failed"
-    sed 's/^/    /' "$XK_RUN_DIR/x_abdemo_sim.log" | tail -20
+    not_ok "$prog on the simulated PC (--machine=dosbox-x) failed"
+    sed 's/^/    /' "$out.log" | tail -20
   fi
-  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC (--machine=dosbox-x)"
+  check_recinfo "$out/RECINFO.TXT" "$prog on the simulated PC (--machine=dosbox-x)"
 }
 
-xkx_abdemo_check() {
-  local ems=$1 name="x_abdemo_ems_$1"
-  local d="$XK_RUN_DIR/$name/c" what="abdemo in DOSBox-X ems=$1"
+xkx_demo_run() {
+  local prog=$1 ems=$2 exe key
+  exe=$(tr a-z A-Z <<<"$prog")
+  key="$exe.KEY"
+  XK_DOS_FILES="$XK_SRC/tests/dos/$prog.key" xkx_run "x_${prog}_ems_$ems" 1024 "$ems" \
+    "REC $key" "$exe" "RECDUMP"
+}
+
+xkx_demo_check() {
+  local prog=$1 ems=$2 name="x_${1}_ems_$2"
+  local d="$XK_RUN_DIR/$name/c" what="$prog in DOSBox-X ems=$2"
   xkx_session_ok "$name" "$what" || return
   tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep -q '^REC: resident' &&
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
-  compare_screens "$d" "$XK_RUN_DIR/x_abdemo_sim" "$what against the simulated PC (--machine=dosbox-x)"
+  compare_screens "$d" "$XK_RUN_DIR/x_${prog}_sim" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
 # ---- XMSKAPPE -----------------------------------------------------------------
@@ -371,10 +385,13 @@ xkx_main() {
   t0=$(date +%s)
 
   # Every DOSBox-X session at once (at most $jobs), the simulated PC meanwhile.
-  for ems in false true; do
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-    XK_DOS_FILES="$XK_DEMO_KEYS" xkx_run "x_abdemo_ems_$ems" 1024 $ems \
-      "REC ABDEMO.KEY" "ABDEMO" "RECDUMP" &
+  [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ] && XKX_DEMOS+=(abmenu)
+  local prog
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+      xkx_demo_run "$prog" $ems &
+    done
   done
   for ems in false true; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
@@ -384,13 +401,15 @@ xkx_main() {
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xkx_dosbox_x "$s" &
   done
-  xkx_abdemo_sim
+  for prog in "${XKX_DEMOS[@]}"; do xkx_demo_sim "$prog"; done
   for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
   wait
 
   xkx_report
   for ems in false true; do xkx_hello_selftest_check $ems; done
-  for ems in false true; do xkx_abdemo_check $ems; done
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do xkx_demo_check "$prog" $ems; done
+  done
   for s in "${XKX_SESSIONS[@]}"; do xkx_check "$s"; done
   echo "DOSBox-X: $XKX_FAULTS emulator faults, each session that faulted run again${XKX_FAULT_LIST:+ (session:faults$XKX_FAULT_LIST)}; $(($(date +%s) - t0)) s"
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
