@@ -15,7 +15,8 @@
 # is run again from a fresh drive, at most $XK_DOSBOX_X_RETRIES times (default
 # 3); the retries are counted and listed at the end, and a session that
 # never finishes fails. Programs of the sessions print into the console
-# (run_dosbox_x.js --console) rather than into redirected files, which
+# or into NUL, which the driver's console output shows as well
+# (run_dosbox_x.js --console), rather than into redirected files, which
 # provoke that fault.
 #
 #   tests/dos/dosbox_x/run_tests.sh build/dos [build]
@@ -125,12 +126,13 @@ xms88() { awk '$1 == "XMS" && $2 == "88h" { print $4, $6 }' <<<"$1"; }
 
 # The run time and the machine self-check in DOSBox-X, as in DOSBox 0.74:
 # HELLO's own checks, arguments, keys typed by KEYS.EXE, exit code 42 and
-# its red H in the top-left cell (its short report goes into a file, so
-# that the screen stays as it left it); SELFTEST's "N passed, 0 failed"
-# on the console (the console shows redirected output too), exit 0.
+# its red H in the top-left cell (its report goes to NUL, so that the
+# screen stays as it left it: the console output that the driver keeps
+# shows what a program writes to NUL too); SELFTEST's "N passed, 0
+# failed", exit 0.
 xkx_hello_selftest() {
   local ems=$1
-  xkx_run "x_hello_ems_$ems" 1024 "$ems" "KEYS 1E61 011B" "HELLO ab  /max=512 > OUT.TXT" \
+  xkx_run "x_hello_ems_$ems" 1024 "$ems" "KEYS 1E61 011B" "HELLO ab  /max=512 > NUL" \
     "IF ERRORLEVEL 42 IF NOT ERRORLEVEL 43 ECHO EXIT 42>EXIT.TXT" "SCRDUMP SCREEN.DMP"
   xkx_run "x_selftest_ems_$ems" 1024 "$ems" "SELFTEST" \
     "$(exit_code_lines EXIT.TXT | head -1)" "$(exit_code_lines EXIT.TXT | tail -1)"
@@ -138,17 +140,17 @@ xkx_hello_selftest() {
 
 xkx_hello_selftest_check() {
   local ems=$1 what="hello in DOSBox-X ems=$1" dir="$XK_RUN_DIR/x_hello_ems_$1"
-  local out="$dir/c/OUT.TXT" last
+  local out="$dir/console.txt" last
   if xkx_session_ok "x_hello_ems_$ems" "$what"; then
     file_has "$dir/c/EXIT.TXT" "EXIT 42" && ok "$what: exit code 42" || not_ok "$what: exit code"
-    tr -d '\r' <"$out" | grep -Eqx '[1-9][0-9]* passed, 0 failed' && ok "$what: own checks" ||
+    tr -d '\r' <"$out" | grep -Ex '[1-9][0-9]* passed, 0 failed' >/dev/null && ok "$what: own checks" ||
       { not_ok "$what: own checks"; tr -d '\r' <"$out" | sed 's/^/    /'; }
     file_has "$out" "arg 1=[ab]" && file_has "$out" "arg 2=[/max=512]" &&
-      tr -d '\r' <"$out" | grep -q '^HELLO argc=3 argv0=C:\\HELLO.EXE$' &&
+      tr -d '\r' <"$out" | grep '^HELLO argc=3 argv0=C:\\HELLO.EXE$' >/dev/null &&
       ok "$what: argc/argv from the PSP and the environment" || not_ok "$what: argv"
     file_has "$out" "typed 1E61 11B" && ok "$what: keys typed by KEYS.EXE" || not_ok "$what: typed keys"
     scr_to_text "$dir/c/SCREEN.DMP" >"$dir/screen.txt" 2>/dev/null
-    grep -q '^01|H' "$dir/screen.txt" && sed -n '/^attributes:/,$p' "$dir/screen.txt" | grep -q '^01 4F' &&
+    grep -q '^01|H' "$dir/screen.txt" && sed -n '/^attributes:/,$p' "$dir/screen.txt" | grep '^01 4F' >/dev/null &&
       ok "$what: screen dump shows HELLO's red H in the top-left cell" || not_ok "$what: screen dump"
   fi
   what="selftest in DOSBox-X ems=$ems" dir="$XK_RUN_DIR/x_selftest_ems_$ems"
@@ -195,7 +197,7 @@ xkx_demo_check() {
   local prog=$1 ems=$2 name="x_${1}_ems_$2"
   local d="$XK_RUN_DIR/$name/c" what="$prog in DOSBox-X ems=$2"
   xkx_session_ok "$name" "$what" || return
-  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep -q '^REC: resident' &&
+  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
