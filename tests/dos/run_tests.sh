@@ -216,6 +216,8 @@ test_selftest() {
 # every screen cell for cell, characters, attributes and the header.
 XK_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
+# ABMENU, the interactive program, walked through every item the same way.
+XK_MENU_KEYS="$XK_SRC/tests/dos/abmenu.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -305,38 +307,45 @@ compare_screens() {
   fi
 }
 
-# The simulated PC's recording, once for both DOSBox runs.
+# The simulated PC's recording, once for both DOSBox runs:
+# record_sim [program key-file] (default: abdemo and its keys).
 record_sim() {
-  local out="$XK_RUN_DIR/abdemo_sim"
+  local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
+  local out="$XK_RUN_DIR/${prog}_sim"
   rm -rf "$out"
-  if [ ! -x "$XK_HOSTED_BUILD/abdemo" ]; then
-    not_ok "abdemo on the simulated PC: $XK_HOSTED_BUILD/abdemo not built"
+  if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
+    not_ok "$prog on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --keys="$XK_DEMO_KEYS" --record="$out" \
-    >"$XK_RUN_DIR/abdemo_sim.log" 2>&1; then
-    ok "abdemo on the simulated PC ran to its end"
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" \
+    >"$XK_RUN_DIR/${prog}_sim.log" 2>&1; then
+    ok "$prog on the simulated PC ran to its end"
   else
-    not_ok "abdemo on the simulated PC failed"
-    sed 's/^/    /' "$XK_RUN_DIR/abdemo_sim.log" | tail -20
+    not_ok "$prog on the simulated PC failed"
+    sed 's/^/    /' "$XK_RUN_DIR/${prog}_sim.log" | tail -20
   fi
-  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC"
+  check_recinfo "$out/RECINFO.TXT" "$prog on the simulated PC"
 }
 
+# test_abdemo <ems> [program key-file rec-options]: the program in DOSBox
+# under REC.EXE against its recording on the simulated PC (default: abdemo).
 test_abdemo() {
-  local ems=$1 name="abdemo_ems_$1"
+  local ems=$1 prog=${2:-abdemo} keys=${3:-$XK_DEMO_KEYS} recopt=${4:-}
+  local name="${prog}_ems_$1" exe key
+  exe=$(echo "$prog" | tr '[:lower:]' '[:upper:]')
+  key=$(basename "$keys" | tr '[:lower:]' '[:upper:]')
   local d="$XK_RUN_DIR/$name/c"
-  XK_DOS_FILES="$XK_DEMO_KEYS" dos_run "$name" "$ems" \
-    "REC ABDEMO.KEY > REC.TXT" \
-    "ABDEMO" \
+  XK_DOS_FILES="$keys" dos_run "$name" "$ems" \
+    "REC $recopt $key > REC.TXT" \
+    "$exe" \
     "RECDUMP"
   local rc=$?
-  [ $rc -eq 0 ] && ok "abdemo ems=$ems: DOSBox ended in time" || not_ok "abdemo ems=$ems: DOSBox rc=$rc"
+  [ $rc -eq 0 ] && ok "$prog ems=$ems: DOSBox ended in time" || not_ok "$prog ems=$ems: DOSBox rc=$rc"
   tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' &&
-    ok "abdemo ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
-    { not_ok "abdemo ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
-  check_recinfo "$d/RECINFO.TXT" "abdemo ems=$ems in DOSBox"
-  compare_screens "$d" "$XK_RUN_DIR/abdemo_sim" "abdemo ems=$ems, DOSBox against the simulated PC"
+    ok "$prog ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
+    { not_ok "$prog ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
+  check_recinfo "$d/RECINFO.TXT" "$prog ems=$ems in DOSBox"
+  compare_screens "$d" "$XK_RUN_DIR/${prog}_sim" "$prog ems=$ems, DOSBox against the simulated PC"
 }
 
 # The machine's figures, as the DOSBox profile of the simulated PC copies
@@ -581,15 +590,17 @@ main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   record_sim
+  record_sim abmenu "$XK_MENU_KEYS"
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
     test_abdemo $ems
+    test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     report_dosinfo $ems
   done
   report_bench
