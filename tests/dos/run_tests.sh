@@ -348,6 +348,27 @@ test_abdemo() {
   compare_screens "$d" "$XK_RUN_DIR/${prog}_sim" "$prog ems=$ems, DOSBox against the simulated PC"
 }
 
+# ABMENU's deepest stack use over its whole walk (the editor's help inside
+# a number box, the diagnostic view over a box): the start-up fills the
+# stack with a pattern and, with XKSTAPEL set, reports how much of it was
+# overwritten; the stack must hold at least twice that. The recorder's
+# INT 16h handler runs on the program's stack too and is counted.
+test_stack() {
+  local d="$XK_RUN_DIR/abmenu_stack/c" line used size
+  XK_DOS_FILES="$XK_MENU_KEYS" dos_run abmenu_stack false \
+    "SET XKSTAPEL=1" \
+    "REC /K:448 ABMENU.KEY > REC.TXT" \
+    "ABMENU > STAPEL.TXT"
+  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
+  used=$(echo "$line" | awk '{ print $4 }')
+  size=$(echo "$line" | awk '{ print $6 }')
+  if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
+    ok "abmenu: $line, at most half of it"
+  else
+    not_ok "abmenu: stack report '$line'"
+  fi
+}
+
 # The machine's figures, as the DOSBox profile of the simulated PC copies
 # them (report only).
 report_dosinfo() {
@@ -364,6 +385,12 @@ report_bench() {
   local d="$XK_RUN_DIR/abbench/c"
   XK_DOSBOX_CYCLES="fixed ${XK_BENCH_CYCLES:-20000}" dos_run abbench false "ABBENCH 200 > BENCH.TXT"
   echo "--- ABBENCH.EXE, DOSBox cycles=fixed ${XK_BENCH_CYCLES:-20000} (report only) ---"
+  tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
+  echo "--- end ---"
+  # About a 386SX: a one-character anzt there should take no more than 1 ms.
+  d="$XK_RUN_DIR/abbench3000/c"
+  XK_DOSBOX_CYCLES="fixed 3000" dos_run abbench3000 false "ABBENCH 10 > BENCH.TXT"
+  echo "--- ABBENCH.EXE, DOSBox cycles=fixed 3000 (report only) ---"
   tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
   echo "--- end ---"
 }
@@ -603,6 +630,7 @@ main() {
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     report_dosinfo $ems
   done
+  test_stack
   report_bench
   test_xmskappe
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
