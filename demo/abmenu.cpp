@@ -160,8 +160,9 @@ void zustand() {
 
 void hauptbild() {
   cls(1, 15, O);
-  menuwag(kHaupt, 1, 1, O, 1, 1, 15, 14, 11, 1, O);
-  anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1, 8,
+  menuwag(kHaupt, 1, 1, O, 1, 7, 0, 4, 1, 1, O);
+  anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1,
+       static_cast<int16_t>(vga.bZeilen - 4),
        static_cast<int16_t>(vga.wSpalten), 1, 1, 11, O, O, O);
   anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten),
        1, 1, 14, O, O, ANZ_SCHNEIDEN);
