@@ -11,6 +11,7 @@ all: hosted dos
 
 deps:
 	@tools/ensure-deps
+	@tools/ensure-dosbox-x
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXK_TARGET=hosted
@@ -35,9 +36,10 @@ unit: hosted
 selftest: hosted
 	$(BUILD)/selftest
 
-# The DOSBox runs compare ABDEMO's screens with build/abdemo's (hosted).
+# The DOSBox runs compare ABDEMO's screens with build/abdemo's (hosted);
+# DOSBox 0.74 and DOSBox-X run at once (tests/dos/dosbox_x/both.sh).
 dostest: dos hosted
-	tests/dos/run_tests.sh $(DOS_BUILD) $(BUILD)
+	tests/dos/dosbox_x/both.sh $(DOS_BUILD) $(BUILD)
 
 test: deps
 	$(MAKE) unit

@@ -20,5 +20,6 @@ constexpr int16_t YES = 1;
 #include "a_basis/input/eingabe.h"
 #include "a_basis/input/taste.h"
 #include "a_basis/messages/meldung.h"
+#include "a_basis/menue/menue.h"
 #include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm.h"

@@ -6,7 +6,10 @@
 // the next script key when the BIOS buffer is empty (through AH=05h of the
 // old handler) and chains on. The program under test gets no help.
 //
-//   abdemo [--keys=FILE] [--record=DIR] [program arguments...]
+//   abdemo [--machine=dosbox|dosbox-x] [--keys=FILE] [--record=DIR]
+//          [program arguments...]
+//
+// --machine picks the figures: DOSBox 0.74's (the default) or DOSBox-X's.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
 // capture and recorder files (platform/hosted/runner/screens.h).
@@ -22,6 +25,7 @@
 
 #include "platform/bda.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
 #include "platform/hosted/runner/screens.h"
 #include "platform/sim/pc.h"
 #include "tests/dos/screen_record.h"
@@ -134,8 +138,13 @@ bool load_keys(const char* path) {
 int main(int argc, char** argv) {
   std::vector<char*> rest = {argv[0]};
   const char* keys = nullptr;
+  sim::Profile profile = sim::dosbox_profile();
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--keys=", 7) == 0) {
+    if (strcmp(argv[i], "--machine=dosbox") == 0) {
+      profile = sim::dosbox_profile();
+    } else if (strcmp(argv[i], "--machine=dosbox-x") == 0) {
+      profile = sim::dosbox_x_profile();
+    } else if (strncmp(argv[i], "--keys=", 7) == 0) {
       keys = argv[i] + 7;
     } else if (strncmp(argv[i], "--record=", 9) == 0) {
       g_rec.dir = argv[i] + 9;
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  sim::set_default_profile(sim::dosbox_profile());
+  sim::set_default_profile(profile);
   g_rec.pc = &sim::current();
   sim::Pc& pc = *g_rec.pc;
   g_rec.old16 = static_cast<FarProc>(pc.mem.rd16(0, 0x16 * 4)) |

@@ -266,7 +266,8 @@ show_screen() {
 
 # compare_screens <dosbox-dir> <sim-dir> <label>: screen i of one side
 # against screen i of the other; each that differs (or exists on one side
-# only) is printed from both sides.
+# only) is printed from both sides. $XK_EMU_NAME names the emulator's side
+# (default DOSBox).
 compare_screens() {
   local dos=$1 sim=$2 what=$3
   local nd ns n
@@ -286,18 +287,18 @@ compare_screens() {
     fi
     bad=$((bad + 1))
     echo "--- $what: screen $i ($name) differs"
-    show_screen "DOSBox" "$dos/$name"
+    show_screen "${XK_EMU_NAME:-DOSBox}" "$dos/$name"
     show_screen "simulated PC" "$sim/$name"
     if [ -f "$dos/$name" ] && [ -f "$sim/$name" ]; then
-      echo "differing lines (< DOSBox, > simulated PC):"
+      echo "differing lines (< ${XK_EMU_NAME:-DOSBox}, > simulated PC):"
       diff <(scr_to_text "$dos/$name") <(scr_to_text "$sim/$name") | grep '^[<>]' | sed 's/^/  /'
-      echo "differing cells (1-based; character and attribute in hex; DOSBox / simulated PC):"
+      echo "differing cells (1-based; character and attribute in hex; ${XK_EMU_NAME:-DOSBox} / simulated PC):"
       cell_diff "$dos/$name" "$sim/$name" | sed 's/^/  /'
     fi
     i=$((i + 1))
   done
   if [ "$nd" -ne "$ns" ]; then
-    not_ok "$what: $nd screens in DOSBox, $ns on the simulated PC ($bad differ)"
+    not_ok "$what: $nd screens in ${XK_EMU_NAME:-DOSBox}, $ns on the simulated PC ($bad differ)"
   elif [ $bad -eq 0 ]; then
     ok "$what: all $nd screens equal cell for cell"
   else

@@ -27,6 +27,9 @@ void library_reset() {
   memtest = 1;
   maxmemfrei = 0;
   minmemfrei = 0x7FFFFFFF;
+  // The open-menu list.
+  sMenuOffen = platform::FarPtr();
+  bMenuAnz = 0;
   // The tool's records.
   sXms = XMS_ZUSTAND{};
   lAdrXms = 0;

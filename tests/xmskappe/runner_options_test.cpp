@@ -8,6 +8,7 @@
 
 #include "platform/hosted/runner/options.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
 
 namespace {
 
@@ -74,7 +75,26 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(o.profile.xms.placement, sim::XmsPlacement::kBestFit);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kKeep);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
-         EXPECT_EQ(o.profile.dos.free_paragraphs, d.dos.free_paragraphs);
+         // DOSBox's conventional memory, measured with another program: the
+         // tool's own block in it, as on the default machine.
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
+       }},
+      {{"--machine=dosbox-x"}, [](const Options& o) {
+         const sim::Profile d = sim::dosbox_x_profile();
+         EXPECT_EQ(o.profile.xms.free_kb, 1047488u);  // memsize 1024, EMS off
+         EXPECT_EQ(o.profile.xms.handles, 50);
+         EXPECT_TRUE(o.profile.xms.hma);
+         EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kPlus256);
+         EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
+       }},
+      {{"--machine=dosbox-x", "--xms-free=1047104K"}, [](const Options& o) {
+         EXPECT_EQ(o.profile.xms.free_kb, 1047104u);
+         EXPECT_TRUE(o.profile.xms.hma);
        }},
       // The preset first, wherever it stands.
       {{"--xms-free=63296K", "--machine=dosbox"}, [](const Options& o) {
@@ -189,7 +209,7 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--cells=1"}, "--cells takes no value"},
       {{"--help=x"}, "--help takes no value"},
       {{"--xms=3.0", "--xms=2.0"}, "--xms given twice"},
-      {{"--machine=dos"}, "--machine=dos: expected default or dosbox"},
+      {{"--machine=dos"}, "--machine=dos: expected default, dosbox or dosbox-x"},
       {{"--xms=4.0"}, "--xms=4.0: expected 3.0, 2.0 or none"},
       {{"--xms=\x01"}, "--xms=\\x01: expected 3.0, 2.0 or none"},
       // A long value is cut after 60 characters of its printable form.
@@ -326,7 +346,7 @@ TEST(RunnerOptions, Keys) {
 
 TEST(RunnerOptions, HelpNamesEveryOption) {
   const std::string help = runner::help_text();
-  for (const char* name : {"--machine=default|dosbox", "--xms=3.0|2.0|none", "--xms-revision=HEX",
+  for (const char* name : {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
                            "--xms-free=SIZE[,SIZE...]", "--xms-placement=", "--video=vga|mono|ega",
                            "--dos-free=SIZE", "--keys=LIST", "--state=FILE", "--reboot",
                            "--clock=YYYY-MM-DDTHH:MM:SS", "--real-time",

@@ -245,17 +245,50 @@ TEST_F(Runner, NoDriverShowsTheRedBox) {
   EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
 }
 
-TEST_F(Runner, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
-  // 1 GB free, a 64 KB block of another program, 1500 MB free. The target
-  // block goes into the first free block that fits (the 1 GB one, as HIMEM
-  // places it), B takes all of the 1500 MB block, the 1 GB block is free
-  // again.
-  const Outcome o = run({"--xms-free=1G,1500M"});
-  EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(xms_part(o.summary()),
-            "xmskappe: exit code 0 | XMS before: free 2584576 KB, largest 1536000 KB | after: "
-            "free 1048576 KB, largest 1048576 KB | left allocated: handle 1 64 KB locks 0, handle "
-            "3 1536000 KB locks 1");
+TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
+  // Free blocks with a 64 KB block of another program (handle 1) between
+  // them. First fit: the target block goes into the first free block that
+  // fits, B takes the largest one still free; while the largest free block
+  // is above the target, another round follows. The summary lists every
+  // block left allocated; the state screen shows the target as the
+  // largest free block.
+  const struct {
+    Args args;
+    std::string xms;
+  } cases[] = {
+      {{"--xms-free=1G,1500M"},
+       "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1"},
+      {{"--xms-free=1500M,1G"},
+       "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1"},
+      {{"--xms-free=2G,2000M"},
+       "free 4145152 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 2048000 KB locks 1, handle 4 1052672 KB locks 1"},
+      {{"--xms-free=2G,1G"},
+       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1052672 KB locks 1, handle 4 1048576 KB locks 1"},
+      {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
+       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1"},
+      {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
+       "free 2969600 KB, largest 1536000 KB | after: free 831488 KB, largest 524288 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
+       "handle 5 1011712 KB locks 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    Args a = {"--keys=Enter", "--screens=waits"};
+    a.insert(a.end(), c.args.begin(), c.args.end());
+    a.push_back("/ra");
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS before: " + c.xms);
+    const auto s = o.screens();
+    ASSERT_EQ(s.size(), 2u) << o.out;
+    const uint32_t ziel = c.args.back() == "/max=512" ? 524288 : 1044480;
+    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", ziel))) << o.out;
+  }
 }
 
 TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
@@ -276,8 +309,16 @@ TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===") << "the screen it waits on";
   EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  // No --keys: the run is scripted because this is no terminal, and says so.
   const std::string first = o.err.substr(0, o.err.find('\n'));
-  EXPECT_EQ(first, "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
+  EXPECT_TRUE(std::regex_match(first, std::regex("xmskappe: run ended: the program waits for a key "
+                                                 "\\(screen 0\\) and no --keys were given: standard "
+                                                 "(input|output) is not a terminal, so the run is "
+                                                 "scripted \\(keys from --keys\\)")))
+      << first;
+  const Outcome none = run({"--keys=", "/ra"});
+  EXPECT_EQ(none.err.substr(0, none.err.find('\n')),
+            "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
   EXPECT_EQ(xms_part(o.summary()),
             "xmskappe: exit code none (the run was cut short) | XMS before: free 2097152 KB, "
             "largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left allocated: "

@@ -76,6 +76,7 @@ struct Session {
   std::deque<uint16_t> pending;      // keys the ring had no room for
   Shot shown;                        // what the terminal shows
   bool repaint = true;               // the terminal must be painted anew
+  bool told_small = false;           // the note that the terminal crops the screen was given
   uint64_t last_draw = 0, last_keys = 0;
   std::string locale;                // LC_CTYPE before the session
   int saved_stderr = -1;             // the real standard error
@@ -110,6 +111,18 @@ void paint(const Shot& s) {
       setcchar(&cc, wc, a, static_cast<short>(g.palette.pair(rd.fg, rd.bg)), nullptr);
       mvwadd_wch(stdscr, r, c, &cc);  // the bottom right cell reports ERR, yet is drawn
     }
+  }
+  if ((lines < s.rows || cols < s.cols) && !g.told_small) {
+    // Once: on the terminal's last row until that row is drawn again, and
+    // on standard error, which comes out after the run.
+    g.told_small = true;
+    char note[160];
+    snprintf(note, sizeof note,
+             "the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part is shown",
+             cols, lines, s.cols, s.rows);
+    mvwaddnstr(stdscr, lines - 1, 0, note, cols);
+    mvwchgat(stdscr, lines - 1, 0, -1, A_REVERSE, 0, nullptr);
+    fprintf(stderr, "xmskappe: %s\n", note);
   }
   if (s.cursor != 0 && s.cursor_row < lines && s.cursor_col < cols) {
     wmove(stdscr, s.cursor_row, s.cursor_col);
@@ -195,14 +208,15 @@ void on_signal(int sig) {
   alarm(1);
 }
 
-// Ends the run after a signal, outside the handler.
+// Ends the run after a signal, outside the handler: the terminal is
+// restored and the run unwinds to the runner, which reports it.
 void check_signal() {
   const int sig = g_signal;
   if (sig == 0) return;
   alarm(0);
   finish();
-  fprintf(stderr, "interrupted\n");
-  exit(128 + sig);
+  g_signal = 0;
+  throw Interrupted{sig};
 }
 
 void on_terminate() {
@@ -422,7 +436,11 @@ bool start(sim::Pc& pc) {
 
 }  // namespace
 
-bool terminal_available() { return isatty(0) && isatty(1) && terminal_known(); }
+std::string terminal_refusal() {
+  if (!isatty(0)) return "standard input is not a terminal";
+  if (!isatty(1)) return "standard output is not a terminal";
+  return terminal_unfit();
+}
 
 int run_live(sim::Pc& pc, const std::function<int()>& program) {
   pc.clock.set_real_time();
