@@ -82,6 +82,26 @@ uint8_t hexzahl() {
   return 1;
 }
 
+// An overflow inside a number box: its extra drawing does not fit, so the
+// view opens over the box, and the view asks through a box of its own
+// (the deepest path: a box inside the view inside anzt inside a box).
+uint8_t zu_lang_im_zusatz() {
+  anzt("Dieser Zusatz passt nicht in sein Fenster.", 30, static_cast<int16_t>(vga.bZeilen - 6),
+       10, 1, 4, 15, O, O, O);
+  return 1;
+}
+uint8_t ueberlauf_in_box() {
+  zahl_zeigen(eing_dez("Zahl mit zu langem Zusatz", zu_lang_im_zusatz, 1, 9), false);
+  return 1;
+}
+// An overflow while the view runs only reports itself.
+uint8_t ueberlauf_in_ansicht() {
+  bDebugAktiv = 1;
+  ueberlauf_fenster();
+  bDebugAktiv = 0;
+  return 1;
+}
+
 uint8_t ende() {
   g_ende = true;
   return 1;
@@ -98,7 +118,8 @@ const FarPtr kSpeicher[] = {"Ueberwachung", "U", "Bildschirmspeicher", "B", "Men
 const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2", "28 Zeilen", "8",
                         "50 Zeilen", "5", "", "Bildschirm"};
 const FarPtr kDiagnose[] = {"Text zu lang fuer sein Fenster", "F", "Text zu lang in Spalten", "S",
-                            "Text zu lang fuer den Bildschirm", "B", "", "Diagnose"};
+                            "Text zu lang fuer den Bildschirm", "B", "Ueberlauf in einer Zahlenbox",
+                            "Z", "Ueberlauf in der Ansicht", "A", "", "Diagnose"};
 
 const MENU_FKT kEingabeFkt[] = {textfeld, dezimalzahl, hexzahl, nullptr};
 const MENU_FKT kHilfeFkt[] = {edithilfe, nullptr};
@@ -106,7 +127,7 @@ const MENU_FKT kSpeicherFkt[] = {speiuebmode, bsspeiuebmode, menuspeiuebmode, nu
 const MENU_FKT kBildFkt[] = {blinkmodesetzen, bs_stell_25_zeilen, bs_stell_28_zeilen,
                              bs_stell_50_zeilen, nullptr};
 const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten, ueberlauf_bildschirm,
-                                 nullptr};
+                                 ueberlauf_in_box, ueberlauf_in_ansicht, nullptr};
 
 // A vertical menu below the bar, under its item.
 struct Unter {

@@ -216,8 +216,11 @@ test_selftest() {
 # every screen cell for cell, characters, attributes and the header.
 XK_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
-# ABMENU, the interactive program, walked through every item the same way.
+# ABMENU, the interactive program, walked through every item the same way:
+# the inputs, switches and screen formats, then the diagnostic view (two
+# runs: the recorder holds at most 512 KB of screens).
 XK_MENU_KEYS="$XK_SRC/tests/dos/abmenu.key"
+XK_MENU_DIAG_KEYS="$XK_SRC/tests/dos/abmenu2.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -309,65 +312,76 @@ compare_screens() {
 }
 
 # The simulated PC's recording, once for both DOSBox runs:
-# record_sim [program key-file] (default: abdemo and its keys).
+# record_sim [program key-file] (default: abdemo and its keys). A run is
+# named after its key file.
 record_sim() {
   local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
-  local out="$XK_RUN_DIR/${prog}_sim"
+  local run
+  run=$(basename "$keys" .key)
+  local out="$XK_RUN_DIR/${run}_sim"
   rm -rf "$out"
   if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
-    not_ok "$prog on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
+    not_ok "$run on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
   if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" \
-    >"$XK_RUN_DIR/${prog}_sim.log" 2>&1; then
-    ok "$prog on the simulated PC ran to its end"
+    >"$XK_RUN_DIR/${run}_sim.log" 2>&1; then
+    ok "$run on the simulated PC ran to its end"
   else
-    not_ok "$prog on the simulated PC failed"
-    sed 's/^/    /' "$XK_RUN_DIR/${prog}_sim.log" | tail -20
+    not_ok "$run on the simulated PC failed"
+    sed 's/^/    /' "$XK_RUN_DIR/${run}_sim.log" | tail -20
   fi
-  check_recinfo "$out/RECINFO.TXT" "$prog on the simulated PC"
+  check_recinfo "$out/RECINFO.TXT" "$run on the simulated PC"
 }
 
 # test_abdemo <ems> [program key-file rec-options]: the program in DOSBox
 # under REC.EXE against its recording on the simulated PC (default: abdemo).
 test_abdemo() {
   local ems=$1 prog=${2:-abdemo} keys=${3:-$XK_DEMO_KEYS} recopt=${4:-}
-  local name="${prog}_ems_$1" exe key
+  local run exe key
+  run=$(basename "$keys" .key)
   exe=$(echo "$prog" | tr '[:lower:]' '[:upper:]')
   key=$(basename "$keys" | tr '[:lower:]' '[:upper:]')
+  local name="${run}_ems_$1"
   local d="$XK_RUN_DIR/$name/c"
   XK_DOS_FILES="$keys" dos_run "$name" "$ems" \
     "REC $recopt $key > REC.TXT" \
     "$exe" \
     "RECDUMP"
   local rc=$?
-  [ $rc -eq 0 ] && ok "$prog ems=$ems: DOSBox ended in time" || not_ok "$prog ems=$ems: DOSBox rc=$rc"
+  [ $rc -eq 0 ] && ok "$run ems=$ems: DOSBox ended in time" || not_ok "$run ems=$ems: DOSBox rc=$rc"
   tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' &&
-    ok "$prog ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
-    { not_ok "$prog ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
-  check_recinfo "$d/RECINFO.TXT" "$prog ems=$ems in DOSBox"
-  compare_screens "$d" "$XK_RUN_DIR/${prog}_sim" "$prog ems=$ems, DOSBox against the simulated PC"
+    ok "$run ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
+    { not_ok "$run ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
+  check_recinfo "$d/RECINFO.TXT" "$run ems=$ems in DOSBox"
+  compare_screens "$d" "$XK_RUN_DIR/${run}_sim" "$run ems=$ems, DOSBox against the simulated PC"
 }
 
-# ABMENU's deepest stack use over its whole walk (the editor's help inside
-# a number box, the diagnostic view over a box): the start-up fills the
-# stack with a pattern and, with XKSTAPEL set, reports how much of it was
-# overwritten; the stack must hold at least twice that. The recorder's
-# INT 16h handler runs on the program's stack too and is counted.
+# ABMENU's deepest stack use over each walk (the editor's help inside a
+# number box; a number box whose extra text overflows, the view over it and
+# the editor's help inside the view's choice; an overflow while the view
+# runs): the start-up fills the stack with a pattern and, with XKSTAPEL
+# set, reports how much of it was overwritten; the stack must hold at least
+# twice that. The recorder's INT 16h handler runs on the program's stack too
+# and is counted.
 test_stack() {
-  local d="$XK_RUN_DIR/abmenu_stack/c" line used size
-  XK_DOS_FILES="$XK_MENU_KEYS" dos_run abmenu_stack false \
-    "SET XKSTAPEL=1" \
-    "REC /K:448 ABMENU.KEY > REC.TXT" \
-    "ABMENU > STAPEL.TXT"
-  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
-  used=$(echo "$line" | awk '{ print $4 }')
-  size=$(echo "$line" | awk '{ print $6 }')
-  if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
-    ok "abmenu: $line, at most half of it"
-  else
-    not_ok "abmenu: stack report '$line'"
-  fi
+  local keys run d line used size
+  for keys in "$XK_MENU_KEYS" "$XK_MENU_DIAG_KEYS"; do
+    run=$(basename "$keys" .key)
+    d="$XK_RUN_DIR/${run}_stack/c"
+    XK_DOS_FILES="$keys" dos_run "${run}_stack" false \
+      "SET XKSTAPEL=1" \
+      "REC /K:448 $(basename "$keys" | tr '[:lower:]' '[:upper:]') > REC.TXT" \
+      "ABMENU > STAPEL.TXT"
+    line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
+    used=$(echo "$line" | awk '{ print $4 }')
+    size=$(echo "$line" | awk '{ print $6 }')
+    if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
+      ok "$run: $line, at most half of it"
+    else
+      not_ok "$run: stack report '$line'"
+    fi
+  done
 }
 
 # The machine's figures, as the DOSBox profile of the simulated PC copies
@@ -624,11 +638,13 @@ main() {
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
+  record_sim abmenu "$XK_MENU_DIAG_KEYS"
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
     test_abdemo $ems
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
+    test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
     report_dosinfo $ems
   done
   test_stack
