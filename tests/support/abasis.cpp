@@ -20,6 +20,9 @@ void library_reset() {
   bCendNachIni = 0;
   for (auto& p : sBsStapel) p = platform::FarPtr();
   memset(sAnzStream, 0, sizeof sAnzStream);
+  // Input and the diagnostic view.
+  memset(epuffer, 0, sizeof epuffer);
+  bDebugAktiv = 0;
   speiptr = platform::FarPtr();
   memtest = 1;
   maxmemfrei = 0;
