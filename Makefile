@@ -11,6 +11,7 @@ all: hosted dos
 
 deps:
 	@tools/ensure-deps
+	@tools/ensure-dosbox-x
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXK_TARGET=hosted
@@ -35,9 +36,10 @@ unit: hosted
 selftest: hosted
 	$(BUILD)/selftest
 
-# The DOSBox runs compare ABDEMO's screens with build/abdemo's (hosted).
+# The DOSBox runs compare ABDEMO's screens with build/abdemo's (hosted);
+# DOSBox 0.74 and DOSBox-X run at once (tests/dos/dosbox_x/both.sh).
 dostest: dos hosted
-	tests/dos/run_tests.sh $(DOS_BUILD) $(BUILD)
+	tests/dos/dosbox_x/both.sh $(DOS_BUILD) $(BUILD)
 
 test: deps
 	$(MAKE) unit
@@ -101,7 +103,7 @@ run: hosted
 	$(BUILD)/xmskappe $(ARGS)
 
 # The README's pictures of the help, the state screen and the warning
-# (less than the 1020 MB target free), drawn by the runner.
+# (less than the 1020 MB target free), drawn by the runner, and of ABMENU.
 SHOTS := $(BUILD)/shots
 screenshots: hosted
 	rm -rf $(SHOTS)
@@ -112,6 +114,8 @@ screenshots: hosted
 	cp $(SHOTS)/help/screen-001.png docs/xmskappe-help.png
 	cp $(SHOTS)/state/screen-001.png docs/xmskappe-state.png
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
+	$(BUILD)/abmenu --keys=tests/dos/abmenu.key --png=$(SHOTS)/abmenu >/dev/null
+	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
 
 clean:
 	rm -rf $(BUILD)

@@ -17,8 +17,10 @@ constexpr int16_t YES = 1;
 
 #include "a_basis/display/anzeige.h"
 #include "a_basis/heap/speicher.h"
+#include "a_basis/input/eingabe.h"
 #include "a_basis/input/taste.h"
 #include "a_basis/messages/meldung.h"
+#include "a_basis/menue/menue.h"
 #include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm.h"
 #include "a_basis/time/zeit.h"

@@ -52,4 +52,10 @@ uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n);
 // How many of the n bytes at p, from the last back, equal c.
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
 
+// A near object of the program (one of its tables) as the 32-bit value that
+// a record's far pointer field keeps, and back; 0 is the null pointer. On
+// DOS the value is DS:offset; only near_aus_wert reads it back.
+uint32_t near_als_wert(const void* p);
+const void* near_aus_wert(uint32_t v);
+
 }  // namespace platform

@@ -1,7 +1,8 @@
 // XMSKAPPE: caps the extended memory that Windows 9x finds. Started from
 // AUTOEXEC.BAT; when more than the target is free, it leaves all of the
-// largest free block but the target allocated and locked, and Windows
-// later finds about the target free. Always exit code 0.
+// largest free block but the target allocated and locked (on fragmented
+// memory in rounds, until no free block is larger than the target), and
+// Windows later finds about the target free. Always exit code 0.
 #include "a_basis/a_basis.h"
 #include "platform/runtime.h"
 #include "xmskappe/xms_info.h"
@@ -71,6 +72,10 @@ void warnung() {
   }
 }
 
+// Rounds of the reservation at most; each round that goes on has locked
+// a block of its own (one handle), so the driver's handles end it sooner.
+constexpr uint8_t RUNDEN_MAX = 64;
+
 // Block A of the target size keeps the lowest free memory out of the way
 // while block B takes the rest of the largest free block; B is locked and
 // A given back. Only handles that an allocation returned are locked or
@@ -78,19 +83,30 @@ void warnung() {
 // Windows), and when B cannot be had or locked, everything goes back.
 // After A the largest block is never 0 unless the query failed; a B of
 // 0 KB would only hold a handle until the next reboot.
+// A driver that places A in the lowest free block that fits (HIMEM) can
+// leave A's block, given back, larger than the target, or B can take
+// another block than the one A went to: while the largest free block is
+// still above the target, the next round reserves again. A round that
+// locks nothing ends it.
 void reservieren() {
-  uint16_t a = holspei_xms3(sXms.lUebrig);
-  if (!bErfolgXms) return;
-  holinfo_xms2();
-  holinfo_xms3();
-  if (sXms.lBlock3 != 0) {
-    uint16_t b = holspei_xms3(sXms.lBlock3);
-    if (bErfolgXms) {
-      sperrspei_xms(b);
-      if (!bErfolgXms) speifrei_xms(b);
+  for (uint8_t runde = 0; runde < RUNDEN_MAX && sXms.lBlock3 > sXms.lUebrig; ++runde) {
+    uint16_t a = holspei_xms3(sXms.lUebrig);
+    if (!bErfolgXms) return;
+    holinfo_xms2();
+    holinfo_xms3();
+    uint8_t gesperrt = 0;
+    if (sXms.lBlock3 != 0) {
+      uint16_t b = holspei_xms3(sXms.lBlock3);
+      if (bErfolgXms) {
+        sperrspei_xms(b);
+        gesperrt = bErfolgXms;
+        if (!gesperrt) speifrei_xms(b);
+      }
     }
+    speifrei_xms(a);
+    if (!gesperrt) return;
+    holinfo_xms3();
   }
-  speifrei_xms(a);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@ using platform::FarPtr;
 
 namespace {
 
-// One free-memory figure: the text at column 1 of `zeile`, the value behind it.
-void zahl_zeigen(const char* text, int16_t zeile, int16_t hg, uint32_t wert) {
+// One free-memory figure: the text at column 1 of `zeile`, the value behind
+// it, read after the text is shown (its output took a buffer from the heap).
+void zahl_zeigen(const char* text, int16_t zeile, int16_t hg, const uint32_t* wert) {
   anzt(text, 1, zeile, OHNE_ANGABE, OHNE_ANGABE, hg, 0, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
-  anzv(static_cast<int32_t>(wert), OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
+  anzv(static_cast<int32_t>(*wert), OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
        OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, 0);
 }
 
@@ -29,9 +30,9 @@ uint8_t schalter_um(uint16_t bit) {
 void speireset() {
   if (memtest != 0) {
     zahl_zeigen("kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: ", 1, 12,
-                minmemfrei);
+                &minmemfrei);
     zahl_zeigen("groesster Wert fuer freien Speicher waehrend der gesamten Laufzeit: ", 3, 10,
-                maxmemfrei);
+                &maxmemfrei);
     getch1();
   }
   if (basis.wSpeiAnz == 0) return;

@@ -99,16 +99,18 @@ void getvideokomp(platform::FarPtr puffer) {
     vga.bZeilen = static_cast<uint8_t>(0x4000 / vga.wSpalten);
     bytes = 2u * vga.bZeilen * vga.wSpalten;
   }
-  // Highest usable page: every page 0..max ends within 32 KiB, and the
-  // pages do not overlap (a BIOS may keep a page length shorter than the
-  // screen, e.g. 4096 bytes at 50 rows: then only page 0 is usable);
-  // bCurspos has entries for 8 pages.
+  // Highest usable page: as many whole page lengths as 32 KiB hold, and
+  // no more than the BIOS has; a page then ends within 32 KiB. A BIOS may
+  // keep a page length shorter than the screen (e.g. 4096 bytes at 50
+  // rows): the pages would overlap and the last reach past 32 KiB, so only
+  // page 0 is usable. bCurspos has entries for 8 pages.
   uint8_t anz = vga.bMaxSeite;
   if (anz > MAX_SEITEN) anz = MAX_SEITEN;
   if (anz == 0) anz = 1;
   uint16_t len = vga.wSeitenLaenge;
   uint32_t max = 0;
-  if (len != 0 && len >= bytes) max = (0x8000 - bytes) / len;
+  if (len != 0 && len >= bytes) max = 0x8000u / len;
+  if (max != 0) --max;
   if (max > anz - 1u) max = anz - 1u;
   vga.bMaxSeite = static_cast<uint8_t>(max);
   // The displayed page must be one of them.

@@ -54,6 +54,12 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp)
   xk_dos_exe(ABDEMO ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp ${XK_DOS_CORE_OBJECTS})
   xk_dos_exe(ABBENCH ${CMAKE_SOURCE_DIR}/tests/dos/abbench.cpp ${XK_DOS_CORE_OBJECTS})
 endif()
+# The interactive program of the library: menus, input fields, diagnostics.
+if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp)
+  xk_dos_exe(ABMENU ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp ${XK_DOS_CORE_OBJECTS})
+endif()
 xk_dos_exe(REC ${CMAKE_SOURCE_DIR}/tests/dos/recorder.cpp)
 xk_dos_exe(RECDUMP ${CMAKE_SOURCE_DIR}/tests/dos/recdump.cpp)
 xk_dos_exe(DOSINFO ${CMAKE_SOURCE_DIR}/tests/dos/dosinfo.cpp)
+# The screen cleared by a mode set (the DOSBox-X harness).
+xk_dos_exe(VMODE ${CMAKE_SOURCE_DIR}/tests/dos/vmode.cpp)

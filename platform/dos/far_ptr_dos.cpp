@@ -272,3 +272,18 @@ void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+uint32_t near_als_wert(const void* p) {
+  if (p == nullptr) return 0;
+  return (static_cast<uint32_t>(dos_data_segment()) << 16) |
+         static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+const void* near_aus_wert(uint32_t v) {
+  if (v == 0) return nullptr;
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<uint16_t>(v)));
+}
+
+}  // namespace platform

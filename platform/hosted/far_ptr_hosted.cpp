@@ -2,6 +2,9 @@
 // addresses.
 #include <string.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "platform/hosted/host_memory.h"
 
 namespace platform {
@@ -100,6 +103,35 @@ void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
   if (paras == 0) return;
   memmove(host_addr(FarPtr::at(dst_seg, 0)), host_addr(FarPtr::at(src_seg, 0)),
           static_cast<uint32_t>(paras) << 4);
+}
+
+}  // namespace platform
+
+// Host addresses do not fit 32 bits: each near object handed over gets a
+// number of its own (1, 2, ...), kept for the rest of the process.
+
+namespace platform {
+namespace {
+std::vector<const void*>& nummern() {
+  static std::vector<const void*> v;
+  return v;
+}
+}  // namespace
+
+uint32_t near_als_wert(const void* p) {
+  if (p == nullptr) return 0;
+  static std::unordered_map<const void*, uint32_t> vergeben;
+  uint32_t& nr = vergeben[p];
+  if (nr == 0) {
+    nummern().push_back(p);
+    nr = static_cast<uint32_t>(nummern().size());
+  }
+  return nr;
+}
+
+const void* near_aus_wert(uint32_t v) {
+  if (v == 0 || v > nummern().size()) return nullptr;
+  return nummern()[v - 1];
 }
 
 }  // namespace platform

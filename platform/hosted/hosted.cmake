@@ -73,7 +73,7 @@ endif()
 # The demo program and the machine figures on the simulated PC with DOSBox's
 # figures; their main runs under the screen recorder of the DOSBox
 # comparison (tests/dos/run_tests.sh).
-foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp)
+foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp abmenu:demo/abmenu.cpp)
   string(REPLACE ":" ";" prog ${prog})
   list(GET prog 0 name)
   list(GET prog 1 src)

@@ -1,11 +1,13 @@
 #include "platform/sim/xms.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/sim/pc.h"
@@ -30,6 +32,56 @@ bool parse_u32(const std::string& s, uint32_t* out) {
   if (v > 0xFFFFFFFFu) return false;
   *out = static_cast<uint32_t>(v);
   return true;
+}
+
+enum class Read { kMissing, kRead, kFailed };
+
+// The whole of a state file, which must be a regular file of at most
+// kStateMaxBytes: opened without waiting (a FIFO would block an open for
+// reading until a writer comes), checked, then read with that bound.
+Read read_state(const std::string& path, std::string* text, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read::kMissing;
+    *error = path + ": " + strerror(errno);
+    return Read::kFailed;
+  }
+  struct stat st;
+  const uint32_t limit = XmsDriver::kStateMaxBytes;
+  const std::string too_big = path + ": larger than " + std::to_string(limit) +
+                              " bytes, not an XMS state file";
+  Read r = Read::kRead;
+  if (fstat(fd, &st) != 0) {
+    *error = path + ": " + strerror(errno);
+    r = Read::kFailed;
+  } else if (!S_ISREG(st.st_mode)) {
+    *error = path + ": not a regular file, not an XMS state file";
+    r = Read::kFailed;
+  } else if (st.st_size > static_cast<off_t>(limit)) {
+    *error = too_big;
+    r = Read::kFailed;
+  } else {
+    text->clear();
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = path + ": " + strerror(errno);
+        r = Read::kFailed;
+        break;
+      }
+      if (n == 0) break;
+      text->append(buf, static_cast<size_t>(n));
+      if (text->size() > limit) {  // it grew while being read
+        *error = too_big;
+        r = Read::kFailed;
+        break;
+      }
+    }
+  }
+  close(fd);
+  return r;
 }
 
 std::vector<std::string> split_words(const std::string& line) {
@@ -64,17 +116,56 @@ XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) 
     total_kb_ = static_cast<uint32_t>(offset);
   }
 
-  if (!profile_.state_file.empty()) {
-    FILE* f = fopen(profile_.state_file.c_str(), "r");
-    if (f) {
-      fclose(f);
-      persist_ = load(profile_.state_file, &state_error_);
-    } else if (errno == ENOENT) {
-      persist_ = true;  // first run on this "PC": the file appears with the first change
-    } else {
-      state_error_ = profile_.state_file + ": " + strerror(errno);
+  const std::string& path = profile_.state_file;
+  if (path.empty()) return;
+  if (profile_.state_fresh) {
+    // A reboot: the file holds the fresh PC from now on, also when the run
+    // changes nothing.
+    if (replaceable_state(path, &state_error_)) {
+      persist_ = true;
+      changed();
     }
+    return;
   }
+  std::string text;
+  switch (read_state(path, &text, &state_error_)) {
+    case Read::kMissing:
+      persist_ = true;  // first run on this "PC": the file appears with the first change
+      break;
+    case Read::kRead:
+      persist_ = parse(text, path, &state_error_);
+      break;
+    case Read::kFailed:
+      break;
+  }
+}
+
+bool XmsDriver::replaceable_state(const std::string& path, std::string* why) {
+  std::string text;
+  switch (read_state(path, &text, why)) {
+    case Read::kMissing:
+      return true;
+    case Read::kFailed:
+      return false;
+    case Read::kRead:
+      break;
+  }
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> w = split_words(line);
+    if (w.empty()) continue;
+    if (w[0] == kStateMagic) return true;
+    break;
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;  // empty
+  *why = path + ": not an XMS state file";
+  return false;
+}
+
+bool XmsDriver::state_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
 }
 
 void XmsDriver::multiplex(platform::CpuRegs& r) {
@@ -379,39 +470,65 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
 }
 
 bool XmsDriver::save(const std::string& path, std::string* error) const {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) {
-      *error = tmp + ": cannot write";
-      return false;
-    }
-    out << kStateMagic << ' ' << kStateVersion << '\n';
-    out << "extended_kb " << total_kb_ << '\n';
-    for (const XmsHandleInfo& h : handle_list()) {
-      out << "handle " << h.handle << ' ' << h.offset_kb << ' ' << h.size_kb << ' '
-          << static_cast<unsigned>(h.locks) << '\n';
-    }
-    out.flush();
-    if (!out) {
-      *error = tmp + ": write failed";
-      return false;
-    }
+  std::string text = std::string(kStateMagic) + ' ' + std::to_string(kStateVersion) + '\n';
+  text += "extended_kb " + std::to_string(total_kb_) + '\n';
+  for (const XmsHandleInfo& h : handle_list()) {
+    text += "handle " + std::to_string(h.handle) + ' ' + std::to_string(h.offset_kb) + ' ' +
+            std::to_string(h.size_kb) + ' ' + std::to_string(h.locks) + '\n';
   }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = path + ": " + strerror(errno);
-    remove(tmp.c_str());
+  // A name of its own beside the file, so that no other writer meets it;
+  // the file keeps its permissions (a new one gets those of the umask).
+  std::string tmp = path + ".XXXXXX";
+  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
+  if (fd < 0) {
+    *error = tmp + ": " + strerror(errno);
     return false;
   }
-  return true;
+  struct stat st;
+  mode_t mode;
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (!ok) *error = tmp + ": write failed: " + strerror(errno);
+  if (close(fd) != 0 && ok) {
+    *error = tmp + ": write failed: " + strerror(errno);
+    ok = false;
+  }
+  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
+    *error = path + ": " + strerror(errno);
+    ok = false;
+  }
+  if (!ok) unlink(tmp.c_str());
+  return ok;
 }
 
 bool XmsDriver::load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot read";
-    return false;
+  std::string text;
+  switch (read_state(path, &text, error)) {
+    case Read::kMissing:
+      *error = path + ": " + strerror(ENOENT);
+      return false;
+    case Read::kFailed:
+      return false;
+    case Read::kRead:
+      break;
   }
+  return parse(text, path, error);
+}
+
+bool XmsDriver::parse(const std::string& text, const std::string& path, std::string* error) {
+  std::istringstream in(text);
   auto fail = [&](int line, const std::string& why) {
     *error = path + ":" + std::to_string(line) + ": " + why;
     return false;
@@ -437,6 +554,10 @@ bool XmsDriver::load(const std::string& path, std::string* error) {
     } else if (!have_total) {
       if (w.size() != 2 || w[0] != "extended_kb" || !parse_u32(w[1], &total)) {
         return fail(n, "expected \"extended_kb <KB>\"");
+      }
+      if (total > kMaxKb) {
+        return fail(n, "extended_kb " + w[1] + " is more than the driver can manage (" +
+                           std::to_string(kMaxKb) + " KB = 4 GiB - 1 KiB)");
       }
       have_total = true;
     } else {
@@ -467,7 +588,6 @@ bool XmsDriver::load(const std::string& path, std::string* error) {
       h.locks = static_cast<uint8_t>(locks);
     }
   }
-  if (in.bad()) return fail(n, "read error");
   if (!have_magic) return fail(n, "empty file");
   if (!have_total) return fail(n, "\"extended_kb\" line missing");
   table_ = table;

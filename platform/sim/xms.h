@@ -74,6 +74,9 @@ struct XmsProfile {
   // When not empty: the driver loads its state from this file if it exists
   // (instead of `free_kb`/`layout`) and saves it after every change.
   std::string state_file;
+  // The PC was rebooted: the state file is not loaded but replaced at once
+  // by `free_kb`/`layout` (only when it is empty or a state file).
+  bool state_fresh = false;
   XmsPlacement placement = XmsPlacement::kBestFit;
   std::vector<XmsFault> faults;
 };
@@ -99,6 +102,11 @@ struct XmsHandleInfo {
 class XmsDriver {
  public:
   static constexpr uint32_t kBase = 0x110000;  // linear start of extended memory
+  // Extended memory the driver manages at most: 4 GiB - 1 KiB, so that
+  // every byte count of it fits 32 bits (--xms-free and state files alike).
+  static constexpr uint32_t kMaxKb = 0xFFFFFFFFu / 1024;
+  // A state file is a regular file of at most this size (a line per handle).
+  static constexpr uint32_t kStateMaxBytes = 4u << 20;
 
   // Error codes (BL).
   static constexpr uint8_t kNotImplemented = 0x80;
@@ -138,8 +146,16 @@ class XmsDriver {
   // Text state file: a version line, the size of extended memory, one line
   // per handle in use. False with a message in *error for an unreadable or
   // malformed file; the state is then left as it was.
+  // Only a regular file of at most kStateMaxBytes is read (a device or a
+  // FIFO is refused at once, nothing waits). The new state is written to a
+  // temporary file of a unique name beside `path`, then renamed over it.
   bool save(const std::string& path, std::string* error) const;
   bool load(const std::string& path, std::string* error);
+  // Whether `path` may be replaced by a fresh state: it does not exist, is
+  // empty, or begins as a state file. False with the reason in *why.
+  static bool replaceable_state(const std::string& path, std::string* why);
+  // Whether `path` holds something (it exists and is not empty).
+  static bool state_exists(const std::string& path);
   // Why the profile's state file could not be loaded ("" = fine); the driver
   // then runs on the profile's memory and leaves the file alone.
   const std::string& state_error() const { return state_error_; }
@@ -156,6 +172,7 @@ class XmsDriver {
     uint32_t size_kb;
   };
 
+  bool parse(const std::string& text, const std::string& path, std::string* error);
   std::vector<Gap> gaps() const;
   // The extent a block of `kb` goes to under the profile's placement.
   const Gap* fit(const std::vector<Gap>& free, uint32_t kb) const;

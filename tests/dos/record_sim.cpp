@@ -6,7 +6,10 @@
 // the next script key when the BIOS buffer is empty (through AH=05h of the
 // old handler) and chains on. The program under test gets no help.
 //
-//   abdemo [--keys=FILE] [--record=DIR] [program arguments...]
+//   abdemo [--machine=dosbox|dosbox-x] [--keys=FILE] [--record=DIR]
+//          [program arguments...]
+//
+// --machine picks the figures: DOSBox 0.74's (the default) or DOSBox-X's.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
 // capture and recorder files (platform/hosted/runner/screens.h).
@@ -22,6 +25,8 @@
 
 #include "platform/bda.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
+#include "platform/hosted/runner/png.h"
 #include "platform/hosted/runner/screens.h"
 #include "platform/sim/pc.h"
 #include "tests/dos/screen_record.h"
@@ -45,6 +50,7 @@ struct Recorder {
   unsigned extra = 0;
   std::vector<runner::Screen> screens;
   std::string dir;
+  std::string png;
   bool done = false;
 };
 Recorder g_rec;
@@ -89,10 +95,22 @@ void finish() {
   if (g_rec.done) return;
   g_rec.done = true;
   record();
+  std::string error;
+  if (!g_rec.png.empty()) {
+    for (size_t i = 0; i < g_rec.screens.size(); ++i) {
+      char name[32];
+      snprintf(name, sizeof name, "/screen-%03zu.png", i);
+      if (!runner::make_dirs(g_rec.png, &error) ||
+          !runner::write_png(g_rec.png + name, g_rec.screens[i], &error)) {
+        fprintf(stderr, "recorder: cannot write %s%s: %s\n", g_rec.png.c_str(), name,
+                error.c_str());
+        _exit(4);
+      }
+    }
+  }
   if (g_rec.dir.empty()) return;
   std::vector<const runner::Screen*> alle;
   for (const runner::Screen& s : g_rec.screens) alle.push_back(&s);
-  std::string error;
   if (!runner::write_record(g_rec.dir, alle, g_rec.next, g_rec.script.size(), &error,
                             g_rec.extra)) {
     fprintf(stderr, "recorder: cannot write the screens into %s: %s\n", g_rec.dir.c_str(),
@@ -134,11 +152,18 @@ bool load_keys(const char* path) {
 int main(int argc, char** argv) {
   std::vector<char*> rest = {argv[0]};
   const char* keys = nullptr;
+  sim::Profile profile = sim::dosbox_profile();
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--keys=", 7) == 0) {
+    if (strcmp(argv[i], "--machine=dosbox") == 0) {
+      profile = sim::dosbox_profile();
+    } else if (strcmp(argv[i], "--machine=dosbox-x") == 0) {
+      profile = sim::dosbox_x_profile();
+    } else if (strncmp(argv[i], "--keys=", 7) == 0) {
       keys = argv[i] + 7;
     } else if (strncmp(argv[i], "--record=", 9) == 0) {
       g_rec.dir = argv[i] + 9;
+    } else if (strncmp(argv[i], "--png=", 6) == 0) {
+      g_rec.png = argv[i] + 6;
     } else {
       rest.push_back(argv[i]);
     }
@@ -149,7 +174,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  sim::set_default_profile(sim::dosbox_profile());
+  sim::set_default_profile(profile);
   g_rec.pc = &sim::current();
   sim::Pc& pc = *g_rec.pc;
   g_rec.old16 = static_cast<FarProc>(pc.mem.rd16(0, 0x16 * 4)) |

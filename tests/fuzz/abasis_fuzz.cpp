@@ -24,7 +24,8 @@
 //   byte 1: bits 0-2 free DOS memory (600 KB down to 3 KB), bits 3-4 keys
 //           (Alt+End only, Enter only, alternating, from the input: then a
 //           count byte and that many key bytes), always followed by Alt+End.
-//   then: one operation byte and its arguments each; see run_op().
+//   then: one operation byte and its arguments each; see run_op() (FEh: a
+//   menu session, run_menu(); FDh: time and progress, run_zeit()).
 #include <float.h>
 #include <math.h>
 #include <stddef.h>
@@ -592,6 +593,180 @@ void run_conversion(Run& r, Input& in) {
   }
 }
 
+// ---- a menu session ----------------------------------------------------------------
+// Random menu tables (item and selection texts from the input, 0 to 255
+// items, or none), function tables of the right length or not, both menus
+// drawn with arbitrary arguments, and menubearb with every art and
+// arbitrary keys. The tables lie at the ends of their arrays, so that a read
+// behind the terminating pair or the null pointer is a sanitizer finding.
+// Checks: MTEST calls exactly the function of the first item whose
+// selection character is the key (and only with tables that fit), its
+// result, and the open-menu list against the entries; MRESET ends it.
+
+constexpr int kMenuMax = 256;
+platform::FarPtr g_menu[2][2 * kMenuMax + 2];
+MENU_FKT g_fkt[2][kMenuMax + 2];
+int g_gerufen = -1;  // index of the item function last called
+const platform::FarPtr* g_aktuell[2];
+const MENU_FKT* g_aktuell_fkt[2];
+uint8_t g_art_fkt[kMenuMax + 1];  // what each function does
+
+uint8_t menu_fkt(int i) {
+  g_gerufen = i;
+  switch (g_art_fkt[i] % 4) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2:  // closes the menu it belongs to (either one: the first open)
+      menubearb(g_aktuell[0], g_aktuell_fkt[0], MZU, 0);
+      return 1;
+    default:
+      anzerrt("Menuepunkt");
+      return 0;
+  }
+}
+template <int I>
+uint8_t menu_fkt_n() { return menu_fkt(I); }
+// Eight functions, reused by item number modulo 8.
+constexpr MENU_FKT kMenuFkt[8] = {menu_fkt_n<0>, menu_fkt_n<1>, menu_fkt_n<2>, menu_fkt_n<3>,
+                                  menu_fkt_n<4>, menu_fkt_n<5>, menu_fkt_n<6>, menu_fkt_n<7>};
+
+struct FuzzMenu {
+  std::vector<std::vector<char>> texte;
+  const platform::FarPtr* menu = nullptr;
+  const MENU_FKT* fkt = nullptr;
+  int n = 0;
+  bool passend = false;  // one function per item
+};
+
+void menu_bauen(Input& in, int nr, FuzzMenu* m) {
+  uint8_t b = in.u8();
+  m->n = b < 0xF8 ? b % 7 : (b == 0xFF ? 255 : in.u8());
+  const int n = m->n;
+  m->texte.clear();
+  m->texte.reserve(2 * n + 1);
+  platform::FarPtr* t = g_menu[nr] + (2 * kMenuMax + 2) - (2 * n + 2);
+  for (int i = 0; i < n; ++i) {
+    // Short items mostly; a selection text of 0, 1 or 2+ characters.
+    std::vector<char> text = in.text();
+    if (text.size() == 1) text.insert(text.begin(), 'M');  // an item text is never empty
+    m->texte.push_back(text);
+    std::vector<char> wahl;
+    uint8_t w = in.u8();
+    if (w < 0xC0) {
+      wahl = {text[w % (text.size() - 1)], 0};
+    } else if (w < 0xE0) {
+      wahl = {0};
+    } else {
+      wahl = in.text();
+    }
+    m->texte.push_back(wahl);
+  }
+  m->texte.push_back(in.text());  // the name
+  for (int i = 0; i < n; ++i) {
+    t[2 * i] = platform::FarPtr::of(m->texte[2 * i].data());
+    t[2 * i + 1] = platform::FarPtr::of(m->texte[2 * i + 1].data());
+  }
+  t[2 * n] = "";
+  t[2 * n + 1] = platform::FarPtr::of(m->texte[2 * n].data());
+  m->menu = t;
+  // Functions: as many as items, one fewer or one more, then the null pointer.
+  uint8_t f = in.u8();
+  int c = f < 0xD0 ? n : (f < 0xE8 ? n - 1 : n + 1);
+  if (c < 0) c = 0;
+  if (c > kMenuMax) c = kMenuMax;
+  MENU_FKT* ft = g_fkt[nr] + (kMenuMax + 2) - (c + 1);
+  for (int i = 0; i < c; ++i) ft[i] = kMenuFkt[i % 8];
+  ft[c] = nullptr;
+  m->fkt = ft;
+  m->passend = c == n;
+}
+
+// The first item whose selection character the key is, or -1.
+int menu_erwartet(const FuzzMenu& m, uint16_t taste) {
+  for (int i = 0; i < m.n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(m.texte[2 * i + 1][0]);
+    if (c != 0 && taste == c) return i;
+  }
+  return -1;
+}
+
+bool menu_offen(const FuzzMenu& m) {
+  const uint32_t kenn = platform::near_als_wert(m.menu + 2 * m.n + 1);
+  for (uint8_t i = 0; i < bMenuAnz; ++i)
+    if (sMenuOffen.get32(static_cast<uint16_t>(12 * i)) == kenn) return true;
+  return false;
+}
+
+void menu_liste_pruefen(const FuzzMenu* m) {
+  if ((bMenuAnz == 0) != sMenuOffen.is_null())
+    fail("menubearb", "open-menu count " + std::to_string(bMenuAnz) +
+                          (sMenuOffen.is_null() ? " without" : " with") + " a block");
+  for (uint8_t i = 0; i < bMenuAnz; ++i) {
+    const uint32_t kenn = sMenuOffen.get32(static_cast<uint16_t>(12 * i));
+    const uint32_t menu = sMenuOffen.get32(static_cast<uint16_t>(12 * i + 4));
+    const uint32_t fkt = sMenuOffen.get32(static_cast<uint16_t>(12 * i + 8));
+    bool bekannt = false;
+    for (int k = 0; k < 2; ++k)
+      bekannt |= kenn == platform::near_als_wert(m[k].menu + 2 * m[k].n + 1) &&
+                 menu == platform::near_als_wert(m[k].menu) &&
+                 fkt == platform::near_als_wert(m[k].fkt) && m[k].passend;
+    if (!bekannt) fail("menubearb", "open-menu entry " + std::to_string(i) + " names no open menu");
+  }
+}
+
+void run_menu(Run& r, Input& in) {
+  FuzzMenu m[2];
+  menu_bauen(in, 0, &m[0]);
+  menu_bauen(in, 1, &m[1]);
+  for (int k = 0; k < 2; ++k) {
+    g_aktuell[k] = m[k].menu;
+    g_aktuell_fkt[k] = m[k].fkt;
+  }
+  for (auto& a : g_art_fkt) a = 0;
+  for (int i = 0; i < 8; ++i) g_art_fkt[i] = in.u8();
+  const int schritte = 1 + in.u8() % 24;
+  for (int s = 0; s < schritte && !in.empty(); ++s) {
+    const int k = in.u8() & 1;
+    const FuzzMenu& mm = m[k];
+    const uint8_t op = in.u8() % 8;
+    if (op <= 1) {
+      int16_t a[9];
+      for (auto& x : a) x = in.i16();
+      const uint8_t abstand = in.b8();
+      (op == 0 ? menusenk : menuwag)(mm.menu, a[0], a[1], a[2], abstand, a[3], a[4], a[5], a[6],
+                                     a[7], a[8]);
+      r.check(op == 0 ? "menusenk" : "menuwag");
+      continue;
+    }
+    static const uint8_t kArt[] = {MAUF, MZU, MTEST, MTEST, MRESET, 0x53};
+    const uint8_t art = kArt[op - 2];
+    uint16_t taste = in.u8();
+    if (taste >= 0xF0) taste = in.u16();
+    const int erwartet = menu_erwartet(mm, taste);
+    const bool offen = menu_offen(mm);
+    g_gerufen = -1;
+    const uint16_t erg = menubearb(mm.menu, mm.fkt, art, taste);
+    if (art == MTEST) {
+      const int soll = offen && mm.passend ? erwartet : -1;
+      if (g_gerufen != (soll < 0 ? -1 : soll % 8))
+        fail("menubearb MTEST", "key " + std::to_string(taste) + " called function " +
+                                    std::to_string(g_gerufen) + ", expected item " +
+                                    std::to_string(soll));
+      if (soll >= 0 && erg != (g_art_fkt[soll % 8] % 4 == 1 || g_art_fkt[soll % 8] % 4 == 2 ? 0 : taste))
+        fail("menubearb MTEST", "result " + std::to_string(erg));
+      if (soll < 0 && erg != taste) fail("menubearb MTEST", "result " + std::to_string(erg));
+    } else if (art == 0x53 && erg != taste) {
+      fail("menubearb", "a wrong art gave " + std::to_string(erg));
+    } else if (g_gerufen != -1) {
+      fail("menubearb", "an item function called outside MTEST");
+    }
+    r.check("menubearb");
+    menu_liste_pruefen(m);
+  }
+  menubearb(m[0].menu, m[0].fkt, MRESET, 0);
+  if (bMenuAnz != 0 || !sMenuOffen.is_null()) fail("menubearb MRESET", "menus still open");
+}
+
 // ---- the variadic boxes: up to 255 values ------------------------------------------
 
 #define XK_V4(o) v[(o)], v[(o) + 1], v[(o) + 2], v[(o) + 3]
@@ -817,7 +992,17 @@ uint8_t stream_nr(Run& r, Input& in) {
 }
 
 const char* run_op(Run& r, Input& in) {
-  uint8_t op = in.u8() % 22;
+  const uint8_t wahl = in.u8();
+  if (wahl == 0xFE) {
+    run_menu(r, in);
+    return "menu session";
+  }
+  if (wahl == 0xFD) {
+    const char* name = "time and progress";
+    if (run_zeit(in, &name)) r.new_geometry();
+    return name;
+  }
+  uint8_t op = wahl % 21;
   switch (op) {
     case 0:
     case 1: {
@@ -921,11 +1106,6 @@ const char* run_op(Run& r, Input& in) {
       else
         blinkaus();
       return "blinkein/blinkaus";
-    case 21: {
-      const char* name = "time and progress";
-      if (run_zeit(in, &name)) r.new_geometry();
-      return name;
-    }
     default:
       if (run_video(in)) r.new_geometry();
       return "video mode, page or blink operation";

@@ -47,7 +47,7 @@ def op(n):
 ANZT, RAHMEN, ROLL, CLS, BS, ANZV, ANZVX = 0, 2, 3, 4, 5, 7, 8
 SSTART, STREAM, SFARBE, SENDE, SKOMP, CONV, MULTI, BOX, HEAP, BLINK = 9, 10, 12, 13, 14, 15, 16, 17, 18, 19
 VIDEO = 20
-ZEIT = 21  # time and progress
+ZEIT = 0xFD  # time and progress
 BSPUSH, BSPOP, BSRESET = 0, 1, 4  # indices into the fuzz target's kinds
 
 

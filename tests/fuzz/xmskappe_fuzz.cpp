@@ -89,16 +89,19 @@ void handles_pruefen(const sim::XmsDriver& x) {
        ", which no allocation of the run returned");
 }
 
-// Full reservation or none: one new block, locked once, or nothing new;
-// a block left unlocked only where the driver refused to free it.
+// Every round of a reservation leaves one new block, locked once; a
+// block left unlocked only where the driver refused to free it.
 void ergebnis_pruefen(const sim::XmsDriver& x, size_t eigene_vorher) {
   bool frei_verweigert = false;
   for (const sim::XmsCall& c : x.log()) frei_verweigert |= c.function == 0x0A && c.injected;
   const std::vector<sim::XmsHandleInfo> h = x.handle_list();
   size_t gesperrt = 0, offen = 0;
-  for (size_t i = eigene_vorher; i < h.size(); ++i) (h[i].locks ? gesperrt : offen) += 1;
   if (h.size() < eigene_vorher) fail("the machine's own XMS blocks were freed");
-  if (gesperrt > 1) fail(std::to_string(gesperrt) + " new locked XMS blocks");
+  for (size_t i = eigene_vorher; i < h.size(); ++i) {
+    if (h[i].locks > 1) fail("a new XMS block locked " + std::to_string(h[i].locks) + " times");
+    (h[i].locks ? gesperrt : offen) += 1;
+  }
+  if (gesperrt > 64) fail(std::to_string(gesperrt) + " new locked XMS blocks");
   if (offen > (frei_verweigert ? 1u : 0u)) fail(std::to_string(offen) + " new unlocked XMS blocks");
 }
 

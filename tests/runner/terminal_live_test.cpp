@@ -81,7 +81,18 @@ int greeter() {
            (same_modes(before, after) ? " restored" : " not restored"));
   };
   report(terminal_available() ? "terminal" : "no terminal");
-  const int rc = run_live(pc, greeter);
+  int rc = 0;
+  try {
+    rc = run_live(pc, greeter);
+  } catch (const Interrupted& e) {
+    // The signal unwinds the program to the caller, the terminal restored.
+    termios after{};
+    tcgetattr(0, &after);
+    report("interrupted " + std::to_string(e.signal) +
+           (same_modes(before, after) ? " restored" : " not restored"));
+    fflush(stdout);
+    _exit(128 + e.signal);
+  }
   termios after{};
   tcgetattr(0, &after);
   report(std::string("returned ") + std::to_string(rc) +
@@ -226,7 +237,7 @@ TEST_F(LiveTerminalTest, CtrlCEndsTheRunWithTheTerminalRestored) {
   const size_t back = screen_.rfind("\033[?1049l");
   ASSERT_NE(back, std::string::npos) << screen_;
   EXPECT_NE(screen_.find("Hallo", back), std::string::npos);
-  EXPECT_NE(screen_.find("interrupted", back), std::string::npos);
+  EXPECT_NE(reports_.find("interrupted 2 restored\n"), std::string::npos) << reports_;
   EXPECT_EQ(reports_.find("returned"), std::string::npos) << "the program did not go on";
 }
 

@@ -20,10 +20,16 @@ void library_reset() {
   bCendNachIni = 0;
   for (auto& p : sBsStapel) p = platform::FarPtr();
   memset(sAnzStream, 0, sizeof sAnzStream);
+  // Input and the diagnostic view.
+  memset(epuffer, 0, sizeof epuffer);
+  bDebugAktiv = 0;
   speiptr = platform::FarPtr();
   memtest = 1;
   maxmemfrei = 0;
   minmemfrei = 0x7FFFFFFF;
+  // The open-menu list.
+  sMenuOffen = platform::FarPtr();
+  bMenuAnz = 0;
   // The progress display's state between calls.
   bFortLaeuft = bFortAktiv = 0;
   wFortSpalte = wFortZeile = wFortBreite = 0;

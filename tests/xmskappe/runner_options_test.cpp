@@ -8,6 +8,7 @@
 
 #include "platform/hosted/runner/options.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
 
 namespace {
 
@@ -74,7 +75,26 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(o.profile.xms.placement, sim::XmsPlacement::kBestFit);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kKeep);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
-         EXPECT_EQ(o.profile.dos.free_paragraphs, d.dos.free_paragraphs);
+         // DOSBox's conventional memory, measured with another program: the
+         // tool's own block in it, as on the default machine.
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
+       }},
+      {{"--machine=dosbox-x"}, [](const Options& o) {
+         const sim::Profile d = sim::dosbox_x_profile();
+         EXPECT_EQ(o.profile.xms.free_kb, 1047488u);  // memsize 1024, EMS off
+         EXPECT_EQ(o.profile.xms.handles, 50);
+         EXPECT_TRUE(o.profile.xms.hma);
+         EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kPlus256);
+         EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
+                   d.dos.program_paragraphs + d.dos.free_paragraphs);
+       }},
+      {{"--machine=dosbox-x", "--xms-free=1047104K"}, [](const Options& o) {
+         EXPECT_EQ(o.profile.xms.free_kb, 1047104u);
+         EXPECT_TRUE(o.profile.xms.hma);
        }},
       // The preset first, wherever it stands.
       {{"--xms-free=63296K", "--machine=dosbox"}, [](const Options& o) {
@@ -189,9 +209,26 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--cells=1"}, "--cells takes no value"},
       {{"--help=x"}, "--help takes no value"},
       {{"--xms=3.0", "--xms=2.0"}, "--xms given twice"},
-      {{"--machine=dos"}, "--machine=dos: expected default or dosbox"},
+      {{"--machine=dos"}, "--machine=dos: expected default, dosbox or dosbox-x"},
       {{"--xms=4.0"}, "--xms=4.0: expected 3.0, 2.0 or none"},
       {{"--xms=\x01"}, "--xms=\\x01: expected 3.0, 2.0 or none"},
+      // Only printable UTF-8 stands as it is: invalid bytes, a sequence cut
+      // short or overlong, a surrogate, C1 controls and the marks that turn
+      // a line around are escaped byte by byte.
+      {{"--xms=\xFF\xFE"}, "--xms=\\xFF\\xFE: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC3"}, "--xms=\\xC3: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC3" "x"}, "--xms=\\xC3x: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC0\xAF"}, "--xms=\\xC0\\xAF: expected 3.0, 2.0 or none"},
+      {{"--xms=\xED\xA0\x80"}, "--xms=\\xED\\xA0\\x80: expected 3.0, 2.0 or none"},
+      {{"--xms=\xF4\x90\x80\x80"}, "--xms=\\xF4\\x90\\x80\\x80: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC2\x85"}, "--xms=\\xC2\\x85: expected 3.0, 2.0 or none"},
+      {{"--xms=a\xE2\x80\xAE" "b"}, "--xms=a\\xE2\\x80\\xAEb: expected 3.0, 2.0 or none"},
+      {{"--xms=\xEF\xBB\xBF"}, "--xms=\\xEF\\xBB\\xBF: expected 3.0, 2.0 or none"},
+      {{"--xms=\x1B[2J"}, "--xms=\\x1B[2J: expected 3.0, 2.0 or none"},
+      {{"--xms=äß€😀"}, "--xms=äß€😀: expected 3.0, 2.0 or none"},
+      {{"--bogus\xFF"},
+       "unknown machine option --bogus\\xFF (xmskappe --help lists them; tool arguments that begin "
+       "with -- go after --)"},
       // A long value is cut after 60 characters of its printable form.
       {{"--xms=" + std::string(100, '\x01')},
        "--xms=" + [] {
@@ -302,6 +339,7 @@ TEST(RunnerOptions, Keys) {
       {"Ctrl+Left", 0x7300}, {"Ctrl+A", 0x1E01}, {"ctrl+z", 0x2C1A}, {"Ctrl+C", 0x2E03},
       {"Alt+X", 0x2D00},   {"Alt+1", 0x7800},    {"0x4B00", 0x4B00}, {"0X1c0d", 0x1C0D},
       {"0x1B", 0x001B},    {"ä", 0x0084},        {"░", 0x00B0},      {"ß", 0x00E1},
+      {"Ctrl+Enter", 0x1C0A}, {"ctrl+enter", 0x1C0A},
       {"", -1},            {"ab", -1},           {"0x", -1},         {"0x12345", -1},
       {"0xG1", -1},        {"Ctrl+1", -1},       {"Ctrl+", -1},      {"F13", -1},
       {"\t", -1},          {"\x7F", -1},         {"\xC3", -1},       {"€", -1},
@@ -318,15 +356,15 @@ TEST(RunnerOptions, Keys) {
   }
   std::vector<uint16_t> keys;
   std::string error;
-  ASSERT_TRUE(runner::parse_keys("Enter,Comma,x,0x011B", &keys, &error)) << error;
-  EXPECT_EQ(keys, std::vector<uint16_t>({0x1C0D, 0x332C, 0x2D78, 0x011B}));
+  ASSERT_TRUE(runner::parse_keys("Enter,Comma,Ctrl+Enter,x,0x011B", &keys, &error)) << error;
+  EXPECT_EQ(keys, std::vector<uint16_t>({0x1C0D, 0x332C, 0x1C0A, 0x2D78, 0x011B}));
   EXPECT_FALSE(runner::parse_keys("Enter,", &keys, &error));
   EXPECT_EQ(error, "an empty key in the list (a comma is typed as Comma)");
 }
 
 TEST(RunnerOptions, HelpNamesEveryOption) {
   const std::string help = runner::help_text();
-  for (const char* name : {"--machine=default|dosbox", "--xms=3.0|2.0|none", "--xms-revision=HEX",
+  for (const char* name : {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
                            "--xms-free=SIZE[,SIZE...]", "--xms-placement=", "--video=vga|mono|ega",
                            "--dos-free=SIZE", "--keys=LIST", "--state=FILE", "--reboot",
                            "--clock=YYYY-MM-DDTHH:MM:SS", "--real-time",

@@ -245,22 +245,61 @@ TEST_F(Runner, NoDriverShowsTheRedBox) {
   EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
 }
 
-TEST_F(Runner, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
-  // 1 GB free, a 64 KB block of another program, 1500 MB free. The target
-  // block goes into the first free block that fits (the 1 GB one, as HIMEM
-  // places it), B takes all of the 1500 MB block, the 1 GB block is free
-  // again.
-  const Outcome o = run({"--xms-free=1G,1500M"});
-  EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(xms_part(o.summary()),
-            "xmskappe: exit code 0 | XMS before: free 2584576 KB, largest 1536000 KB | after: "
-            "free 1048576 KB, largest 1048576 KB | left allocated: handle 1 64 KB locks 0, handle "
-            "3 1536000 KB locks 1");
+TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
+  // Free blocks with a 64 KB block of another program (handle 1) between
+  // them. First fit: the target block goes into the first free block that
+  // fits, B takes the largest one still free; while the largest free block
+  // is above the target, another round follows. The summary lists every
+  // block left allocated; the state screen shows the target as the
+  // largest free block.
+  const struct {
+    Args args;
+    std::string xms;
+  } cases[] = {
+      {{"--xms-free=1G,1500M"},
+       "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1"},
+      {{"--xms-free=1500M,1G"},
+       "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1"},
+      {{"--xms-free=2G,2000M"},
+       "free 4145152 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 2048000 KB locks 1, handle 4 1052672 KB locks 1"},
+      {{"--xms-free=2G,1G"},
+       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 1052672 KB locks 1, handle 4 1048576 KB locks 1"},
+      {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
+       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1"},
+      {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
+       "free 2969600 KB, largest 1536000 KB | after: free 831488 KB, largest 524288 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
+       "handle 5 1011712 KB locks 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    Args a = {"--keys=Enter", "--screens=waits"};
+    a.insert(a.end(), c.args.begin(), c.args.end());
+    a.push_back("/ra");
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS before: " + c.xms);
+    const auto s = o.screens();
+    ASSERT_EQ(s.size(), 2u) << o.out;
+    const uint32_t ziel = c.args.back() == "/max=512" ? 524288 : 1044480;
+    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", ziel))) << o.out;
+  }
 }
 
 TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
   const Outcome o = run({"--machine=dosbox", "--keys=0x1C0D", "--", "/ra"});
   EXPECT_EQ(o.rc, 0) << o.err;
+  // The conventional memory peak counts the tool's own block there too.
+  auto block = [](const std::string& summary) {
+    std::smatch m;
+    return std::regex_search(summary, m, std::regex("= program block ([0-9]+) ")) ? m[1].str() : "?";
+  };
+  EXPECT_EQ(block(o.summary()), block(run({"--keys=Enter", "/ra"}).summary())) << o.summary();
   const auto s = o.screens();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 63424)));
@@ -276,8 +315,16 @@ TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===") << "the screen it waits on";
   EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
+  // No --keys: the run is scripted because this is no terminal, and says so.
   const std::string first = o.err.substr(0, o.err.find('\n'));
-  EXPECT_EQ(first, "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
+  EXPECT_TRUE(std::regex_match(first, std::regex("xmskappe: run ended: the program waits for a key "
+                                                 "\\(screen 0\\) and no --keys were given: standard "
+                                                 "(input|output) is not a terminal, so the run is "
+                                                 "scripted \\(keys from --keys\\)")))
+      << first;
+  const Outcome none = run({"--keys=", "/ra"});
+  EXPECT_EQ(none.err.substr(0, none.err.find('\n')),
+            "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
   EXPECT_EQ(xms_part(o.summary()),
             "xmskappe: exit code none (the run was cut short) | XMS before: free 2097152 KB, "
             "largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left allocated: "
@@ -409,6 +456,117 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   const Outcome r = run({"--state=" + file, "--reboot"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(slurp(file), before);
+}
+
+TEST_F(Runner, RebootReplacesOnlyAStateFile) {
+  const std::string file = dir_ + "/pc.xms";
+  auto put = [&](const std::string& text) {
+    std::ofstream f(file, std::ios::trunc);
+    f << text;
+  };
+  const std::string fresh = "SIMXMS 1\nextended_kb 2097152\n";
+  // Anything but a state file stays as it was, with exit code 2 and one line.
+  for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
+                                  std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    put(text);
+    const Outcome o = run({"--state=" + file, "--reboot", "/ra"});
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                         ": not an XMS state file; --reboot replaces only an XMS state file, "
+                         "nothing was changed\n");
+    EXPECT_EQ(slurp(file), text);
+  }
+  // A state file, also a malformed or a newer one, and an empty file are
+  // replaced; so is none. The fresh PC is saved even when the run changes
+  // nothing.
+  for (const std::string& text : {std::string("SIMXMS 1\nextended_kb 100\nhandle 1 0 999 1\n"),
+                                  std::string("\n  SIMXMS 7\n"), std::string(""), std::string("-")}) {
+    SCOPED_TRACE(text);
+    remove(file.c_str());
+    if (text != "-") put(text);
+    const Outcome o = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(slurp(file), fresh);
+  }
+  EXPECT_FALSE(exists(file + ".lock")) << "the lock file goes with the run";
+}
+
+TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
+  // The old temporary name in the way: the state is written all the same,
+  // under a name of its own, and nothing is left beside the file.
+  const std::string file = dir_ + "/pc.xms";
+  ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
+  const Outcome o = run({"--state=" + file});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(slurp(file), "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n");
+  std::string names;
+  const std::string cmd = "ls -A '" + dir_ + "'";
+  FILE* ls = popen(cmd.c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char buf[256];
+  while (fgets(buf, sizeof buf, ls)) names += buf;
+  pclose(ls);
+  EXPECT_EQ(names, "pc.xms\npc.xms.tmp\n");
+}
+
+TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
+  const std::string file = dir_ + "/pc.xms";
+  for (uint32_t kb : {4194303u, 4194304u, 4294967295u}) {
+    SCOPED_TRACE(kb);
+    {
+      std::ofstream f(file, std::ios::trunc);
+      f << "SIMXMS 1\nextended_kb " << kb << "\n";
+    }
+    const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
+    if (kb == 4194303u) {
+      EXPECT_EQ(o.rc, 0) << o.err;
+      EXPECT_NE(o.summary().find("XMS before: free 4194303 KB"), std::string::npos) << o.summary();
+    } else {
+      EXPECT_EQ(o.rc, runner::kExitBadOption);
+      EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file + ":2: extended_kb " +
+                           std::to_string(kb) +
+                           " is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)\n");
+    }
+  }
+  EXPECT_EQ(run({"--xms-free=4194304K"}).rc, runner::kExitBadOption);
+}
+
+TEST_F(Runner, AnExistingStateFileSaysThatTheMemoryOptionsAreNotUsed) {
+  const std::string st = "--state=" + dir_ + "/pc.xms";
+  ASSERT_EQ(run({st, "--xms-free=3G"}).err.find("not used"), std::string::npos) << "a new PC";
+  for (const Args& a : {Args{st, "--xms-free=3G", "--keys=Enter"},
+                        Args{st, "--machine=default", "--keys=Enter"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, 0) << o.err;
+    const std::string note = o.err.substr(0, o.err.find('\n') + 1);
+    EXPECT_EQ(note, "xmskappe: " + st + ": the PC in this file keeps its extended memory and blocks; " +
+                        (a[1] == "--xms-free=3G" ? "--xms-free" : "the memory of --machine") +
+                        " is not used (--reboot starts the file fresh with it)\n");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << "the note and the summary";
+    EXPECT_NE(o.summary().find("XMS before: free 1044480 KB"), std::string::npos) << "the file's PC";
+  }
+  const Outcome r = run({st, "--xms-free=3G", "--reboot"});
+  EXPECT_EQ(r.err, r.summary() + "\n") << "no note";
+  EXPECT_NE(r.summary().find("XMS before: free 3145728 KB"), std::string::npos);
+}
+
+TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
+  const Outcome o = run({"--state=" + dir_ + "/\xFF\x1B[2J/f"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.err, "xmskappe: --state=" + dir_ + "/\\xFF\\x1B[2J/f: the directory " + dir_ +
+                       "/\\xFF\\x1B[2J does not exist\n");
+  // A state file's own message names its path the same way.
+  const std::string bad = dir_ + "/\xC3(.xms";
+  {
+    std::ofstream f(bad);
+    f << "nonsense\n";
+  }
+  const Outcome b = run({"--state=" + bad});
+  EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 1\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------

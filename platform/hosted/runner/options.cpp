@@ -6,6 +6,7 @@
 
 #include "platform/hosted/runner/cp437.h"
 #include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
 
 namespace runner {
 
@@ -54,7 +55,8 @@ const NamedKey kNamedKeys[] = {
     {"esc", sim::key::esc},            {"escape", sim::key::esc},
     {"tab", sim::key::tab},            {"shift+tab", sim::key::shift_tab},
     {"backspace", sim::key::backspace}, {"space", sim::key::space},
-    {"comma", 0x332C},  // ',' on the US layout                 {"ctrl+enter", sim::key::ctrl_enter},
+    {"comma", 0x332C},  // ',' on the US layout
+    {"ctrl+enter", sim::key::ctrl_enter},
     {"f1", sim::key::f1},              {"f2", sim::key::f2},
     {"f3", sim::key::f3},              {"f4", sim::key::f4},
     {"f5", sim::key::f5},              {"f6", sim::key::f6},
@@ -100,24 +102,66 @@ bool fail(std::string* error, const std::string& why) {
   return false;
 }
 
-// The printable form of an argument in a message: control bytes as \xNN,
-// and cut after 60 characters, so that a message stays one readable line.
-std::string shown(const std::string& s) {
+// A character that changes how a line reads without being seen: zero
+// widths, line and paragraph separators, bidirectional controls, the byte
+// order mark, noncharacters.
+bool invisible(uint32_t cp) {
+  return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || (cp & 0xFFFE) == 0xFFFE;
+}
+
+// Bytes of one printable UTF-8 character at s[i], or 0.
+size_t printable_at(const std::string& s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c >= 0x20 && c < 0x7F) return 1;
+  size_t n = 0;
+  uint32_t cp = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07;
+  }
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;  // no overlong forms
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  if (cp < 0xA0 || invisible(cp)) return 0;  // C1 controls
+  return n;
+}
+
+// `s` with every byte that is not part of a printable UTF-8 character as
+// \xNN, cut after `limit` characters of that form ("..." then).
+std::string printable_cut(const std::string& s, size_t limit) {
   std::string out;
   size_t i = 0;
-  for (; i < s.size() && out.size() < 60; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
+  while (i < s.size() && out.size() < limit) {
+    const size_t n = printable_at(s, i);
+    if (n > 0) {
+      out.append(s, i, n);
+      i += n;
     } else {
-      out += static_cast<char>(c);
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(s[i]));
+      out += buf;
+      ++i;
     }
   }
   if (i < s.size()) out += "...";
   return out;
 }
+
+// The printable form of an argument in a message, cut after 60 characters,
+// so that a message stays one readable line.
+std::string shown(const std::string& s) { return printable_cut(s, 60); }
 
 // The directory part of a path ("." when there is none).
 std::string dir_of(const std::string& path) {
@@ -198,7 +242,23 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
   return below + 1 < sim::DosMemory::kTop ? sim::DosMemory::kTop - below - 1 : 0;
 }
 
+// XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
+// bss and the 16 KiB stack (54568 bytes when measured; make size shows
+// the parts).
+constexpr uint16_t kToolParagraphs = 0x0D80;
+
+// A preset measured with another program: the tool's own block instead,
+// the memory behind it smaller by as much, so that the conventional memory
+// in all stays as measured.
+void tool_block(sim::DosProfile* d) {
+  const uint32_t all = static_cast<uint32_t>(d->program_paragraphs) + d->free_paragraphs;
+  d->program_paragraphs = kToolParagraphs;
+  d->free_paragraphs = static_cast<uint16_t>(all > kToolParagraphs ? all - kToolParagraphs : 0);
+}
+
 }  // namespace
+
+std::string printable(const std::string& s) { return printable_cut(s, std::string::npos); }
 
 sim::Profile default_machine() {
   sim::Profile p;
@@ -207,10 +267,7 @@ sim::Profile default_machine() {
   p.xms.version = 0x0300;
   p.xms.free_kb = 2u * 1024 * 1024;  // 2 GB
   p.xms.placement = sim::XmsPlacement::kFirstFit;  // as HIMEM.SYS places blocks
-  // XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-  // bss and the 16 KiB stack (54568 bytes when measured; make size shows
-  // the parts).
-  p.dos.program_paragraphs = 0x0D80;
+  p.dos.program_paragraphs = kToolParagraphs;
   p.dos.free_paragraphs = static_cast<uint16_t>(max_dos_free(p.dos));  // the rest of 640 KB
   return p;
 }
@@ -376,12 +433,17 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
   }
   for (const Arg& a : opts) {
     if (a.name != "--machine") continue;
+    o.machine_given = true;
     if (a.value == "default") {
       o.profile = default_machine();
     } else if (a.value == "dosbox") {
       o.profile = sim::dosbox_profile();
+      tool_block(&o.profile.dos);
+    } else if (a.value == "dosbox-x") {
+      o.profile = sim::dosbox_x_profile();
+      tool_block(&o.profile.dos);
     } else {
-      return fail(error, "--machine=" + shown(a.value) + ": expected default or dosbox");
+      return fail(error, "--machine=" + shown(a.value) + ": expected default, dosbox or dosbox-x");
     }
   }
 
@@ -408,6 +470,7 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
       }
     } else if (a.name == "--xms-free") {
       if (!set_xms_free(v, &p.xms, error)) return false;
+      o.xms_free_given = true;
     } else if (a.name == "--xms-placement") {
       if (v == "first-fit") {
         p.xms.placement = sim::XmsPlacement::kFirstFit;
@@ -492,8 +555,9 @@ const char* help_text() {
          "\n"
          "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
          "extended memory, the rest of 640 KB conventional memory free behind the tool):\n"
-         "  --machine=default|dosbox   preset; dosbox = DOSBox 0.74 as measured\n"
-         "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule)\n"
+         "  --machine=default|dosbox|dosbox-x  preset; dosbox = DOSBox 0.74 as measured\n"
+         "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule);\n"
+         "                             dosbox-x = DOSBox-X at memsize 1024 (1047488 KB free)\n"
          "  --xms=3.0|2.0|none         XMS driver version, or no driver\n"
          "  --xms-revision=HEX         driver revision reported by function 00h\n"
          "  --xms-free=SIZE[,SIZE...]  free blocks of extended memory in address order,\n"
@@ -506,18 +570,19 @@ const char* help_text() {
          "  --video=vga|mono|ega       adapter (ega: no INT 10h AH=1Bh)\n"
          "  --dos-free=SIZE            free conventional memory (a bare number: bytes)\n"
          "  --state=FILE               the XMS driver's blocks and locks are loaded from\n"
-         "                             and saved to FILE (a locked block outlives the run)\n"
-         "  --reboot                   start FILE fresh\n"
+         "                             and saved to FILE (a locked block outlives the run;\n"
+         "                             one run at a time, through FILE.lock)\n"
+         "  --reboot                   start FILE fresh (only a state file is replaced)\n"
          "  --clock=YYYY-MM-DDTHH:MM:SS  the machine's date and time at power-on\n"
          "  --real-time                waits take real time (default: virtual time)\n"
          "\n"
          "Keys and screens (these run without the live terminal):\n"
          "  --keys=LIST                keys typed, one at each wait, comma-separated: a\n"
-         "                             character, Enter, Esc, Tab, Backspace, Space, Comma,\n"
-         "                             F1..F12, Home, End, PgUp, PgDn, Up, Down, Left,\n"
-         "                             Right, Ins, Del, Alt+End, Alt+A, Ctrl+A, or a key\n"
-         "                             word such as 0x4B00; a wait with no key left ends\n"
-         "                             the run (exit code 3)\n"
+         "                             character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
+         "                             Space, Comma, F1..F12, Home, End, PgUp, PgDn, Up,\n"
+         "                             Down, Left, Right, Ins, Del, Alt+End, Alt+A, Ctrl+A,\n"
+         "                             or a key word such as 0x4B00; a wait with no key\n"
+         "                             left ends the run (exit code 3)\n"
          "  --screens=final|waits|all|none  screens printed to standard output: the\n"
          "                             final one (default), also each wait for a key,\n"
          "                             also each delay, or none\n"
@@ -531,7 +596,8 @@ const char* help_text() {
          "In a terminal without these options the screen is drawn live and keys come\n"
          "from the keyboard. After every run one summary line goes to standard error.\n"
          "Exit code: the tool's; 2 for a bad option or state file, 3 when the run\n"
-         "could not go on (no key left), 4 when a file could not be written.\n";
+         "could not go on (no key left), 4 when a file or standard output could not\n"
+         "be written, 130 after Ctrl+C in the live mode.\n";
 }
 
 }  // namespace runner

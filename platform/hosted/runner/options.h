@@ -23,8 +23,9 @@ enum class ScreenMode : uint8_t { kFinal, kWaits, kAll, kNone };
 constexpr uint32_t kXmsSeparatorKb = 64;
 // At most this many free blocks in --xms-free (each separator takes a handle).
 constexpr size_t kXmsMaxFreeBlocks = 32;
-// Extended memory the simulated driver can manage: 4 GiB - 1 KiB.
-constexpr uint64_t kXmsMaxKb = 0xFFFFFFFFull / 1024;
+// Extended memory the simulated driver can manage: 4 GiB - 1 KiB, the
+// limit of its state files too.
+constexpr uint64_t kXmsMaxKb = sim::XmsDriver::kMaxKb;
 
 struct Options {
   sim::Profile profile;          // the machine, presets and options applied
@@ -32,6 +33,8 @@ struct Options {
   bool keys_given = false;
   std::string state_file;        // --state (also in profile.xms.state_file)
   bool reboot = false;           // --reboot: FILE starts fresh
+  bool xms_free_given = false;   // --xms-free
+  bool machine_given = false;    // --machine
   bool real_time = false;        // --real-time
   bool clock_given = false;      // --clock
   ScreenMode screens = ScreenMode::kFinal;
@@ -71,6 +74,11 @@ bool parse_keys(const std::string& list, std::vector<uint16_t>* keys, std::strin
 
 // YYYY-MM-DDTHH:MM:SS, a real date of the years 1900..2099.
 bool parse_clock(const std::string& text, sim::DateTime* out, std::string* error);
+
+// `s` for a message: every byte that is not part of a printable UTF-8
+// character (control characters, invalid sequences, invisible marks) as
+// \xNN.
+std::string printable(const std::string& s);
 
 // The text of --help.
 const char* help_text();

@@ -1,12 +1,15 @@
 #include "platform/hosted/runner/run.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <memory>
 
 #include "platform/hosted/runner/png.h"
+#include "platform/hosted/runner/state_lock.h"
 #include "platform/hosted/runner/terminal.h"
 #include "platform/sim/pc.h"
 
@@ -50,8 +53,9 @@ std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
 // displayed page recorded at each wait and, for --screens=all, each delay.
 class Script {
  public:
-  Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages)
-      : pc_(pc), o_(o), report_(report), messages_(messages) {
+  Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages,
+         const std::string& because)
+      : pc_(pc), o_(o), report_(report), messages_(messages), because_(because) {
     old16_ = vector_of(pc, 0x16);
     pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
     set_vector(pc, 0x16, kHook16);
@@ -79,9 +83,14 @@ class Script {
       record(ScreenKind::kWait);
       if (pc_.mem.bda16(bda::kKbdHead) == pc_.mem.bda16(bda::kKbdTail)) {
         if (report_->keys_used >= o_.keys.size()) {
-          throw RunEnded{"the program waits for a key (screen " +
-                         std::to_string(report_->screens.size() - 1) + ") and --keys has " +
-                         (o_.keys.empty() ? "none" : "no key left") + " to type"};
+          const std::string wait =
+              "the program waits for a key (screen " + std::to_string(report_->screens.size() - 1) + ")";
+          if (!o_.keys_given && !because_.empty()) {
+            throw RunEnded{wait + " and no --keys were given: " + because_ +
+                           ", so the run is scripted (keys from --keys)"};
+          }
+          throw RunEnded{wait + " and --keys has " + (o_.keys.empty() ? "none" : "no key left") +
+                         " to type"};
         }
         pc_.keyboard.push(o_.keys[report_->keys_used++]);
       }
@@ -101,6 +110,7 @@ class Script {
   const Options& o_;
   Report* report_;
   std::string* messages_;
+  std::string because_;
   FarProc old16_ = 0, old15_ = 0;
 };
 
@@ -130,29 +140,56 @@ std::string summary_line(const Summary& s) {
   return line;
 }
 
-Report run_machine(const Options& o, std::string* messages, bool live) {
-  Report report;
+namespace {
+
+// The lock and the checks of the state file before the machine starts;
+// false with the report's exit code set when the run must not go on.
+bool state_ready(const Options& o, const RunMode& mode, StateLock* lock, std::string* messages,
+                 Report* report) {
+  const std::string what = "--state=" + o.state_file + ": ";
+  auto refuse = [&](const std::string& why, const char* ended) {
+    *messages += what + why + "\n";
+    report->exit_code = kExitBadOption;
+    report->ended = ended;
+    return false;
+  };
+  std::string why;
+  const auto waiting = [&] {
+    if (mode.note) mode.note(what + "another run uses this PC; waiting for it to end");
+  };
+  if (!lock->take(o.state_file, waiting, &why)) return refuse(why, "state file not locked");
+  if (o.reboot) {
+    // Only a state file (or none) is replaced: anything else stays as it is.
+    if (!sim::XmsDriver::replaceable_state(o.state_file, &why)) {
+      return refuse(why + "; --reboot replaces only an XMS state file, nothing was changed",
+                    "not a state file");
+    }
+    return true;
+  }
   // A saved state that cannot be loaded: say so before anything runs or is
   // written (the machine would otherwise run on other memory as if nothing
   // had been reserved before).
-  if (!o.state_file.empty() && !o.reboot) {
-    sim::Memory mem;
-    sim::XmsDriver probe(mem, o.profile.xms);
-    if (!probe.state_error().empty()) {
-      *messages += "--state=" + o.state_file + ": " + probe.state_error() + "\n";
-      report.exit_code = kExitBadOption;
-      report.ended = "bad state file";
-      return report;
-    }
+  sim::Memory mem;
+  sim::XmsDriver probe(mem, o.profile.xms);
+  if (!probe.state_error().empty()) return refuse(probe.state_error(), "bad state file");
+  if (sim::XmsDriver::state_exists(o.state_file) && (o.xms_free_given || o.machine_given)) {
+    *messages += what + "the PC in this file keeps its extended memory and blocks; " +
+                 (o.xms_free_given ? "--xms-free" : "the memory of --machine") +
+                 " is not used (--reboot starts the file fresh with it)\n";
   }
-  if (o.reboot && remove(o.state_file.c_str()) != 0 && errno != ENOENT) {
-    *messages += "--reboot: " + o.state_file + ": " + strerror(errno) + "\n";
-    report.exit_code = kExitWriteFailed;
-    report.ended = "state file not removed";
-    return report;
-  }
+  return true;
+}
+
+}  // namespace
+
+Report run_machine(const Options& o, std::string* messages, const RunMode& mode) {
+  Report report;
+  const bool live = mode.live;
+  StateLock lock;
+  if (!o.state_file.empty() && !state_ready(o, mode, &lock, messages, &report)) return report;
 
   sim::Profile p = o.profile;
+  p.xms.state_fresh = o.reboot;
   p.keyboard.script.clear();  // keys come from the script hook or the terminal
   std::unique_ptr<sim::Pc> pc(new sim::Pc(p));
   pc->on_fatal = [](const std::string& why) { throw RunEnded{why}; };
@@ -179,7 +216,7 @@ Report run_machine(const Options& o, std::string* messages, bool live) {
   const int argc = static_cast<int>(args.size());
 
   std::unique_ptr<Script> script;
-  if (!live) script.reset(new Script(*pc, o, &report, messages));
+  if (!live) script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
   try {
     int rc;
     if (live) {
@@ -194,6 +231,10 @@ Report run_machine(const Options& o, std::string* messages, bool live) {
     sum.exit_code = e.code;
   } catch (const RunEnded& e) {
     report.ended = e.why;
+  } catch (const Interrupted& e) {
+    report.ended = std::string("interrupted by ") +
+                   (e.signal == SIGINT ? "Ctrl+C" : strsignal(e.signal));
+    report.signal = e.signal;
   }
   if (script && sum.exited) script->record(ScreenKind::kFinal);
 
@@ -204,7 +245,7 @@ Report run_machine(const Options& o, std::string* messages, bool live) {
 
   if (!report.ended.empty()) {
     *messages += "run ended: " + report.ended + "\n";
-    report.exit_code = kExitRunEnded;
+    report.exit_code = report.signal != 0 ? 128 + report.signal : kExitRunEnded;
   } else {
     report.exit_code = sum.exit_code;
   }
@@ -216,33 +257,51 @@ Report run_machine(const Options& o, std::string* messages, bool live) {
 }
 
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options o;
-  std::string error;
-  if (!parse_command_line(args, &o, &error)) {
-    err << "xmskappe: " << error << "\n";
-    return kExitBadOption;
-  }
-  if (o.help) {
-    out << help_text();
-    return 0;
-  }
-  if (!o.png_dir.empty() && !font_available()) {
-    err << "xmskappe: --png: no console font was found when the runner was built "
-           "(tools/ensure-deps installs console-data)\n";
-    return kExitBadOption;
-  }
-
-  const bool live = !o.scripted() && terminal_available();
-  std::string messages;
-  Report r = run_machine(o, &messages, live);
+  // Every message line gets the runner's prefix, and what it quotes from
+  // the command line or the file system only printable characters.
   auto say = [&err](const std::string& lines) {
     size_t pos = 0;
     while (pos < lines.size()) {
       const size_t nl = lines.find('\n', pos);
-      err << "xmskappe: " << lines.substr(pos, nl - pos) << "\n";
+      err << "xmskappe: " << printable(lines.substr(pos, nl - pos)) << "\n";
       pos = nl == std::string::npos ? lines.size() : nl + 1;
     }
+    err.flush();
   };
+  Options o;
+  std::string error;
+  if (!parse_command_line(args, &o, &error)) {
+    say(error);
+    return kExitBadOption;
+  }
+  const char* const kNotWritten = "standard output could not be written";
+  if (o.help) {
+    out << help_text();
+    out.flush();
+    if (!out) {
+      say(kNotWritten);
+      return kExitWriteFailed;
+    }
+    return 0;
+  }
+  if (!o.png_dir.empty() && !font_available()) {
+    say("--png: no console font was found when the runner was built "
+        "(tools/ensure-deps installs console-data)");
+    return kExitBadOption;
+  }
+
+  RunMode mode;
+  mode.note = say;
+  if (!o.scripted()) {
+    mode.scripted_because = terminal_refusal();
+    mode.live = mode.scripted_because.empty();
+    // A terminal that cannot show the screen: the user expected it there.
+    if (!mode.live && isatty(0) && isatty(1)) {
+      say(mode.scripted_because + ": the run is scripted (keys from --keys, screens to standard output)");
+    }
+  }
+  std::string messages;
+  Report r = run_machine(o, &messages, mode);
   if (r.exit_code == kExitBadOption) {
     say(messages);
     return r.exit_code;
@@ -257,6 +316,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
   }
   for (size_t i : chosen) out << screen_text(r.screens[i], i, o.cells);
   out.flush();
+  const bool printed = !out.fail();
+  if (!printed) messages += std::string(kNotWritten) + ": the screens are lost\n";
 
   std::string werr;
   bool written = true;
@@ -282,7 +343,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
   say(messages);
   err << summary_line(r.summary) << "\n";
   // A run that was cut short says so first; else a file not written does.
-  if (!written && r.ended.empty()) return kExitWriteFailed;
+  if ((!written || !printed) && r.ended.empty()) return kExitWriteFailed;
   return r.exit_code;
 }
 

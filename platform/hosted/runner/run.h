@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,18 +41,29 @@ std::string summary_line(const Summary& s);
 struct Report {
   int exit_code = 0;          // the runner's
   std::string ended;          // why the run was cut short ("" = it ended)
+  int signal = 0;             // the signal that interrupted a live run (exit code 128 + it)
   std::vector<Screen> screens;  // as --screens records them (all kinds, in order)
   Summary summary;
   uint16_t keys_used = 0;     // keys of --keys handed out
 };
 
+// How a run is made beyond its options.
+struct RunMode {
+  bool live = false;  // on the live terminal (keys from it, no screens recorded)
+  // Why a run that no option made scripted is scripted (no terminal, ...),
+  // named when the program waits for a key and no --keys were given.
+  std::string scripted_because;
+  // A line for standard error at once (waiting for another run's lock).
+  std::function<void(const std::string&)> note;
+};
+
 // Runs the tool once: the screens and figures in the report, nothing
 // printed or written but the XMS state file. Pre: `o` came from
-// parse_command_line. A state file that cannot be loaded ends it before
-// the machine starts (kExitBadOption). Messages about the run go to
-// *messages, one per line. `live`: on the live terminal (keys from it, no
-// screens recorded).
-Report run_machine(const Options& o, std::string* messages, bool live = false);
+// parse_command_line. The state file is locked against other runs for
+// the whole run; one that cannot be loaded (or, with --reboot, is not an
+// XMS state file) ends it before the machine starts (kExitBadOption).
+// Messages about the run go to *messages, one per line.
+Report run_machine(const Options& o, std::string* messages, const RunMode& mode = RunMode());
 
 // The whole runner: options, run, screens to `out`, messages and the
 // summary to `err`, files. Returns the runner's exit code.

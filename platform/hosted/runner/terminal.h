@@ -4,20 +4,33 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/sim/pc.h"
 
 namespace runner {
 
-// True when standard input and standard output are both terminals.
-bool terminal_available();
+// Why the live screen cannot be used: standard input or output is not a
+// terminal, or the terminal cannot show it (TERM unset, unknown, or
+// without cursor addressing such as TERM=dumb). "" when it can.
+std::string terminal_refusal();
+inline bool terminal_available() { return terminal_refusal().empty(); }
+
+// Thrown out of run_live (through the program) after Ctrl+C or another
+// ending signal, with the terminal already restored; the caller ends the
+// run with its summary.
+struct Interrupted {
+  int signal;
+};
 
 // Runs `program` on `pc` with the screen drawn live (the mode's rows and
 // columns, the 16 colours, code page 437 as Unicode, the hardware cursor)
 // and the terminal's keys reaching the program as BIOS key codes; waits
 // run in real time. The terminal is restored on every way out (return,
-// the program's exit through DOS, Ctrl+C) and the last screen stays
-// readable. Returns what `program` returns, or the program's exit code.
+// the program's exit through DOS, Ctrl+C: Interrupted) and the last screen
+// stays readable. A terminal smaller than the screen shows its top left
+// part, and says so once. Returns what `program` returns, or the
+// program's exit code.
 int run_live(sim::Pc& pc, const std::function<int()>& program);
 
 }  // namespace runner

@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sim/pc.h"
@@ -43,8 +44,10 @@ char32_t glyph(uint8_t c, bool utf8);
 // `colours` > 0. The terminal's terminfo entry must be set up for colours.
 void print_shot(const Shot& s, int colours, bool utf8, FILE* out);
 
-// True when terminfo knows the terminal named by TERM.
-bool terminal_known();
+// Why the screen cannot be drawn on the terminal that TERM names: not set,
+// unknown to terminfo, or without cursor addressing (TERM=dumb). "" when
+// it can.
+std::string terminal_unfit();
 
 namespace term {
 

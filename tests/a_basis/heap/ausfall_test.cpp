@@ -111,6 +111,28 @@ const std::vector<Schritt>& ablauf() {
          bs(BSPOP, OHNE_ANGABE);
          setvideomode(8025, 0);
        }},
+      // A menu session: both menus drawn, two menus opened, a key handed to
+      // an item, the list grown, shrunk and finally reset with one still
+      // open (its box).
+      {"menue",
+       [] {
+         static const FarPtr haupt[] = {"Datei", "D", "Bild", "B", "", "Haupt"};
+         static const FarPtr unter[] = {"Oeffnen", "O", "Ende", "E", "", "Datei"};
+         static const MENU_FKT fh[] = {[]() -> uint8_t { return 1; }, []() -> uint8_t { return 0; },
+                                       nullptr};
+         static const MENU_FKT fu[] = {[]() -> uint8_t { return 1; }, []() -> uint8_t { return 1; },
+                                       nullptr};
+         menuwag(haupt, 1, 1, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, OHNE_ANGABE, OHNE_ANGABE);
+         menusenk(unter, 2, 4, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, 1, OHNE_ANGABE);
+         menubearb(haupt, fh, MAUF, 0);
+         menubearb(unter, fu, MAUF, 0);
+         menubearb(haupt, fh, MTEST, 'B');
+         menubearb(unter, fu, MTEST, 'O');
+         menubearb(unter, fu, MZU, 0);
+         menubearb(unter, fu, MAUF, 0);
+         menubearb(haupt, fh, MZU, 0);
+         menubearb(haupt, fh, MRESET, 0);
+       }},
       {"anzerrv", [] { anzerrv("Seitenbox", "wert", 5); }},
       {"nach der Seitenbox",
        [] {

@@ -561,6 +561,25 @@ TEST_F(Registry, EndOfRunFreeMemoryFigures) {
   EXPECT_EQ(out(), "");
 }
 
+// The smallest figure is read after its text is shown: the text's own
+// output took a screen buffer from the heap, the smallest free block of the
+// run so far.
+TEST_F(Registry, EndOfRunSmallestFigureIncludesItsOwnText) {
+  start(keys(1), 1);
+  const FarPtr a = reg(16, "a");
+  speifrei(a, "a");
+  const uint32_t mn = minmemfrei;
+  waits_.clear();
+  speireset();
+  ASSERT_EQ(waits_.size(), 1u);
+  const std::string text = "kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: ";
+  ASSERT_EQ(waits_[0].rows[0].compare(0, text.size(), text), 0) << waits_[0].rows[0];
+  const uint32_t gezeigt = static_cast<uint32_t>(std::stoul(waits_[0].rows[0].substr(text.size())));
+  EXPECT_LT(gezeigt, mn) << "the text's buffer left less free";
+  // The number's own output takes its buffers after it was read.
+  EXPECT_GE(gezeigt, minmemfrei);
+}
+
 TEST_F(Registry, EndOfRunWithoutProbingOrEntriesDoesNothing) {
   start();
   anzt("bleibt", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 1, 14, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);

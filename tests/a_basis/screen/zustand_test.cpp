@@ -157,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Modus{RegenRule::kRound2K, 4050, 50, 4096, 7},
                       Modus{RegenRule::kPlus256, 8025, 25, 4256, 6},
                       Modus{RegenRule::kPlus256, 8028, 28, 4736, 5},
-                      Modus{RegenRule::kPlus256, 8050, 50, 8256, 3},
+                      // 32768 / 8256 = 3 pages; a fourth would still end
+                      // within 32 KiB (at 32768), but 32 KiB hold only three
+                      // page lengths.
+                      Modus{RegenRule::kPlus256, 8050, 50, 8256, 2},
                       Modus{RegenRule::kPlus256, 4025, 25, 2256, 7},
                       Modus{RegenRule::kPlus256, 4050, 50, 4256, 6},
                       // DOSBox 0.74: the page length stays as mode 3 or 1

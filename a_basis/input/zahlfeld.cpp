@@ -1,0 +1,148 @@
+// Number input fields: a framed box in the middle of the screen with the
+// abort hint, the range, a title and a field in which the line editor types
+// a decimal or hexadecimal number; asked again until it is in range or the
+// user presses Esc. The screen is saved before and restored after.
+#include "a_basis/a_basis.h"
+#include "platform/runtime.h"
+
+using platform::FarPtr;
+
+char epuffer[EPUFFER_LAENGE];
+
+namespace {
+
+struct ZahlArt {
+  const char* format;  // the limits in the range line
+  const char* von;     // the range line: von + min + bis + max
+  const char* bis;
+  const char* scan;    // the typed number
+  uint8_t titelrand;   // title rows: width * rows >= title length + titelrand
+  uint8_t hex;
+  const char* meldung;  // out of range
+};
+
+const ZahlArt kArten[2] = {
+    {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
+     "\"eing_dez\" meldet:\n\nDu darfst noch einmal"},
+    {"%lX", "Eingabe von 0x", " bis 0x", "%lX", 40, 1,
+     "\"eing_hex\" meldet:\n\nDu darfst noch einmal\n\nAchtung das hoechste Bit ist Minus"},
+};
+
+const char kHinweis[] = "  ESC=Abbruch d.Eing.";
+constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
+const char kWertName[] = "dein Eingegebener Wert";
+
+bool ziffer(char c, uint8_t hex) {
+  return static_cast<uint8_t>(c - '0') < 10 ||
+         (hex && static_cast<uint8_t>((c | 0x20) - 'a') < 6);
+}
+
+// The number at the start of the text (after blanks, as the scan skips
+// them); false for none and for one beyond 32 bits: more than 8
+// hexadecimal places, more than 10 decimal ones, or 10 from 2147483648 on
+// (-2147483648 fits). Ten places from 2 on read by the scan modulo 2^32
+// fit exactly when the value keeps the text's sign.
+bool zahl_lesen(const char* text, uint8_t hex, const char* scan, int32_t* wert) {
+  if (platform::rt_sscanf(text, scan, wert) != 1) return false;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  const bool minus = *p == '-';
+  if (minus || *p == '+') ++p;
+  if (hex && p[0] == '0' && (p[1] | 0x20) == 'x') p += 2;
+  while (*p == '0') ++p;
+  uint8_t n = 0;
+  while (n < 11 && ziffer(p[n], hex)) ++n;
+  if (hex) return n <= 8;
+  if (n != 10 || *p != '2') return n < 10 || *p < '2';
+  return minus ? *wert < 0 : *wert >= 0;
+}
+
+int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
+  const FarPtr ep(epuffer);
+  char zahl[2][12];
+  uint16_t w = 0;
+  textkopie_max(ep, a.von, EPUFFER_LAENGE);
+  for (uint8_t i = 0; i < 2; ++i) {
+    platform::rt_snprintf(zahl[i], sizeof zahl[i], a.format, static_cast<long>(i ? max : min));
+    if (i) textadd_max(ep, a.bis, EPUFFER_LAENGE);
+    textadd_max(ep, zahl[i], EPUFFER_LAENGE);
+    const uint16_t l = textlaenge(zahl[i]);
+    if (l > w) w = l;
+  }
+  const int16_t W = static_cast<int16_t>(w);
+  int16_t B = static_cast<int16_t>(textlaenge(ep));
+  if (B < kHinweisLaenge) B = kHinweisLaenge;
+  const int16_t N = static_cast<int16_t>(
+      (static_cast<uint32_t>(textlaenge(titel)) + a.titelrand + static_cast<uint16_t>(B) - 1) /
+      static_cast<uint16_t>(B));
+  const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
+  // The frame one column left of the box stays on the screen, its top row
+  // too.
+  int16_t L = static_cast<int16_t>((C - B) / 2);
+  if (L < 2) L = 2;
+  int16_t T = R <= 49 ? 2 : static_cast<int16_t>((R - N) / 2 - 1);
+  if (T < 2) T = 2;
+  constexpr int16_t O = OHNE_ANGABE;
+
+  anzt_fenster(kHinweis, L, static_cast<int16_t>(T - 1), B, O, 0xFC, O);
+  rahmen(1, static_cast<int16_t>(L - 1), static_cast<int16_t>(T - 1), static_cast<int16_t>(B + 2),
+         static_cast<int16_t>(N + 4), 15, 7, O, 1);
+  if (fkt) fkt();
+  anzt_fenster(ep, L, T, B, 1, 0xF0, O);
+  anzt_fenster(titel, O, O, B, N, 0xF9, O);
+  int16_t s, zeile;
+  lcurs(&s, &zeile, O);
+  anzt_fenster("", O, O, B, 1, 0xFC, O);
+
+  const int16_t F = static_cast<int16_t>(L + (B - W) / 2);
+  for (;;) {
+    // hexadecimal: "0x" in front of the field
+    const int16_t vorn = a.hex ? 2 : 0;
+    anzt_fenster(a.hex ? "0x" : "", static_cast<int16_t>(F - vorn), zeile,
+                 static_cast<int16_t>(W + vorn), 1, 0xA0, ANZ_LINKS);
+    scurs(F, zeile, O);
+    cursein(O);
+    if (AsciiEingabe(ep, w, F, static_cast<int16_t>(F + W - 1), O, O, 0) == NO_ERFOLG) {
+      return NO_ERFOLG;
+    }
+    // No number shows as NO_ERFOLG, which is never returned for a number.
+    int32_t wert = NO_ERFOLG;
+    if (!zahl_lesen(epuffer, a.hex, a.scan, &wert)) wert = NO_ERFOLG;
+    if (wert != NO_ERFOLG && wert >= min && wert <= max) return wert;
+    (a.hex ? anzerrvx1 : anzerrv1)(a.meldung, kWertName, wert);
+  }
+}
+
+// The frame of both: library initialised, the input flag set and the
+// screen saved for the whole question.
+void anfang() {
+  if (!vga.bInitDprint) init_dprint();
+  besy.bEingAktiv |= EING_ZAHL_AKTIV;
+  bs(BSPUSH, OHNE_ANGABE);
+}
+
+int32_t ende(int32_t ergebnis) {
+  besy.bEingAktiv = static_cast<uint8_t>(besy.bEingAktiv & ~EING_ZAHL_AKTIV);
+  bs(BSPOP, OHNE_ANGABE);
+  return ergebnis;
+}
+
+}  // namespace
+
+int32_t eing_dez(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
+  anfang();
+  return ende(fragen(kArten[0], titel, fkt, min, max));
+}
+
+int32_t eing_hex(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
+  anfang();
+  if (min > NO_ERFOLG) return ende(fragen(kArten[1], titel, fkt, min, max));
+  // No value above NO_ERFOLG could tell a number from Esc.
+  const int16_t C = static_cast<int16_t>(vga.wSpalten);
+  anzvx(NO_ERFOLG, static_cast<int16_t>(C / 8), static_cast<int16_t>(vga.bZeilen / 3 - 5),
+        static_cast<int16_t>(C - 2 * (C / 8)), 1, 4, 15, OHNE_ANGABE, OHNE_ANGABE, 1, 1);
+  anzerrv1("Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein "
+           "als NO_ERFOLG",
+           "NO_ERFOLG", NO_ERFOLG);
+  return ende(NO_ERFOLG);
+}

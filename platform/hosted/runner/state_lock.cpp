@@ -1,0 +1,68 @@
+#include "platform/hosted/runner/state_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace runner {
+
+bool StateLock::take(const std::string& state_file, const std::function<void()>& waiting,
+                     std::string* error) {
+  release();
+  const std::string path = state_file + ".lock";
+  bool told = false;
+  // A run that ends removes the lock file it made while others may wait on
+  // it: after the lock is had, the name must still lead to this file, or
+  // the next attempt takes the new one.
+  for (;;) {
+    bool created = true;
+    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      created = false;
+      fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile
+    }
+    if (fd < 0) {
+      *error = path + ": " + strerror(errno) + " (the lock of the state file)";
+      return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      *error = path + ": not a regular file (the lock of the state file)";
+      return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) {
+        *error = path + ": " + strerror(errno) + " (the lock of the state file)";
+        close(fd);
+        return false;
+      }
+      if (!told && waiting) waiting();
+      told = true;
+      while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+    struct stat now;
+    if (stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      path_ = path;
+      fd_ = fd;
+      created_ = created;
+      return true;
+    }
+    close(fd);
+  }
+}
+
+void StateLock::release() {
+  if (fd_ < 0) return;
+  if (created_) unlink(path_.c_str());  // still locked: nobody else holds this name
+  close(fd_);
+  fd_ = -1;
+  created_ = false;
+}
+
+}  // namespace runner

@@ -1,0 +1,34 @@
+// The lock that keeps two runs off one XMS state file: one PC, one run at
+// a time. It is an exclusive lock (flock) on FILE.lock beside FILE, held
+// from before FILE is read until the run has ended; a second run waits.
+// The driver replaces FILE by renaming a new file over it, so the lock
+// cannot sit on FILE itself. A lock file this run created is removed at
+// the end; one that was there before (a user's file of that name) stays.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace runner {
+
+class StateLock {
+ public:
+  StateLock() = default;
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+  ~StateLock() { release(); }
+
+  // Takes the lock for `state_file`; `waiting` is called once, before
+  // waiting for another run. False with a message for a lock file that
+  // cannot be made or is not a regular file.
+  bool take(const std::string& state_file, const std::function<void()>& waiting,
+            std::string* error);
+  void release();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool created_ = false;
+};
+
+}  // namespace runner
