@@ -5,7 +5,7 @@ DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
+.PHONY: all deps hosted dos size test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
 
 all: hosted dos
 
@@ -46,6 +46,15 @@ test: deps
 	$(MAKE) selftest
 	$(MAKE) dostest
 	$(MAKE) fuzztest
+	$(MAKE) packagetest
+
+# XMSKAPPE as a FreeDOS package: build/XMSKAPPE.ZIP (tools/make-package);
+# its test checks the archive and runs BIN\XMSKAPPE.EXE /? from it in DOSBox.
+package: dos
+	tools/make-package $(DOS_BUILD) $(BUILD)
+
+packagetest: package
+	tests/package/package_test.sh $(BUILD)/XMSKAPPE.ZIP $(DOS_BUILD)
 
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DXK_TARGET=hosted -DXK_SANITIZE=OFF

@@ -20,7 +20,8 @@
 # Library use from other scripts: source it with XK_DOS_LIB=1, then
 #   dos_run <name> <ems true|false> <batch lines...>
 # runs the lines (after "@ECHO OFF") in a fresh C: drive holding the EXEs
-# (and the files named in $XK_DOS_FILES);
+# (and the files named in $XK_DOS_FILES, and the tree of the directory
+# $XK_DOS_TREE with its folders);
 # the drive stays in $XK_RUN_DIR/<name>/c, the screen text in
 # $XK_RUN_DIR/<name>/screen.txt (when the batch ran SCRDUMP SCREEN.DMP).
 set -uo pipefail
@@ -132,6 +133,7 @@ dos_run() {
   cp "$XK_DOS_BUILD"/*.EXE "$dir/c/"
   local f
   for f in ${XK_DOS_FILES:-}; do cp "$f" "$dir/c/"; done
+  if [ -n "${XK_DOS_TREE:-}" ]; then cp -r "$XK_DOS_TREE"/. "$dir/c/"; fi
   {
     printf '@ECHO OFF\r\n'
     local line
