@@ -414,6 +414,86 @@ report_bench() {
   echo "--- end ---"
 }
 
+# ---- ABMENU's time menu: the clock box, a progress bar, the start logo ----------
+#
+# The walk of tests/dos/abmenu3.key in DOSBox under REC.EXE against the
+# simulated PC: every screen at a wait for a key cell for cell, but the
+# clock box's digits, which show each machine's own time: they are masked
+# on both sides, and DOSBox's are checked against its clock as the BIOS
+# reports it (RTCZEIT.EXE, INT 1Ah, just before ABMENU starts). The logo
+# runs its 70 seconds in real time, so both runs start in the background
+# first and are checked at the end.
+XK_MENU_ZEIT_KEYS="$XK_SRC/tests/dos/abmenu3.key"
+XK_ZEIT_SCREEN=2                # the screen of the clock box
+XK_ZEIT_BOX="12:37 13:37"       # rows and first columns of its time and date
+
+zeit_dosbox() {
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_ZEIT_KEYS" dos_run "abmenu3_ems_$1" "$1" \
+    "RTCZEIT > RTC.TXT" \
+    "REC /K:192 ABMENU3.KEY > REC.TXT" \
+    "ABMENU" \
+    "RECDUMP"
+  echo $? >"$XK_RUN_DIR/abmenu3_ems_$1.rc"
+}
+
+# The 8 characters at row z, column s of a dump (1-based).
+dump_text() {
+  od -An -v -tu1 "$1" | awk -v z="$2" -v s="$3" '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END { cols = b[2]; o = 8 + 2 * ((z - 1) * cols + (s - 1)); t = ""
+          for (k = 0; k < 8; k++) t = t sprintf("%c", b[o + 2 * k]); print t }'
+}
+
+# The clock box's characters replaced by '#' (attributes kept).
+mask_zeit() {
+  local f=$1 zs z s cols o
+  cols=$(od -An -j2 -N1 -tu1 "$f" | tr -d ' ')
+  for zs in $XK_ZEIT_BOX; do
+    z=${zs%%:*} s=${zs#*:}
+    for k in 0 1 2 3 4 5 6 7; do
+      o=$((8 + 2 * ((z - 1) * cols + s - 1 + k)))
+      printf '#' | dd of="$f" bs=1 seek=$o conv=notrunc status=none
+    done
+  done
+}
+
+# Seconds of the day of "hh.mm.ss".
+tag_sek() { awk -F. '{ print ($1 * 3600 + $2 * 60 + $3) }' <<<"$1"; }
+
+zeit_check() {
+  local ems=$1 what="abmenu3 ems=$1" d="$XK_RUN_DIR/abmenu3_ems_$1/c"
+  local rc
+  rc=$(cat "$XK_RUN_DIR/abmenu3_ems_$ems.rc" 2>/dev/null)
+  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  local scr uhr datum rtc
+  scr=$(printf '%s/SCR%03d.DMP' "$d" "$XK_ZEIT_SCREEN")
+  uhr=$(dump_text "$scr" 12 37 2>/dev/null)
+  datum=$(dump_text "$scr" 13 37 2>/dev/null)
+  rtc=$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)
+  local r_uhr r_datum dt
+  read -r _ r_uhr r_datum _ <<<"$rtc"
+  if [[ "$uhr" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{2}$ ]] && [ -n "$r_uhr" ]; then
+    dt=$(( ($(tag_sek "$uhr") - $(tag_sek "$r_uhr") + 86400) % 86400 ))
+    if [ "$datum" = "$r_datum" ] && [ "$dt" -le 60 ]; then
+      ok "$what: the clock box shows $uhr $datum, ${dt} s after INT 1Ah's $r_uhr $r_datum"
+    else
+      not_ok "$what: the clock box shows '$uhr' '$datum', INT 1Ah said '$rtc'"
+    fi
+  else
+    not_ok "$what: no time in the clock box ('$uhr' '$datum'), INT 1Ah said '$rtc'"
+  fi
+  local m="$XK_RUN_DIR/abmenu3_masked_$ems"
+  rm -rf "$m" && mkdir -p "$m/dosbox" "$m/sim"
+  cp "$d"/SCR*.DMP "$m/dosbox/" 2>/dev/null
+  cp "$XK_RUN_DIR/abmenu3_sim"/SCR*.DMP "$m/sim/" 2>/dev/null
+  for f in "$m/dosbox" "$m/sim"; do
+    [ -f "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")" ] &&
+      mask_zeit "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")"
+  done
+  compare_screens "$m/dosbox" "$m/sim" "$what, DOSBox against the simulated PC (clock digits masked)"
+}
+
 # ---- XMSKAPPE: DOSBox against the simulated PC --------------------------------
 #
 # Every scenario of tests/dos/xk_scenarios.txt runs in DOSBox (XMSKAPPE.EXE
@@ -636,13 +716,16 @@ main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU RTCZEIT; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
+  record_sim abmenu "$XK_MENU_ZEIT_KEYS"
+  zeit_dosbox false &
+  zeit_dosbox true &
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
@@ -654,6 +737,9 @@ main() {
   test_stack
   report_bench
   test_xmskappe
+  wait
+  zeit_check false
+  zeit_check true
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]
