@@ -7,12 +7,15 @@
 // old handler) and chains on. The program under test gets no help.
 //
 //   abdemo [--machine=dosbox|dosbox-x] [--keys=FILE] [--record=DIR]
-//          [--png=DIR] [--waits=all|N[-M][,...]] [program arguments...]
+//          [--png=DIR] [--waits=all|min:MS|N[-M][,...]] [--typed=KEY[,...]]
+//          [program arguments...]
 //
 // --machine picks the figures: DOSBox 0.74's (the default) or DOSBox-X's.
 // --waits: also a screen at timed waits (INT 15h AH=86h), before the wait:
-// at every one, as REC /W takes them, or at the n-th ones (1-based, ranges
-// allowed), to pick screens that stand only while a program waits.
+// at every one, as REC /W takes them, at those of at least MS ms (REC
+// /W:MS), or at the n-th ones (1-based, ranges allowed), to pick screens
+// that stand only while a program waits. --typed: BIOS key words (hex) in
+// the keyboard buffer before the program starts, as KEYS.EXE types them.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
 // capture and recorder files (platform/hosted/runner/screens.h).
@@ -59,6 +62,7 @@ struct Recorder {
   // --waits: the timed waits to record (1-based ranges), all of them, or none.
   FarProc old15 = 0;
   bool waits_all = false;
+  uint32_t waits_min_us = 0;  // with waits_all: the shortest wait taken
   std::vector<std::pair<uint32_t, uint32_t>> waits;
   uint32_t wait_count = 0;
 };
@@ -94,7 +98,8 @@ void feed() {
 void int15(CpuRegs& r) {
   if (r.ah() == 0x86) {
     const uint32_t n = ++g_rec.wait_count;
-    bool take = g_rec.waits_all;
+    const uint32_t us = static_cast<uint32_t>(r.cx()) << 16 | r.dx();
+    bool take = g_rec.waits_all && us >= g_rec.waits_min_us;
     for (const auto& w : g_rec.waits) take = take || (n >= w.first && n <= w.second);
     if (take) {
       runner::Screen s;
@@ -113,6 +118,13 @@ void int15(CpuRegs& r) {
 // "all" or "N[-M][,N[-M]...]"; false when malformed.
 bool parse_waits(const char* t) {
   if (strcmp(t, "all") == 0) return g_rec.waits_all = true;
+  if (strncmp(t, "min:", 4) == 0) {
+    char* e = nullptr;
+    const unsigned long ms = strtoul(t + 4, &e, 10);
+    if (e == t + 4 || *e != 0 || ms > 3600000) return false;
+    g_rec.waits_min_us = static_cast<uint32_t>(ms) * 1000u;
+    return g_rec.waits_all = true;
+  }
   while (*t != 0) {
     char* e = nullptr;
     const unsigned long a = strtoul(t, &e, 10);
@@ -201,6 +213,7 @@ bool load_keys(const char* path) {
 int main(int argc, char** argv) {
   std::vector<char*> rest = {argv[0]};
   const char* keys = nullptr;
+  std::vector<uint16_t> typed;
   sim::Profile profile = sim::dosbox_profile();
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--machine=dosbox") == 0) {
@@ -213,6 +226,17 @@ int main(int argc, char** argv) {
       g_rec.dir = argv[i] + 9;
     } else if (strncmp(argv[i], "--png=", 6) == 0) {
       g_rec.png = argv[i] + 6;
+    } else if (strncmp(argv[i], "--typed=", 8) == 0) {
+      for (const char* t = argv[i] + 8; *t != 0;) {
+        char* e = nullptr;
+        const unsigned long k = strtoul(t, &e, 16);
+        if (e == t || k > 0xFFFF || (*e != ',' && *e != 0)) {
+          fprintf(stderr, "recorder: --typed= takes BIOS key words in hex, comma-separated\n");
+          return 2;
+        }
+        typed.push_back(static_cast<uint16_t>(k));
+        t = *e == ',' ? e + 1 : e;
+      }
     } else if (strncmp(argv[i], "--waits=", 8) == 0) {
       if (!parse_waits(argv[i] + 8)) {
         fprintf(stderr, "recorder: --waits=all or a list of wait numbers and ranges\n");
@@ -242,6 +266,13 @@ int main(int argc, char** argv) {
     pc.set_handler(kHook15, int15);
     pc.mem.wr16(0, 0x15 * 4, platform::far_proc_off(kHook15));
     pc.mem.wr16(0, 0x15 * 4 + 2, platform::far_proc_seg(kHook15));
+  }
+
+  for (uint16_t k : typed) {
+    if (!pc.keyboard.push(k)) {
+      fprintf(stderr, "recorder: the keyboard buffer is full\n");
+      return 2;
+    }
   }
 
   atexit(finish);  // the run time's exit also ends the recording

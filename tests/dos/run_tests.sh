@@ -320,6 +320,7 @@ compare_screens() {
 # named after its key file.
 record_sim() {
   local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
+  shift $(($# < 2 ? $# : 2))  # the rest: further options of the recording run
   local run
   run=$(basename "$keys" .key)
   local out="$XK_RUN_DIR/${run}_sim"
@@ -328,7 +329,7 @@ record_sim() {
     not_ok "$run on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" \
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" "$@" \
     >"$XK_RUN_DIR/${run}_sim.log" 2>&1; then
     ok "$run on the simulated PC ran to its end"
   else
@@ -417,23 +418,50 @@ report_bench() {
 # ---- ABMENU's time menu: the clock box, a progress bar, the start logo ----------
 #
 # The walk of tests/dos/abmenu3.key in DOSBox under REC.EXE against the
-# simulated PC: every screen at a wait for a key cell for cell, but the
-# clock box's digits, which show each machine's own time: they are masked
-# on both sides, and DOSBox's are checked against its clock as the BIOS
-# reports it (RTCZEIT.EXE, INT 1Ah, just before ABMENU starts). The logo
-# runs its 70 seconds in real time, so both runs start in the background
-# first and are checked at the end.
+# simulated PC: every screen at a wait for a key and at each timed wait of
+# 100 ms or more (REC /W:100: the progress bar's steps, the logo's slow
+# characters and its two farewell pages) cell for cell, but the clock
+# box's digits, which show each machine's own time: they are masked on
+# both sides, and DOSBox's are checked against its clock as the BIOS
+# reports it (RTCZEIT.EXE, INT 1Ah, just before ABMENU starts). Then
+# "ABMENU /logo" with Alt+End typed before it starts (abmenu4.key): the
+# passes end at the logo's first key test. The logo runs its 70 seconds in
+# real time, so the runs start in the background first and are checked at
+# the end.
 XK_MENU_ZEIT_KEYS="$XK_SRC/tests/dos/abmenu3.key"
+XK_MENU_LOGO_KEYS="$XK_SRC/tests/dos/abmenu4.key"
 XK_ZEIT_SCREEN=2                # the screen of the clock box
 XK_ZEIT_BOX="12:37 13:37"       # rows and first columns of its time and date
 
 zeit_dosbox() {
   XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_ZEIT_KEYS" dos_run "abmenu3_ems_$1" "$1" \
     "RTCZEIT > RTC.TXT" \
-    "REC /K:192 ABMENU3.KEY > REC.TXT" \
+    "REC /K:448 /W:100 ABMENU3.KEY > REC.TXT" \
     "ABMENU" \
     "RECDUMP"
   echo $? >"$XK_RUN_DIR/abmenu3_ems_$1.rc"
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_KEYS" dos_run "abmenu4_ems_$1" "$1" \
+    "KEYS 9F00" \
+    "REC /K:192 /W:100 ABMENU4.KEY > REC.TXT" \
+    "ABMENU /logo" \
+    "RECDUMP"
+  echo $? >"$XK_RUN_DIR/abmenu4_ems_$1.rc"
+}
+
+# The Alt+End run: DOSBox against the simulated PC, its farewell pages.
+logo_check() {
+  local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1" d="$XK_RUN_DIR/abmenu4_ems_$1/c"
+  local rc
+  rc=$(cat "$XK_RUN_DIR/abmenu4_ems_$ems.rc" 2>/dev/null)
+  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  local n
+  n=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 4)))" "Hallo alles gute !!!" &&
+    expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 3)))" "Und Tschuessss !!!" &&
+    ok "$what: the farewell pages at the logo's last two waits" ||
+    not_ok "$what: no farewell pages before the menu bar"
+  compare_screens "$d" "$XK_RUN_DIR/abmenu4_sim" "$what, DOSBox against the simulated PC"
 }
 
 # The 8 characters at row z, column s of a dump (1-based).
@@ -723,7 +751,8 @@ main() {
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
-  record_sim abmenu "$XK_MENU_ZEIT_KEYS"
+  record_sim abmenu "$XK_MENU_ZEIT_KEYS" --waits=min:100
+  record_sim abmenu "$XK_MENU_LOGO_KEYS" --waits=min:100 --typed=9F00 /logo
   zeit_dosbox false &
   zeit_dosbox true &
   for ems in false true; do
@@ -740,6 +769,8 @@ main() {
   wait
   zeit_check false
   zeit_check true
+  logo_check false
+  logo_check true
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]
