@@ -292,6 +292,7 @@ xkx_check() {
   before=$(xms88 "$(probe_section "$con" 0)")
   [ "$before" = "$xfree $xfree" ] && ok "$label: DOSBox-X's driver has $xfree KB free before the first run" ||
     not_ok "$label: DOSBox-X's driver before the first run: largest/total '$before', expected $xfree"
+  local prev=${before%% *}
 
   # DOSBox-X's screens in the order of the runs: each run's recorded waits
   # (as many as the runner recorded before its end screen), then its end
@@ -308,7 +309,7 @@ xkx_check() {
       not_ok "$what: exit code in DOSBox-X not 0"
     after=$(xms88 "$(probe_section "$con" $k)")
     if [ "$after" = "$free $free" ]; then
-      [ "$free" = "${before%% *}" ] && want="free as before" || want="the target left free"
+      [ "$free" = "$prev" ] && want="as before the run" || want="the target left free"
       ok "$what: DOSBox-X's driver: $free KB free, largest block $free KB ($want)"
     else
       not_ok "$what: DOSBox-X's driver after the run: largest/total '${after:-none}', expected $free $free"
@@ -322,6 +323,7 @@ xkx_check() {
       not_ok "$what: the runner ended with ${src:-?}, expected $free KB free after: $(cat "$dir/sim$k.cmd" 2>/dev/null)"
       sed 's/^/    /' "$dir/sim$k.err" 2>/dev/null | tail -10
     fi
+    prev=${after%% *}
     check_recinfo "$dir/sim$k/RECINFO.TXT" "$what on the simulated PC"
     n=$(find "$dir/sim$k" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
     for ((m = 0; m < n; m++)); do
