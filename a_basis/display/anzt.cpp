@@ -132,8 +132,10 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   const uint16_t K = static_cast<uint16_t>(fall == 1 ? azei * C - s0 : asp * azei);
   if (n > K) {
     const bool melden = fall != 3 || !(flags & ANZ_SCHNEIDEN);
-    // The diagnostic view opens here, before the cut, when melden:
-    // anztdebug(text, puffer, s0, z0, asp, azei, hg, vg, seite, blinkkontr, flags, zentr, fall);
+    // The diagnostic view before the cut: it shows the whole layout.
+    if (melden) {
+      anztdebug(text, puffer, s0, z0, asp, azei, hg, vg, seite, blinkkontr, flags, zentr, fall);
+    }
     puffer.put8(K, 0);
     n = K;
     if (melden) {
@@ -175,4 +177,9 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   // Step mode: a key after every output; Alt+End ends it.
   if ((besy.wDebugFlags & 1) && getch2() == taste::ALT_ENDE) besy.wDebugFlags &= ~1u;
   speifrei(puffer, "anzt");
+}
+
+void anzt_fenster(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
+                  uint8_t farben, int16_t flags) {
+  anzt(text, spalte, zeile, asp, azei, farben >> 4, farben & 15, OHNE_ANGABE, OHNE_ANGABE, flags);
 }

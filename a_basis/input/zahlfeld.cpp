@@ -32,36 +32,29 @@ const char kHinweis[] = "  ESC=Abbruch d.Eing.";
 constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
 const char kWertName[] = "dein Eingegebener Wert";
 
-bool leerzeichen(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool ziffer(char c, uint8_t hex) {
+  return static_cast<uint8_t>(c - '0') < 10 ||
+         (hex && static_cast<uint8_t>((c | 0x20) - 'a') < 6);
+}
 
 // The number at the start of the text (after blanks, as the scan skips
-// them); false for none and for one beyond 32 bits: more than 10 decimal
-// places (beyond 2147483647, or 2147483648 with a minus) or 8 hexadecimal.
+// them); false for none and for one beyond 32 bits: more than 8
+// hexadecimal places, more than 10 decimal ones, or 10 from 2147483648 on
+// (-2147483648 fits). Ten places from 2 on read by the scan modulo 2^32
+// fit exactly when the value keeps the text's sign.
 bool zahl_lesen(const char* text, uint8_t hex, const char* scan, int32_t* wert) {
   if (platform::rt_sscanf(text, scan, wert) != 1) return false;
   const char* p = text;
-  while (leerzeichen(*p)) ++p;
-  const char* grenze = "2147483647";
-  if (hex) {
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
-  } else if (*p == '-' || *p == '+') {
-    if (*p == '-') grenze = "2147483648";
-    ++p;
-  }
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  const bool minus = *p == '-';
+  if (minus || *p == '+') ++p;
+  if (hex && p[0] == '0' && (p[1] | 0x20) == 'x') p += 2;
   while (*p == '0') ++p;
   uint8_t n = 0;
-  const char* ziffern = p;
-  for (; hex ? ((*p >= '0' && *p <= '9') || ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'f'))
-             : (*p >= '0' && *p <= '9');
-       ++p) {
-    if (++n > 10) return false;
-  }
+  while (n < 11 && ziffer(p[n], hex)) ++n;
   if (hex) return n <= 8;
-  if (n < 10) return true;
-  for (uint8_t i = 0; i < 10; ++i) {
-    if (ziffern[i] != grenze[i]) return ziffern[i] < grenze[i];
-  }
-  return true;
+  if (n != 10 || *p != '2') return n < 10 || *p < '2';
+  return minus ? *wert < 0 : *wert >= 0;
 }
 
 int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
@@ -91,24 +84,22 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
   if (T < 2) T = 2;
   constexpr int16_t O = OHNE_ANGABE;
 
-  anzt(kHinweis, L, static_cast<int16_t>(T - 1), B, O, 15, 12, O, O, O);
+  anzt_fenster(kHinweis, L, static_cast<int16_t>(T - 1), B, O, 0xFC, O);
   rahmen(1, static_cast<int16_t>(L - 1), static_cast<int16_t>(T - 1), static_cast<int16_t>(B + 2),
          static_cast<int16_t>(N + 4), 15, 7, O, 1);
   if (fkt) fkt();
-  anzt(ep, L, T, B, 1, 15, 0, O, O, O);
-  anzt(titel, O, O, B, N, 15, 9, O, O, O);
+  anzt_fenster(ep, L, T, B, 1, 0xF0, O);
+  anzt_fenster(titel, O, O, B, N, 0xF9, O);
   int16_t s, zeile;
   lcurs(&s, &zeile, O);
-  anzt("", O, O, B, 1, 15, 12, O, O, O);
+  anzt_fenster("", O, O, B, 1, 0xFC, O);
 
   const int16_t F = static_cast<int16_t>(L + (B - W) / 2);
   for (;;) {
-    if (a.hex) {
-      anzt("0x", static_cast<int16_t>(F - 2), zeile, static_cast<int16_t>(W + 2), 1, 10, 0, O, O,
-           ANZ_LINKS);
-    } else {
-      anzt("", F, zeile, W, 1, 10, 0, O, O, O);
-    }
+    // hexadecimal: "0x" in front of the field
+    const int16_t vorn = a.hex ? 2 : 0;
+    anzt_fenster(a.hex ? "0x" : "", static_cast<int16_t>(F - vorn), zeile,
+                 static_cast<int16_t>(W + vorn), 1, 0xA0, ANZ_LINKS);
     scurs(F, zeile, O);
     cursein(O);
     if (AsciiEingabe(ep, w, F, static_cast<int16_t>(F + W - 1), O, O, 0) == NO_ERFOLG) {
@@ -122,21 +113,15 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
   }
 }
 
-int32_t zahlfeld(uint8_t art, FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
+// The frame of both: library initialised, the input flag set and the
+// screen saved for the whole question.
+void anfang() {
   if (!vga.bInitDprint) init_dprint();
   besy.bEingAktiv |= EING_ZAHL_AKTIV;
   bs(BSPUSH, OHNE_ANGABE);
-  int32_t ergebnis = NO_ERFOLG;
-  if (art == 1 && min <= NO_ERFOLG) {
-    const int16_t C = static_cast<int16_t>(vga.wSpalten);
-    anzvx(NO_ERFOLG, static_cast<int16_t>(C / 8), static_cast<int16_t>(vga.bZeilen / 3 - 5),
-          static_cast<int16_t>(C - 2 * (C / 8)), 1, 4, 15, OHNE_ANGABE, OHNE_ANGABE, 1, 1);
-    anzerrv1("Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser "
-             "sein als NO_ERFOLG",
-             "NO_ERFOLG", NO_ERFOLG);
-  } else {
-    ergebnis = fragen(kArten[art], titel, fkt, min, max);
-  }
+}
+
+int32_t ende(int32_t ergebnis) {
   besy.bEingAktiv = static_cast<uint8_t>(besy.bEingAktiv & ~EING_ZAHL_AKTIV);
   bs(BSPOP, OHNE_ANGABE);
   return ergebnis;
@@ -145,9 +130,19 @@ int32_t zahlfeld(uint8_t art, FarPtr titel, uint8_t (*fkt)(), int32_t min, int32
 }  // namespace
 
 int32_t eing_dez(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
-  return zahlfeld(0, titel, fkt, min, max);
+  anfang();
+  return ende(fragen(kArten[0], titel, fkt, min, max));
 }
 
 int32_t eing_hex(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
-  return zahlfeld(1, titel, fkt, min, max);
+  anfang();
+  if (min > NO_ERFOLG) return ende(fragen(kArten[1], titel, fkt, min, max));
+  // No value above NO_ERFOLG could tell a number from Esc.
+  const int16_t C = static_cast<int16_t>(vga.wSpalten);
+  anzvx(NO_ERFOLG, static_cast<int16_t>(C / 8), static_cast<int16_t>(vga.bZeilen / 3 - 5),
+        static_cast<int16_t>(C - 2 * (C / 8)), 1, 4, 15, OHNE_ANGABE, OHNE_ANGABE, 1, 1);
+  anzerrv1("Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein "
+           "als NO_ERFOLG",
+           "NO_ERFOLG", NO_ERFOLG);
+  return ende(NO_ERFOLG);
 }

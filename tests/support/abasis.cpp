@@ -20,6 +20,9 @@ void library_reset() {
   bCendNachIni = 0;
   for (auto& p : sBsStapel) p = platform::FarPtr();
   memset(sAnzStream, 0, sizeof sAnzStream);
+  // Input and the diagnostic view.
+  memset(epuffer, 0, sizeof epuffer);
+  bDebugAktiv = 0;
   speiptr = platform::FarPtr();
   memtest = 1;
   maxmemfrei = 0;
@@ -27,6 +30,10 @@ void library_reset() {
   // The open-menu list.
   sMenuOffen = platform::FarPtr();
   bMenuAnz = 0;
+  // The progress display's state between calls.
+  bFortLaeuft = bFortAktiv = 0;
+  wFortSpalte = wFortZeile = wFortBreite = 0;
+  wFortPos = wFortZiel = 0;
   // The tool's records.
   sXms = XMS_ZUSTAND{};
   lAdrXms = 0;

@@ -236,7 +236,11 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
     SCOPED_TRACE(f.name);
     // box prompt (step wait), for a multi-value box one more key, then the
     // step wait of the anzt that reported: Alt+End ends step mode there
+    // An overflow opens the diagnostic view first: Esc ends it.
+    const bool ansicht = f.meldung.find("passt nicht") != std::string::npos ||
+                         f.meldung.find("Spaltenzentr") != std::string::npos;
     std::vector<sim::ScriptKey> keys = {key::enter};
+    if (ansicht) keys.insert(keys.begin(), key::esc);
     if (f.vv) keys.push_back(key::enter);
     keys.push_back(key::alt_end);
     bereit(keys);
@@ -250,12 +254,15 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
     }
     EXPECT_EQ(keys_left(), 0u);
     ASSERT_EQ(bilder_.size(), keys.size());
-    const Bild& box = bilder_[0];
+    const Bild& box = bilder_[ansicht ? 1 : 0];
     EXPECT_EQ(box.seite, 7) << "the box is on the highest page";
     EXPECT_NE(boxtest::feld_text(box, 7, {5, 2, 20, 78}).find(f.meldung), std::string::npos)
         << boxtest::feld_text(box, 7, {5, 2, 20, 78});
     if (f.namen.empty()) {
-      EXPECT_TRUE(boxtest::feld_muster(box, 7, {1, 2, 4, 78})) << "a box without values";
+      // The view left its page cleared.
+      EXPECT_TRUE(ansicht ? boxtest::feld_attr(box, 7, {1, 2, 4, 78}, 0x0F)
+                          : boxtest::feld_muster(box, 7, {1, 2, 4, 78}))
+          << "a box without values";
     } else {
       EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.namen);
       EXPECT_EQ(boxtest::feld_text(box, 7, {1, 2, 3, 78}), "|" + f.werte + "|");

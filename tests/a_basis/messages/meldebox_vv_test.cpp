@@ -215,8 +215,11 @@ TEST_F(MeldeboxVv, AValueLineLongerThanItsBlockIsCut) {
 }
 
 TEST_F(MeldeboxVv, AnzvvLineIsCutAtItsBlockToo) {
-  // 40 x 25: a block of 1123 bytes; 100 values of 12 characters
-  bereit(std::vector<sim::ScriptKey>(4, sim::key::enter), 40);
+  // 40 x 25: a block of 1123 bytes; 100 values of 12 characters. The
+  // line overflows the screen: Esc ends the diagnostic view.
+  std::vector<sim::ScriptKey> keys(4, sim::key::enter);
+  keys.insert(keys.begin(), sim::key::esc);
+  bereit(keys, 40);
   scurs(1, 1, OHNE_ANGABE);
   anzvv(100, V10, V10, V10, V10, V10, V10, V10, V10, V10, V10);
   EXPECT_TRUE(chain_ok());

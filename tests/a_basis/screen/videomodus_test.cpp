@@ -194,7 +194,9 @@ TEST_F(ScreenMode, RowRequestsAreCarriedOutByTestneuvideo) {
 // blink mode has no page pair, and nothing the library does writes beyond
 // the 8000 bytes of page 0.
 TEST_F(ScreenMode, ShortBiosPagesLeaveOnePageAndNoWriteBeyondIt) {
-  std::vector<sim::ScriptKey> keys(300, sim::key::enter);
+  // Esc answers the boxes and ends the diagnostic view of the long text
+  // (on the one page).
+  std::vector<sim::ScriptKey> keys(300, sim::key::esc);
   keys[0] = sim::key::alt_end;
   bereit(keys, profil(VideoAdapter::kVgaColour, RegenRule::kKeep));
   blinkein();

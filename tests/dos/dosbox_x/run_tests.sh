@@ -171,6 +171,9 @@ xkx_hello_selftest_check() {
 # (tests/dos/<prog>.key), against build/<prog> on the simulated PC with
 # DOSBox-X's figures: every screen cell for cell. ABMENU once it is built.
 XKX_DEMOS=(abdemo)
+# REC's options a demo needs (ABMENU's walk records more screens than REC
+# holds by default).
+declare -A XKX_REC_OPTS=([abmenu]=/K:448)
 
 xkx_demo_sim() {
   local prog=$1 out="$XK_RUN_DIR/x_${1}_sim"
@@ -190,7 +193,7 @@ xkx_demo_run() {
   exe=$(tr a-z A-Z <<<"$prog")
   key="$exe.KEY"
   XK_DOS_FILES="$XK_SRC/tests/dos/$prog.key" xkx_run "x_${prog}_ems_$ems" 1024 "$ems" \
-    "REC $key" "$exe" "RECDUMP"
+    "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP"
 }
 
 xkx_demo_check() {
