@@ -372,12 +372,12 @@ xkx_main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   XKX_EMULATORS=${XK_DOSBOX_X_DIR:-$XK_SRC/.deps/dosbox-x}
-  command -v node >/dev/null || { echo "node is not installed (tools/ensure-deps)" >&2; exit 2; }
+  command -v node >/dev/null || { echo "node is not installed (make deps names it)" >&2; exit 2; }
   local want have
   want=$(cat "$XKX_HERE/emulators-version")
   have=$(node -p "require('$XKX_EMULATORS/node_modules/emulators/package.json').version" 2>/dev/null)
   [ "$have" = "$want" ] || {
-    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; tools/ensure-deps installs it)" >&2
+    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; make deps installs it)" >&2
     exit 2
   }
   local t
