@@ -1,10 +1,12 @@
 // DOS memory running out in the middle of the library's work: a fixed
 // sequence of calls (windows, frames, values, saved screens, message boxes
-// of every family, streams, a mode change) is run once for every k with the
-// simulated DOS refusing its k-th request. Each run must show the far heap's
-// report and then the registry's with their texts, crash nowhere,
-// keep the registry consistent after every call, and end with speireset
-// listing exactly the owners that are left.
+// of every family, streams, a mode change, a menu session; and, as a second
+// sequence, typing into the editor, a number box and the diagnostic view) is
+// run once for every k with the simulated DOS refusing its k-th request.
+// Each run must show the far heap's report and then the registry's with
+// their texts, crash nowhere, keep the registry consistent after every
+// call, and end with speireset listing exactly the owners that are left.
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -18,7 +20,17 @@ using platform::FarPtr;
 struct Schritt {
   const char* name;
   std::function<void()> tun;
+  // Keys typed before the script's, for this step only; a refusal's
+  // reports may take some of them, so Alt+End and Esc in turn follow.
+  std::vector<uint16_t> tasten = {};
 };
+
+std::vector<uint16_t> tippen(const std::string& text, std::vector<uint16_t> danach) {
+  std::vector<uint16_t> k;
+  for (char c : text) k.push_back(sim::key::ch(c));
+  k.insert(k.end(), danach.begin(), danach.end());
+  return k;
+}
 
 const std::vector<Schritt>& ablauf() {
   static const std::vector<Schritt> s = {
@@ -111,8 +123,38 @@ const std::vector<Schritt>& ablauf() {
   return s;
 }
 
+// Typing: an editor session with its help, a number box with a range
+// error, the diagnostic view through two of its choices (its own page and
+// the failed page with its cursor). Nothing is left registered.
+const std::vector<Schritt>& eingabe_ablauf() {
+  static const std::vector<Schritt> s = {
+      {"AsciiEingabe",
+       [] {
+         char puffer[21] = "vor";
+         scurs(10, 5, OHNE_ANGABE);
+         AsciiEingabe(FarPtr::of(puffer), 20, 10, 40, 1, 14, 3);
+       },
+       tippen("ab", {sim::key::f1, sim::key::space, sim::key::left, sim::key::ins,
+                     sim::key::ch('x'), sim::key::del, sim::key::backspace, sim::key::enter})},
+      {"eing_dez",
+       [] { eing_dez("Zahl", nullptr, 1, 4); },
+       tippen("7", {sim::key::enter, sim::key::space, sim::key::ch('3'), sim::key::enter})},
+      {"anztdebug",
+       [] {
+         static const std::string lang(2001, 'x');
+         anzt(lang.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 4, 15, OHNE_ANGABE, OHNE_ANGABE,
+              OHNE_ANGABE);
+       },
+       tippen("1", {sim::key::enter, sim::key::space, sim::key::ch('4'), sim::key::enter,
+                    sim::key::space, sim::key::esc, sim::key::alt_end})},
+  };
+  return s;
+}
+
 class Ausfall : public Heap {
  protected:
+  std::deque<uint16_t> zuerst_;  // the running step's own keys
+
   struct Lauf {
     std::string before_reset;       // standard output up to speireset, line ends as written
     std::string reset;              // what speireset printed
@@ -123,10 +165,20 @@ class Ausfall : public Heap {
 
   // Runs the sequence on a fresh machine; false (with a failure) when the
   // run broke off.
-  bool run(const sim::DosRefusal& r, Lauf* lauf) {
+  bool run(const sim::DosRefusal& r, Lauf* lauf, const std::vector<Schritt>& folge) {
     sim::DosProfile d;
     d.refusal = r;
     start_dos(d, keys(400));
+    pc().set_handler(sim::addr::kInt16, [this](platform::CpuRegs& r) {
+      const uint8_t ah = r.ah();
+      if ((ah == 0x00 || ah == 0x10 || ah == 0x01 || ah == 0x11) && !zuerst_.empty()) {
+        r.set_ax(zuerst_.front());
+        r.zero = false;
+        if (ah == 0x00 || ah == 0x10) zuerst_.pop_front();
+        return;
+      }
+      if (!pc().keyboard.int16(r)) pc().fatal("keyboard script exhausted");
+    });
     // The screen is looked at only where the far heap's report waits.
     record_when_ = [this] {
       const std::string tail = "\nfarmalloc1", tail2 = "\nfarrealloc1";
@@ -137,8 +189,12 @@ class Ausfall : public Heap {
               s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
     };
     try {
-      for (const Schritt& s : ablauf()) {
+      for (const Schritt& s : folge) {
+        zuerst_.assign(s.tasten.begin(), s.tasten.end());
+        for (int i = 0; !s.tasten.empty() && i < 200; ++i)
+          zuerst_.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
         s.tun();
+        zuerst_.clear();
         EXPECT_TRUE(consistent()) << "after " << s.name;
         EXPECT_EQ(besy.wSchalter & 1, 0) << "after " << s.name;
         EXPECT_TRUE(pc().interrupts_enabled) << "after " << s.name;
@@ -196,6 +252,9 @@ class Ausfall : public Heap {
   // followed by the registry's report that belongs to it.
   void check(const Lauf& l, bool refused_expected) {
     std::string s = l.before_reset;
+    // The diagnostic view's page without a block says so on standard output.
+    const std::string sicher = "\n\n\"anzdebugsicher\" kann aus Speichermangel nichts ausgeben";
+    for (size_t at; (at = s.find(sicher)) != std::string::npos;) s.erase(at, sicher.size());
     const size_t at = s.find(kText8);
     if (at == std::string::npos) {
       EXPECT_FALSE(refused_expected) << "no report of the refusal:\n" << s;
@@ -274,14 +333,15 @@ class Ausfall : public Heap {
     EXPECT_TRUE(seen) << "a wait after the far heap's report";
   }
 
-  void sweep(bool resize_too) {
+  void sweep(bool resize_too, const std::vector<Schritt>& folge = ablauf(),
+             const std::vector<std::string>& bleibt = {"vergessen", "init_dprint"}) {
     // A clean run: how many requests the sequence makes, and what it leaves.
     sim::DosRefusal none;
     none.resize = resize_too;
     Lauf clean;
-    ASSERT_TRUE(run(none, &clean));
+    ASSERT_TRUE(run(none, &clean, folge));
     check(clean, false);
-    EXPECT_EQ(clean.left, (std::vector<std::string>{"vergessen", "init_dprint"}));
+    EXPECT_EQ(clean.left, bleibt);
     const uint32_t n = pc().dos.counted();
     ASSERT_GT(n, 20u);
     for (uint32_t k = 1; k <= n + 1; ++k) {
@@ -290,7 +350,7 @@ class Ausfall : public Heap {
       r.at = k;
       r.resize = resize_too;
       Lauf l;
-      if (!run(r, &l)) continue;
+      if (!run(r, &l, folge)) continue;
       EXPECT_EQ(pc().dos.refused(), k <= n ? 1u : 0u);
       check(l, k <= n && !resize_too);
       if (HasFailure()) return;  // the first broken k tells enough
@@ -301,6 +361,12 @@ class Ausfall : public Heap {
 TEST_F(Ausfall, EveryAllocationRefusedInTurn) { sweep(false); }
 
 TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
+
+TEST_F(Ausfall, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_ablauf(), {}); }
+
+TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
+  sweep(true, eingabe_ablauf(), {});
+}
 
 }  // namespace
 }  // namespace heaptest
