@@ -1,11 +1,13 @@
 // Start-up of the MZ executable. The loader enters with CS = code segment,
 // SS:SP = top of the data segment (data, bss and stack), DS = ES = PSP.
 // The entry makes DS = ES = SS, clears the upper halves of ESP and EBP,
-// zeroes .bss and fills the stack below SP with a pattern; xk_start then
-// gives back the memory the program does not need, builds argc/argv, runs
-// the static constructors and calls main. With XKSTAPEL set in the
-// environment the deepest stack use (the part of the pattern overwritten)
-// goes to the standard output at the end.
+// puts the FPU in its reset state (the progress bar computes in extended
+// precision; without an FPU FNINIT does nothing), zeroes .bss and fills
+// the stack below SP with a pattern; xk_start then gives back the memory
+// the program does not need, builds argc/argv, runs the static
+// constructors and calls main. With XKSTAPEL set in the environment the
+// deepest stack use (the part of the pattern overwritten) goes to the
+// standard output at the end.
 #include <stdint.h>
 
 #include "platform/machine.h"
@@ -34,6 +36,7 @@ __asm__(
     "  movw %dx, %es\n"
     "  xorl %ebp, %ebp\n"
     "  cld\n"
+    "  fninit\n"                // the FPU as after reset: 64-bit mantissa, exceptions masked
     "  movl $__bss_start, %edi\n"
     "  movl $__bss_end, %ecx\n"
     "  subl %edi, %ecx\n"

@@ -155,7 +155,9 @@ exit_code_lines() {
   echo "IF NOT ERRORLEVEL 1 ECHO EXIT 0>$file"
 }
 
-file_has() { tr -d '\r' <"$1" 2>/dev/null | grep -qxF -- "$2"; }
+# (grep reads all its input in these pipes: with -q it would stop at the
+# first match, and the writer's SIGPIPE would fail the pipe under pipefail.)
+file_has() { tr -d '\r' <"$1" 2>/dev/null | grep -xF -- "$2" >/dev/null; }
 
 # ---- the runs ---------------------------------------------------------------
 
@@ -171,15 +173,15 @@ test_hello() {
   local rc=$?
   [ $rc -eq 0 ] && ok "hello ems=$ems: DOSBox ended in time" || not_ok "hello ems=$ems: DOSBox rc=$rc"
   file_has "$d/EXIT.TXT" "EXIT 42" && ok "hello ems=$ems: exit code 42" || not_ok "hello ems=$ems: exit code"
-  tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | grep -Eqx '[1-9][0-9]* passed, 0 failed' && ok "hello ems=$ems: own checks" ||
+  tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | grep -Ex '[1-9][0-9]* passed, 0 failed' >/dev/null && ok "hello ems=$ems: own checks" ||
     { not_ok "hello ems=$ems: own checks"; tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | sed 's/^/    /'; }
   file_has "$d/OUT.TXT" "arg 1=[ab]" && file_has "$d/OUT.TXT" "arg 2=[/max=512]" &&
-    tr -d '\r' <"$d/OUT.TXT" | grep -q '^HELLO argc=3 argv0=C:\\HELLO.EXE$' &&
+    tr -d '\r' <"$d/OUT.TXT" | grep '^HELLO argc=3 argv0=C:\\HELLO.EXE$' >/dev/null &&
     ok "hello ems=$ems: argc/argv from the PSP and the environment" || not_ok "hello ems=$ems: argv"
   file_has "$d/OUT.TXT" "typed 1E61 11B" && ok "hello ems=$ems: keys typed by KEYS.EXE" ||
     not_ok "hello ems=$ems: typed keys"
   local scr="$XK_RUN_DIR/hello_ems_$1/screen.txt"
-  if [ -f "$scr" ] && grep -q '^01|H' "$scr" && sed -n '/^attributes:/,$p' "$scr" | grep -q '^01 4F'; then
+  if [ -f "$scr" ] && grep -q '^01|H' "$scr" && sed -n '/^attributes:/,$p' "$scr" | grep '^01 4F' >/dev/null; then
     ok "hello ems=$ems: screen dump shows HELLO's red H in the top-left cell"
   else
     not_ok "hello ems=$ems: screen dump"
@@ -350,7 +352,7 @@ test_abdemo() {
     "RECDUMP"
   local rc=$?
   [ $rc -eq 0 ] && ok "$run ems=$ems: DOSBox ended in time" || not_ok "$run ems=$ems: DOSBox rc=$rc"
-  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' &&
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$run ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
     { not_ok "$run ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
   check_recinfo "$d/RECINFO.TXT" "$run ems=$ems in DOSBox"
@@ -520,7 +522,7 @@ xk_sim() {
 
 # expect_text <dump> <text>: the screen shows the text on one of its rows.
 expect_text() {
-  [ -f "$1" ] && scr_to_text "$1" | sed -n '/^characters:/,/^attributes:/p' | grep -qF -- "$2"
+  [ -f "$1" ] && scr_to_text "$1" | sed -n '/^characters:/,/^attributes:/p' | grep -F -- "$2" >/dev/null
 }
 
 # The screens the runner saw, from its standard output: "wait", "delay" or
@@ -536,7 +538,7 @@ xk_check() {
   local rc ms
   read -r rc ms <"$dir/dosbox.rc"
   [ "$rc" = 0 ] && ok "$what: DOSBox ended in time (${ms} ms)" || not_ok "$what: DOSBox rc=$rc"
-  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' ||
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep '^REC: resident' >/dev/null ||
     { not_ok "$what: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
   file_has "$d/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0 in DOSBox" || not_ok "$what: exit code in DOSBox not 0"
   check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"

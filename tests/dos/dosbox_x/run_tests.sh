@@ -4,16 +4,19 @@
 # run_dosbox_x.js) at fixed cycles, with EMS off and on, and compares their
 # screens cell for cell with the same programs on the simulated PC with
 # DOSBox-X's figures: XMSKAPPE's scenarios of xk_scenarios.txt (each run's
-# XMS outcome read by DOSINFO.EXE in the same DOS session) and ABDEMO.
-# The probes, the recorder and the screen dumps are the DOSBox harness's
-# (tests/dos/run_tests.sh, whose functions this one uses).
+# XMS outcome read by DOSINFO.EXE in the same DOS session), ABDEMO and
+# ABMENU.
+# HELLO and SELFTEST run as in DOSBox. The probes, the recorder and the
+# screen dumps are the DOSBox harness's (tests/dos/run_tests.sh, whose
+# functions this one uses).
 #
 # A fault of the emulator itself (a WebAssembly RuntimeError: that build
 # sometimes dies inside DOS's file closing) is a harness fault: the session
 # is run again from a fresh drive, at most $XK_DOSBOX_X_RETRIES times (default
 # 3); the retries are counted and listed at the end, and a session that
 # never finishes fails. Programs of the sessions print into the console
-# (run_dosbox_x.js --console) rather than into redirected files, which
+# or into NUL, which the driver's console output shows as well
+# (run_dosbox_x.js --console), rather than into redirected files, which
 # provoke that fault.
 #
 #   tests/dos/dosbox_x/run_tests.sh build/dos [build]
@@ -119,30 +122,89 @@ probe_section() {
 # xms88 <section text>: "largest total" of function 88h.
 xms88() { awk '$1 == "XMS" && $2 == "88h" { print $4, $6 }' <<<"$1"; }
 
-# ---- ABDEMO -------------------------------------------------------------------
+# ---- HELLO and SELFTEST -------------------------------------------------------
 
-xkx_abdemo_sim() {
-  local out="$XK_RUN_DIR/x_abdemo_sim"
-  rm -rf "$out"
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --machine=dosbox-x --keys="$XK_DEMO_KEYS" \
-    --record="$out" >"$XK_RUN_DIR/x_abdemo_sim.log" 2>&1; then
-    ok "abdemo on the simulated PC (--machine=dosbox-x) ran to its end"
-  else
-    not_ok "abdemo on the simulated PC (--machine=dosbox-x) failed"
-    sed 's/^/    /' "$XK_RUN_DIR/x_abdemo_sim.log" | tail -20
-  fi
-  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC (--machine=dosbox-x)"
+# The run time and the machine self-check in DOSBox-X, as in DOSBox 0.74:
+# HELLO's own checks, arguments, keys typed by KEYS.EXE, exit code 42 and
+# its red H in the top-left cell (its report goes to NUL, so that the
+# screen stays as it left it: the console output that the driver keeps
+# shows what a program writes to NUL too); SELFTEST's "N passed, 0
+# failed", exit 0.
+xkx_hello_selftest() {
+  local ems=$1
+  xkx_run "x_hello_ems_$ems" 1024 "$ems" "KEYS 1E61 011B" "HELLO ab  /max=512 > NUL" \
+    "IF ERRORLEVEL 42 IF NOT ERRORLEVEL 43 ECHO EXIT 42>EXIT.TXT" "SCRDUMP SCREEN.DMP"
+  xkx_run "x_selftest_ems_$ems" 1024 "$ems" "SELFTEST" \
+    "$(exit_code_lines EXIT.TXT | head -1)" "$(exit_code_lines EXIT.TXT | tail -1)"
 }
 
-xkx_abdemo_check() {
-  local ems=$1 name="x_abdemo_ems_$1"
-  local d="$XK_RUN_DIR/$name/c" what="abdemo in DOSBox-X ems=$1"
+xkx_hello_selftest_check() {
+  local ems=$1 what="hello in DOSBox-X ems=$1" dir="$XK_RUN_DIR/x_hello_ems_$1"
+  local out="$dir/console.txt" last
+  if xkx_session_ok "x_hello_ems_$ems" "$what"; then
+    file_has "$dir/c/EXIT.TXT" "EXIT 42" && ok "$what: exit code 42" || not_ok "$what: exit code"
+    tr -d '\r' <"$out" | grep -Ex '[1-9][0-9]* passed, 0 failed' >/dev/null && ok "$what: own checks" ||
+      { not_ok "$what: own checks"; tr -d '\r' <"$out" | sed 's/^/    /'; }
+    file_has "$out" "arg 1=[ab]" && file_has "$out" "arg 2=[/max=512]" &&
+      tr -d '\r' <"$out" | grep '^HELLO argc=3 argv0=C:\\HELLO.EXE$' >/dev/null &&
+      ok "$what: argc/argv from the PSP and the environment" || not_ok "$what: argv"
+    file_has "$out" "typed 1E61 11B" && ok "$what: keys typed by KEYS.EXE" || not_ok "$what: typed keys"
+    scr_to_text "$dir/c/SCREEN.DMP" >"$dir/screen.txt" 2>/dev/null
+    grep -q '^01|H' "$dir/screen.txt" && sed -n '/^attributes:/,$p' "$dir/screen.txt" | grep '^01 4F' >/dev/null &&
+      ok "$what: screen dump shows HELLO's red H in the top-left cell" || not_ok "$what: screen dump"
+  fi
+  what="selftest in DOSBox-X ems=$ems" dir="$XK_RUN_DIR/x_selftest_ems_$ems"
+  xkx_session_ok "x_selftest_ems_$ems" "$what" || return
+  last=$(tr -d '\r' <"$dir/console.txt" | grep ' passed, ' | tail -1)
+  if [[ "$last" =~ ^([0-9]+)\ passed,\ 0\ failed$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    ok "$what: $last"
+  else
+    not_ok "$what: last line '$last'"
+    tr -d '\r' <"$dir/console.txt" | grep -v '^ok' | sed 's/^/    /'
+  fi
+  file_has "$dir/c/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0" || not_ok "$what: exit code not 0"
+}
+
+# ---- ABDEMO and ABMENU -------------------------------------------------------
+
+# The demo programs under the recorder with their key scripts
+# (tests/dos/<prog>.key), against build/<prog> on the simulated PC with
+# DOSBox-X's figures: every screen cell for cell. ABMENU once it is built.
+XKX_DEMOS=(abdemo)
+# REC's options a demo needs (ABMENU's walk records more screens than REC
+# holds by default).
+declare -A XKX_REC_OPTS=([abmenu]=/K:448)
+
+xkx_demo_sim() {
+  local prog=$1 out="$XK_RUN_DIR/x_${1}_sim"
+  rm -rf "$out"
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$prog.key" \
+    --record="$out" >"$out.log" 2>&1; then
+    ok "$prog on the simulated PC (--machine=dosbox-x) ran to its end"
+  else
+    not_ok "$prog on the simulated PC (--machine=dosbox-x) failed"
+    sed 's/^/    /' "$out.log" | tail -20
+  fi
+  check_recinfo "$out/RECINFO.TXT" "$prog on the simulated PC (--machine=dosbox-x)"
+}
+
+xkx_demo_run() {
+  local prog=$1 ems=$2 exe key
+  exe=$(tr a-z A-Z <<<"$prog")
+  key="$exe.KEY"
+  XK_DOS_FILES="$XK_SRC/tests/dos/$prog.key" xkx_run "x_${prog}_ems_$ems" 1024 "$ems" \
+    "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP"
+}
+
+xkx_demo_check() {
+  local prog=$1 ems=$2 name="x_${1}_ems_$2"
+  local d="$XK_RUN_DIR/$name/c" what="$prog in DOSBox-X ems=$2"
   xkx_session_ok "$name" "$what" || return
-  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep -q '^REC: resident' &&
+  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
-  compare_screens "$d" "$XK_RUN_DIR/x_abdemo_sim" "$what against the simulated PC (--machine=dosbox-x)"
+  compare_screens "$d" "$XK_RUN_DIR/x_${prog}_sim" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
 # ---- XMSKAPPE -----------------------------------------------------------------
@@ -328,21 +390,31 @@ xkx_main() {
   t0=$(date +%s)
 
   # Every DOSBox-X session at once (at most $jobs), the simulated PC meanwhile.
+  [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ] && XKX_DEMOS+=(abmenu)
+  local prog
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+      xkx_demo_run "$prog" $ems &
+    done
+  done
   for ems in false true; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-    XK_DOS_FILES="$XK_DEMO_KEYS" xkx_run "x_abdemo_ems_$ems" 1024 $ems \
-      "REC ABDEMO.KEY" "ABDEMO" "RECDUMP" &
+    xkx_hello_selftest $ems &
   done
   for s in "${XKX_SESSIONS[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xkx_dosbox_x "$s" &
   done
-  xkx_abdemo_sim
+  for prog in "${XKX_DEMOS[@]}"; do xkx_demo_sim "$prog"; done
   for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
   wait
 
   xkx_report
-  for ems in false true; do xkx_abdemo_check $ems; done
+  for ems in false true; do xkx_hello_selftest_check $ems; done
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do xkx_demo_check "$prog" $ems; done
+  done
   for s in "${XKX_SESSIONS[@]}"; do xkx_check "$s"; done
   echo "DOSBox-X: $XKX_FAULTS emulator faults, each session that faulted run again${XKX_FAULT_LIST:+ (session:faults$XKX_FAULT_LIST)}; $(($(date +%s) - t0)) s"
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
