@@ -103,7 +103,7 @@ run: hosted
 	$(BUILD)/xmskappe $(ARGS)
 
 # The README's pictures of the help, the state screen and the warning
-# (less than the 1020 MB target free), drawn by the runner.
+# (less than the 1020 MB target free), drawn by the runner, and of ABMENU.
 SHOTS := $(BUILD)/shots
 screenshots: hosted
 	rm -rf $(SHOTS)
@@ -114,6 +114,8 @@ screenshots: hosted
 	cp $(SHOTS)/help/screen-001.png docs/xmskappe-help.png
 	cp $(SHOTS)/state/screen-001.png docs/xmskappe-state.png
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
+	$(BUILD)/abmenu --keys=tests/dos/abmenu.key --png=$(SHOTS)/abmenu >/dev/null
+	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
 
 clean:
 	rm -rf $(BUILD)

@@ -23,3 +23,4 @@ constexpr int16_t YES = 1;
 #include "a_basis/menue/menue.h"
 #include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm.h"
+#include "a_basis/time/zeit.h"

@@ -15,7 +15,7 @@ const int16_t O = OHNE_ANGABE;
 
 bool g_ende = false;
 // The result line: what the last input gave.
-char g_ergebnis[80] = "Auswahl mit dem hervorgehobenen Buchstaben, Esc schliesst ein Untermenue.";
+char g_ergebnis[80] = "Auswahl mit dem hervorgehobenen Buchstaben, Esc schliesst ein Menue.";
 
 void ergebnis(const char* a, const char* b = "") {
   textkopie_max(g_ergebnis, a, sizeof g_ergebnis);
@@ -43,6 +43,65 @@ uint8_t ueberlauf_bildschirm() {
   return 1;
 }
 
+// A text field of 60 characters in a framed box; the text typed stays as
+// the next one's preset.
+char g_text[61] = "";
+uint8_t textfeld() {
+  rahmen(0, 9, 10, 62, 3, 3, 15, O, O);
+  anzt("Text eingeben, Enter oder Esc", 11, 10, O, O, 3, 14, O, O, O);
+  anzt("", 10, 11, 60, 1, 0, 15, O, O, O);
+  scurs(10, 11, O);
+  const int32_t r = AsciiEingabe(g_text, 60, 10, 69, 0, 15, textlaenge(g_text));
+  if (r == NO_ERFOLG) {
+    ergebnis("Text: Esc, keine Eingabe");
+  } else {
+    ergebnis("Text: ", g_text);
+  }
+  return 1;
+}
+
+// A number: "Zahl: " and the value, or Esc.
+void zahl_zeigen(int32_t wert, bool hex) {
+  if (wert == NO_ERFOLG) return ergebnis("Zahl: Esc, keine Eingabe");
+  char dez[LONG_IN_DEZ_MAX];
+  long_in_dez(dez, wert, 0);
+  ergebnis("Zahl: ", dez);
+  if (!hex) return;
+  const FarPtr h = long_in_hex(wert, 1);
+  if (h.is_null()) return;
+  textadd_max(g_ergebnis, " = ", sizeof g_ergebnis);
+  textadd_max(g_ergebnis, h, sizeof g_ergebnis);
+  speifrei(h, "long_in_hex");
+}
+uint8_t dezimalzahl() {
+  zahl_zeigen(eing_dez("Eine Dezimalzahl", nullptr, -1000, 1000), false);
+  return 1;
+}
+uint8_t hexzahl() {
+  zahl_zeigen(eing_hex("Eine Hexadezimalzahl", nullptr, 0x10, 0xFFFF), true);
+  return 1;
+}
+
+// An overflow inside a number box: its extra drawing does not fit, so the
+// view opens over the box, and the view asks through a box of its own
+// (the deepest path: a box inside the view inside anzt inside a box).
+uint8_t zu_lang_im_zusatz() {
+  anzt("Dieser Zusatz passt nicht in sein Fenster.", 30, static_cast<int16_t>(vga.bZeilen - 6),
+       10, 1, 4, 15, O, O, O);
+  return 1;
+}
+uint8_t ueberlauf_in_box() {
+  zahl_zeigen(eing_dez("Zahl mit zu langem Zusatz", zu_lang_im_zusatz, 1, 9), false);
+  return 1;
+}
+// An overflow while the view runs only reports itself.
+uint8_t ueberlauf_in_ansicht() {
+  bDebugAktiv = 1;
+  ueberlauf_fenster();
+  bDebugAktiv = 0;
+  return 1;
+}
+
 uint8_t ende() {
   g_ende = true;
   return 1;
@@ -59,20 +118,16 @@ const FarPtr kSpeicher[] = {"Ueberwachung", "U", "Bildschirmspeicher", "B", "Men
 const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2", "28 Zeilen", "8",
                         "50 Zeilen", "5", "", "Bildschirm"};
 const FarPtr kDiagnose[] = {"Text zu lang fuer sein Fenster", "F", "Text zu lang in Spalten", "S",
-                            "Text zu lang fuer den Bildschirm", "B", "", "Diagnose"};
+                            "Text zu lang fuer den Bildschirm", "B", "Ueberlauf in einer Zahlenbox",
+                            "Z", "Ueberlauf in der Ansicht", "A", "", "Diagnose"};
 
-uint8_t nichts() {
-  ergebnis("Noch nicht vorhanden.");
-  return 1;
-}
-
-const MENU_FKT kEingabeFkt[] = {nichts, nichts, nichts, nullptr};
-const MENU_FKT kHilfeFkt[] = {nichts, nullptr};
+const MENU_FKT kEingabeFkt[] = {textfeld, dezimalzahl, hexzahl, nullptr};
+const MENU_FKT kHilfeFkt[] = {edithilfe, nullptr};
 const MENU_FKT kSpeicherFkt[] = {speiuebmode, bsspeiuebmode, menuspeiuebmode, nullptr};
 const MENU_FKT kBildFkt[] = {blinkmodesetzen, bs_stell_25_zeilen, bs_stell_28_zeilen,
                              bs_stell_50_zeilen, nullptr};
 const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten, ueberlauf_bildschirm,
-                                 nullptr};
+                                 ueberlauf_in_box, ueberlauf_in_ansicht, nullptr};
 
 // A vertical menu below the bar, under its item.
 struct Unter {
@@ -126,8 +181,9 @@ void zustand() {
 
 void hauptbild() {
   cls(1, 15, O);
-  menuwag(kHaupt, 1, 1, O, 1, 1, 15, 14, 11, 1, O);
-  anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1, 8,
+  menuwag(kHaupt, 1, 1, O, 1, 7, 0, 4, 1, 1, O);
+  anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1,
+       static_cast<int16_t>(vga.bZeilen - 4),
        static_cast<int16_t>(vga.wSpalten), 1, 1, 11, O, O, O);
   anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten),
        1, 1, 14, O, O, ANZ_SCHNEIDEN);
@@ -143,7 +199,10 @@ int main(int, char**) {
   hauptbild();
   menubearb(kHaupt, kHauptFkt, MAUF, 0);
   while (!g_ende) {
-    if (menubearb(kHaupt, kHauptFkt, MTEST, getch2()) != 0) continue;
+    // Esc also ends (and so does a script that has run out: it types Esc).
+    const uint16_t t = menubearb(kHaupt, kHauptFkt, MTEST, getch2());
+    if (t == taste::ESC) break;
+    if (t != 0) continue;
     testneuvideo();  // a row count chosen: the video state display, then the new screen
     hauptbild();
   }

@@ -1,7 +1,8 @@
 // XMSKAPPE: caps the extended memory that Windows 9x finds. Started from
 // AUTOEXEC.BAT; when more than the target is free, it leaves all of the
-// largest free block but the target allocated and locked, and Windows
-// later finds about the target free. Always exit code 0.
+// largest free block but the target allocated and locked (on fragmented
+// memory in rounds, until no free block is larger than the target), and
+// Windows later finds about the target free. Always exit code 0.
 #include "a_basis/a_basis.h"
 #include "platform/runtime.h"
 #include "xmskappe/xms_info.h"

@@ -1,8 +1,13 @@
 // Start-up of the MZ executable. The loader enters with CS = code segment,
 // SS:SP = top of the data segment (data, bss and stack), DS = ES = PSP.
-// The entry makes DS = ES = SS, clears the upper halves of ESP and EBP and
-// zeroes .bss; xk_start then gives back the memory the program does not
-// need, builds argc/argv, runs the static constructors and calls main.
+// The entry makes DS = ES = SS, clears the upper halves of ESP and EBP,
+// puts the FPU in its reset state (the progress bar computes in extended
+// precision; without an FPU FNINIT does nothing), zeroes .bss and fills
+// the stack below SP with a pattern; xk_start then gives back the memory
+// the program does not need, builds argc/argv, runs the static
+// constructors and calls main. With XKSTAPEL set in the environment the
+// deepest stack use (the part of the pattern overwritten) goes to the
+// standard output at the end.
 #include <stdint.h>
 
 #include "platform/machine.h"
@@ -31,10 +36,15 @@ __asm__(
     "  movw %dx, %es\n"
     "  xorl %ebp, %ebp\n"
     "  cld\n"
+    "  fninit\n"                // the FPU as after reset: 64-bit mantissa, exceptions masked
     "  movl $__bss_start, %edi\n"
     "  movl $__bss_end, %ecx\n"
     "  subl %edi, %ecx\n"
     "  xorl %eax, %eax\n"
+    "  addr32 rep stosb %al, %es:(%edi)\n"
+    "  movl %esp, %ecx\n"         // nothing is on the stack yet
+    "  subl %edi, %ecx\n"
+    "  movb $0x5A, %al\n"
     "  addr32 rep stosb %al, %es:(%edi)\n"
     "  movw %bx, xk_psp_segment\n"
     "  calll xk_start\n"
@@ -109,6 +119,30 @@ int split_tail(uint16_t psp) {
   return argc;
 }
 
+// Whether the environment holds the variable `name` ("NAME=").
+bool umgebung_hat(uint16_t psp, const char* name) {
+  uint16_t env = FarPtr::at(psp, 0x2C).get16();
+  if (env == 0) return false;
+  FarPtr e = FarPtr::at(env, 0);
+  uint16_t i = 0;
+  while (i < 0x7FF0 && e.get8(i) != 0) {
+    uint16_t k = 0;
+    while (name[k] != 0 && e.get8(static_cast<uint16_t>(i + k)) == static_cast<uint8_t>(name[k])) ++k;
+    if (name[k] == 0 && e.get8(static_cast<uint16_t>(i + k)) == '=') return true;
+    while (i < 0x7FF0 && e.get8(i) != 0) ++i;
+    ++i;
+  }
+  return false;
+}
+
+// Bytes of the stack the run has written: from the top down to the lowest
+// byte that no longer holds the start-up's pattern.
+uint16_t stapel_benutzt() {
+  const char* p = __bss_end;
+  while (p < __stack_top && *p == 0x5A) ++p;
+  return static_cast<uint16_t>(__stack_top - p);
+}
+
 }  // namespace
 
 extern "C" void xk_start() {
@@ -124,5 +158,9 @@ extern "C" void xk_start() {
   int argc = split_tail(psp);
   for (XkCtor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int rc = main(argc, g_argv);
+  if (umgebung_hat(psp, "XKSTAPEL")) {
+    platform::rt_printf("stack: deepest use %u of %u bytes\r\n", stapel_benutzt(),
+                        static_cast<unsigned>(__stack_top - __bss_end));
+  }
   platform::rt_exit(static_cast<uint8_t>(rc));
 }

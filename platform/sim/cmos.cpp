@@ -2,7 +2,8 @@
 
 namespace sim {
 
-Cmos::Cmos(Clock& clock, const CmosProfile& p) : clock_(clock), offset_seconds_(p.offset_seconds) {
+Cmos::Cmos(Clock& clock, const CmosProfile& p)
+    : clock_(clock), offset_seconds_(p.offset_seconds), update_flag_(p.update_flag) {
   ram_[kStatusA] = 0x26;  // 32.768 kHz time base, 1024 Hz periodic rate; UIP clear
   ram_[kStatusB] = static_cast<uint8_t>((p.binary ? kBinary : 0) | (p.hour24 ? kHour24 : 0));
   ram_[kStatusD] = 0x80;  // battery good
@@ -42,6 +43,10 @@ uint8_t Cmos::read() {
       return encode(t.year % 100);
     case kCentury:
       return encode(t.year / 100);
+    case kStatusA:
+      if (update_flag_ && clock_.now_ms() % 1000 >= 1000 - kUpdateMs)
+        return static_cast<uint8_t>(ram_[kStatusA] | kUpdate);
+      return ram_[kStatusA];
     case kStatusC: {  // interrupt flags: cleared by reading
       const uint8_t v = ram_[kStatusC];
       ram_[kStatusC] = 0;
@@ -66,7 +71,7 @@ void Cmos::write(uint8_t value) {
     case kStatusD:
       return;  // the clock keeps the simulated time
     case kStatusA:
-      ram_[kStatusA] = value & 0x7F;  // UIP is read-only
+      ram_[kStatusA] = value & 0x7F;  // the update flag is read-only
       return;
     default:
       ram_[index_] = value;

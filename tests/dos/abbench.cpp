@@ -2,7 +2,11 @@
 // 80x25 window against n REP MOVSW copies of a page into video memory and
 // prints both times and their ratio; then, to show where anzt's time goes,
 // n of each of its parts: murprint of the page, a holspei_BS/speifrei pair,
-// and cls. Time is read from the timer: the BIOS
+// and cls; then the cost of single steps of the interactive parts: one
+// key typed in insert mode at the start of a full 255-character field of
+// the line editor (a session with the key less one without it), one MTEST
+// of menubearb, and a one-character anzt (the editor's drawing unit), each
+// also in microseconds. Time is read from the timer: the BIOS
 // tick count (0040:006C) for the high part and channel 0 of the PIT, put
 // into mode 2 for the run, for the part within a tick (1.19 MHz). DOSBox
 // with a fixed cycle count runs a fixed number of instructions per
@@ -66,6 +70,36 @@ void copy_page(const uint16_t* src) {
 
 char g_text[80 * 25 + 1];
 uint16_t g_page[80 * 25];
+char g_feld[256];
+
+// One editor session on 254 characters of a 255-character field over rows
+// 2 to 5: the preset typed, Home, insert mode, the key `x` (0: none), Esc.
+void sitzung(uint16_t x) {
+  for (uint16_t i = 0; i < 254; ++i) g_feld[i] = static_cast<char>('a' + i % 26);
+  g_feld[254] = 0;
+  platform::kbd_store(taste::POS1);
+  platform::kbd_store(taste::EINFG);
+  if (x != 0) platform::kbd_store(x);
+  platform::kbd_store(0x011B);
+  scurs(1, 2, OHNE_ANGABE);
+  AsciiEingabe(g_feld, 255, 1, 80, 1, 15, 254);
+}
+
+uint8_t gefunden() { return 1; }
+const FarPtr kMenu[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
+                        "Diagnose", "D", "Ende", "n", "", "ABBENCH"};
+const MENU_FKT kFkt[] = {gefunden, gefunden, gefunden, gefunden, gefunden, gefunden, nullptr};
+
+// PIT counts of one call, and in microseconds (1.193182 counts a microsecond).
+void einzeln(const char* name, uint32_t zeit, int n, uint32_t movsw) {
+  const uint32_t je = zeit / static_cast<uint32_t>(n);
+  const uint32_t us = je * 1000u / 1193u;
+  const uint32_t m = movsw == 0 ? 1 : movsw / static_cast<uint32_t>(n);
+  const uint32_t r10 = (je / m) * 10 + ((je % m) * 10) / m;
+  platform::rt_printf("  %-28s %7lu  = %lu.%lu x REP MOVSW, %lu us\r\n", name,
+                      static_cast<unsigned long>(je), static_cast<unsigned long>(r10 / 10),
+                      static_cast<unsigned long>(r10 % 10), static_cast<unsigned long>(us));
+}
 
 }  // namespace
 
@@ -99,6 +133,22 @@ int main(int argc, char** argv) {
   t[2] = t3 - t2;
   t[3] = t4 - t3;
   t[4] = t5 - t4;
+  // The interactive parts, one step each.
+  uint32_t e[4];
+  uint32_t u0 = now();
+  for (int i = 0; i < n; ++i) sitzung(0x2D78);
+  uint32_t u1 = now();
+  for (int i = 0; i < n; ++i) sitzung(0);
+  uint32_t u2 = now();
+  menubearb(kMenu, kFkt, MAUF, 0);
+  for (int i = 0; i < n; ++i) menubearb(kMenu, kFkt, MTEST, 'n');
+  uint32_t u3 = now();
+  menubearb(kMenu, kFkt, MZU, 0);
+  for (int i = 0; i < n; ++i) anzt("x", 40, 12, 1, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
+  uint32_t u4 = now();
+  e[0] = (u1 - u0) > (u2 - u1) ? (u1 - u0) - (u2 - u1) : 0;
+  e[1] = u3 - u2;
+  e[2] = u4 - u3;
   pit_mode(0x36);  // back to the BIOS's square wave
 
   cls(0, 7, OHNE_ANGABE);
@@ -115,5 +165,9 @@ int main(int argc, char** argv) {
   uint32_t r10 = (t[0] / tc) * 10 + ((t[0] % tc) * 10) / tc;
   platform::rt_printf("ratio anzt / REP MOVSW = %lu.%lu\r\n", static_cast<unsigned long>(r10 / 10),
                       static_cast<unsigned long>(r10 % 10));
+  platform::rt_printf("one step each, PIT counts a call:\r\n");
+  einzeln("editor: key inserted at 0/255", e[0], n, t[1]);
+  einzeln("menubearb MTEST", e[1], n, t[1]);
+  einzeln("anzt one character", e[2], n, t[1]);
   return 0;
 }

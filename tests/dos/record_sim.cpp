@@ -26,6 +26,7 @@
 #include "platform/bda.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
+#include "platform/hosted/runner/png.h"
 #include "platform/hosted/runner/screens.h"
 #include "platform/sim/pc.h"
 #include "tests/dos/screen_record.h"
@@ -49,6 +50,7 @@ struct Recorder {
   unsigned extra = 0;
   std::vector<runner::Screen> screens;
   std::string dir;
+  std::string png;
   bool done = false;
 };
 Recorder g_rec;
@@ -93,10 +95,22 @@ void finish() {
   if (g_rec.done) return;
   g_rec.done = true;
   record();
+  std::string error;
+  if (!g_rec.png.empty()) {
+    for (size_t i = 0; i < g_rec.screens.size(); ++i) {
+      char name[32];
+      snprintf(name, sizeof name, "/screen-%03zu.png", i);
+      if (!runner::make_dirs(g_rec.png, &error) ||
+          !runner::write_png(g_rec.png + name, g_rec.screens[i], &error)) {
+        fprintf(stderr, "recorder: cannot write %s%s: %s\n", g_rec.png.c_str(), name,
+                error.c_str());
+        _exit(4);
+      }
+    }
+  }
   if (g_rec.dir.empty()) return;
   std::vector<const runner::Screen*> alle;
   for (const runner::Screen& s : g_rec.screens) alle.push_back(&s);
-  std::string error;
   if (!runner::write_record(g_rec.dir, alle, g_rec.next, g_rec.script.size(), &error,
                             g_rec.extra)) {
     fprintf(stderr, "recorder: cannot write the screens into %s: %s\n", g_rec.dir.c_str(),
@@ -148,6 +162,8 @@ int main(int argc, char** argv) {
       keys = argv[i] + 7;
     } else if (strncmp(argv[i], "--record=", 9) == 0) {
       g_rec.dir = argv[i] + 9;
+    } else if (strncmp(argv[i], "--png=", 6) == 0) {
+      g_rec.png = argv[i] + 6;
     } else {
       rest.push_back(argv[i]);
     }

@@ -155,7 +155,9 @@ exit_code_lines() {
   echo "IF NOT ERRORLEVEL 1 ECHO EXIT 0>$file"
 }
 
-file_has() { tr -d '\r' <"$1" 2>/dev/null | grep -qxF -- "$2"; }
+# (grep reads all its input in these pipes: with -q it would stop at the
+# first match, and the writer's SIGPIPE would fail the pipe under pipefail.)
+file_has() { tr -d '\r' <"$1" 2>/dev/null | grep -xF -- "$2" >/dev/null; }
 
 # ---- the runs ---------------------------------------------------------------
 
@@ -171,15 +173,15 @@ test_hello() {
   local rc=$?
   [ $rc -eq 0 ] && ok "hello ems=$ems: DOSBox ended in time" || not_ok "hello ems=$ems: DOSBox rc=$rc"
   file_has "$d/EXIT.TXT" "EXIT 42" && ok "hello ems=$ems: exit code 42" || not_ok "hello ems=$ems: exit code"
-  tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | grep -Eqx '[1-9][0-9]* passed, 0 failed' && ok "hello ems=$ems: own checks" ||
+  tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | grep -Ex '[1-9][0-9]* passed, 0 failed' >/dev/null && ok "hello ems=$ems: own checks" ||
     { not_ok "hello ems=$ems: own checks"; tr -d '\r' <"$d/OUT.TXT" 2>/dev/null | sed 's/^/    /'; }
   file_has "$d/OUT.TXT" "arg 1=[ab]" && file_has "$d/OUT.TXT" "arg 2=[/max=512]" &&
-    tr -d '\r' <"$d/OUT.TXT" | grep -q '^HELLO argc=3 argv0=C:\\HELLO.EXE$' &&
+    tr -d '\r' <"$d/OUT.TXT" | grep '^HELLO argc=3 argv0=C:\\HELLO.EXE$' >/dev/null &&
     ok "hello ems=$ems: argc/argv from the PSP and the environment" || not_ok "hello ems=$ems: argv"
   file_has "$d/OUT.TXT" "typed 1E61 11B" && ok "hello ems=$ems: keys typed by KEYS.EXE" ||
     not_ok "hello ems=$ems: typed keys"
   local scr="$XK_RUN_DIR/hello_ems_$1/screen.txt"
-  if [ -f "$scr" ] && grep -q '^01|H' "$scr" && sed -n '/^attributes:/,$p' "$scr" | grep -q '^01 4F'; then
+  if [ -f "$scr" ] && grep -q '^01|H' "$scr" && sed -n '/^attributes:/,$p' "$scr" | grep '^01 4F' >/dev/null; then
     ok "hello ems=$ems: screen dump shows HELLO's red H in the top-left cell"
   else
     not_ok "hello ems=$ems: screen dump"
@@ -216,6 +218,11 @@ test_selftest() {
 # every screen cell for cell, characters, attributes and the header.
 XK_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
+# ABMENU, the interactive program, walked through every item the same way:
+# the inputs, switches and screen formats, then the diagnostic view (two
+# runs: the recorder holds at most 512 KB of screens).
+XK_MENU_KEYS="$XK_SRC/tests/dos/abmenu.key"
+XK_MENU_DIAG_KEYS="$XK_SRC/tests/dos/abmenu2.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -306,38 +313,88 @@ compare_screens() {
   fi
 }
 
-# The simulated PC's recording, once for both DOSBox runs.
+# The simulated PC's recording, once for both DOSBox runs:
+# record_sim [program key-file] (default: abdemo and its keys). A run is
+# named after its key file.
 record_sim() {
-  local out="$XK_RUN_DIR/abdemo_sim"
+  local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
+  local run
+  run=$(basename "$keys" .key)
+  local out="$XK_RUN_DIR/${run}_sim"
   rm -rf "$out"
-  if [ ! -x "$XK_HOSTED_BUILD/abdemo" ]; then
-    not_ok "abdemo on the simulated PC: $XK_HOSTED_BUILD/abdemo not built"
+  if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
+    not_ok "$run on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --keys="$XK_DEMO_KEYS" --record="$out" \
-    >"$XK_RUN_DIR/abdemo_sim.log" 2>&1; then
-    ok "abdemo on the simulated PC ran to its end"
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" \
+    >"$XK_RUN_DIR/${run}_sim.log" 2>&1; then
+    ok "$run on the simulated PC ran to its end"
   else
-    not_ok "abdemo on the simulated PC failed"
-    sed 's/^/    /' "$XK_RUN_DIR/abdemo_sim.log" | tail -20
+    not_ok "$run on the simulated PC failed"
+    sed 's/^/    /' "$XK_RUN_DIR/${run}_sim.log" | tail -20
   fi
-  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC"
+  check_recinfo "$out/RECINFO.TXT" "$run on the simulated PC"
 }
 
+# test_abdemo <ems> [program key-file rec-options]: the program in DOSBox
+# under REC.EXE against its recording on the simulated PC (default: abdemo).
 test_abdemo() {
-  local ems=$1 name="abdemo_ems_$1"
+  local ems=$1 prog=${2:-abdemo} keys=${3:-$XK_DEMO_KEYS} recopt=${4:-}
+  local run exe key
+  run=$(basename "$keys" .key)
+  exe=$(echo "$prog" | tr '[:lower:]' '[:upper:]')
+  key=$(basename "$keys" | tr '[:lower:]' '[:upper:]')
+  local name="${run}_ems_$1"
   local d="$XK_RUN_DIR/$name/c"
-  XK_DOS_FILES="$XK_DEMO_KEYS" dos_run "$name" "$ems" \
-    "REC ABDEMO.KEY > REC.TXT" \
-    "ABDEMO" \
+  XK_DOS_FILES="$keys" dos_run "$name" "$ems" \
+    "REC $recopt $key > REC.TXT" \
+    "$exe" \
     "RECDUMP"
   local rc=$?
-  [ $rc -eq 0 ] && ok "abdemo ems=$ems: DOSBox ended in time" || not_ok "abdemo ems=$ems: DOSBox rc=$rc"
-  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' &&
-    ok "abdemo ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
-    { not_ok "abdemo ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
-  check_recinfo "$d/RECINFO.TXT" "abdemo ems=$ems in DOSBox"
-  compare_screens "$d" "$XK_RUN_DIR/abdemo_sim" "abdemo ems=$ems, DOSBox against the simulated PC"
+  [ $rc -eq 0 ] && ok "$run ems=$ems: DOSBox ended in time" || not_ok "$run ems=$ems: DOSBox rc=$rc"
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep '^REC: resident' >/dev/null &&
+    ok "$run ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
+    { not_ok "$run ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
+  check_recinfo "$d/RECINFO.TXT" "$run ems=$ems in DOSBox"
+  compare_screens "$d" "$XK_RUN_DIR/${run}_sim" "$run ems=$ems, DOSBox against the simulated PC"
+}
+
+# ABMENU's deepest stack use over each walk (the editor's help inside a
+# number box; a number box whose extra text overflows, the view over it and
+# the editor's help inside the view's choice; an overflow while the view
+# runs): the start-up fills the stack with a pattern and, with XKSTAPEL
+# set, reports how much of it was overwritten; the stack must hold at least
+# twice that. The recorder's INT 16h handler runs on the program's stack too
+# and is counted.
+test_stack() {
+  local keys run d line used size
+  for keys in "$XK_MENU_KEYS" "$XK_MENU_DIAG_KEYS"; do
+    run=$(basename "$keys" .key)
+    d="$XK_RUN_DIR/${run}_stack/c"
+    XK_DOS_FILES="$keys" dos_run "${run}_stack" false \
+      "SET XKSTAPEL=1" \
+      "REC /K:448 $(basename "$keys" | tr '[:lower:]' '[:upper:]') > REC.TXT" \
+      "ABMENU > STAPEL.TXT"
+    line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
+    used=$(echo "$line" | awk '{ print $4 }')
+    size=$(echo "$line" | awk '{ print $6 }')
+    if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
+      ok "$run: $line, at most half of it"
+    else
+      not_ok "$run: stack report '$line'"
+    fi
+  done
+  # XMSKAPPE's state screen, on its smaller stack.
+  d="$XK_RUN_DIR/xmskappe_stack/c"
+  dos_run xmskappe_stack false "SET XKSTAPEL=1" "KEYS 1C0D" "XMSKAPPE /a > STAPEL.TXT"
+  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
+  used=$(echo "$line" | awk '{ print $4 }')
+  size=$(echo "$line" | awk '{ print $6 }')
+  if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
+    ok "xmskappe /a: $line, at most half of it"
+  else
+    not_ok "xmskappe /a: stack report '$line'"
+  fi
 }
 
 # The machine's figures, as the DOSBox profile of the simulated PC copies
@@ -356,6 +413,12 @@ report_bench() {
   local d="$XK_RUN_DIR/abbench/c"
   XK_DOSBOX_CYCLES="fixed ${XK_BENCH_CYCLES:-20000}" dos_run abbench false "ABBENCH 200 > BENCH.TXT"
   echo "--- ABBENCH.EXE, DOSBox cycles=fixed ${XK_BENCH_CYCLES:-20000} (report only) ---"
+  tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
+  echo "--- end ---"
+  # About a 386SX: a one-character anzt there should take no more than 1 ms.
+  d="$XK_RUN_DIR/abbench3000/c"
+  XK_DOSBOX_CYCLES="fixed 3000" dos_run abbench3000 false "ABBENCH 10 > BENCH.TXT"
+  echo "--- ABBENCH.EXE, DOSBox cycles=fixed 3000 (report only) ---"
   tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
   echo "--- end ---"
 }
@@ -459,7 +522,7 @@ xk_sim() {
 
 # expect_text <dump> <text>: the screen shows the text on one of its rows.
 expect_text() {
-  [ -f "$1" ] && scr_to_text "$1" | sed -n '/^characters:/,/^attributes:/p' | grep -qF -- "$2"
+  [ -f "$1" ] && scr_to_text "$1" | sed -n '/^characters:/,/^attributes:/p' | grep -F -- "$2" >/dev/null
 }
 
 # The screens the runner saw, from its standard output: "wait", "delay" or
@@ -475,7 +538,7 @@ xk_check() {
   local rc ms
   read -r rc ms <"$dir/dosbox.rc"
   [ "$rc" = 0 ] && ok "$what: DOSBox ended in time (${ms} ms)" || not_ok "$what: DOSBox rc=$rc"
-  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep -q '^REC: resident' ||
+  tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep '^REC: resident' >/dev/null ||
     { not_ok "$what: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
   file_has "$d/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0 in DOSBox" || not_ok "$what: exit code in DOSBox not 0"
   check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
@@ -582,17 +645,22 @@ main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   record_sim
+  record_sim abmenu "$XK_MENU_KEYS"
+  record_sim abmenu "$XK_MENU_DIAG_KEYS"
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
     test_abdemo $ems
+    test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
+    test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
     report_dosinfo $ems
   done
+  test_stack
   report_bench
   test_xmskappe
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi

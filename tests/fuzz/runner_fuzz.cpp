@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned char c : error) {
       if (c < 0x20 || c == 0x7F) fail("control byte in the message: " + error, args);
     }
+    if (runner::printable(error) != error) fail("a byte that is not printable UTF-8 in the message", args);
     if (error.find("--") == std::string::npos) fail("message names no option: " + error, args);
     return 0;
   }

@@ -78,6 +78,24 @@ TEST(CmosTest, StatusRegisters) {
   EXPECT_EQ(reg(cmos, 0x0C), 0x00);
 }
 
+// Status A bit 7 stands in the last 2 ms before each second, and only
+// there; a profile without it never shows it.
+TEST(CmosTest, UpdateFlagBeforeEachSecond) {
+  for (bool flag : {true, false}) {
+    Clock clock(at(1999, 12, 24, 9, 5, 3));
+    CmosProfile p;
+    p.update_flag = flag;
+    Cmos cmos(clock, p);
+    std::vector<uint64_t> set;
+    while (clock.now_ms() < 3000) {
+      if (reg(cmos, 0x0A) & 0x80) set.push_back(clock.now_ms());
+    }
+    const std::vector<uint64_t> want =
+        flag ? std::vector<uint64_t>{998, 999, 1998, 1999, 2998, 2999} : std::vector<uint64_t>{};
+    EXPECT_EQ(set, want) << (flag ? "with" : "without") << " the flag";
+  }
+}
+
 TEST(CmosTest, NmiMaskBitOnlySelects) {
   Clock clock(at(1999, 12, 24, 9, 5, 3));
   Cmos cmos(clock, CmosProfile());

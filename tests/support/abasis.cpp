@@ -30,6 +30,10 @@ void library_reset() {
   // The open-menu list.
   sMenuOffen = platform::FarPtr();
   bMenuAnz = 0;
+  // The progress display's state between calls.
+  bFortLaeuft = bFortAktiv = 0;
+  wFortSpalte = wFortZeile = wFortBreite = 0;
+  wFortPos = wFortZiel = 0;
   // The tool's records.
   sXms = XMS_ZUSTAND{};
   lAdrXms = 0;

@@ -23,7 +23,7 @@ std::string join(const Args& a) {
 
 // Free conventional memory of the default machine: 640 KB less the DOS
 // block from 0158h and the tool's block of 0D80h paragraphs, each with its MCB.
-constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + 0xD80 + 1) - 1;
+constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + 0xE6C + 1) - 1;
 
 struct Good {
   Args args;
@@ -41,7 +41,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
-         EXPECT_EQ(p.dos.program_paragraphs, 0x0D80);
+         EXPECT_EQ(p.dos.program_paragraphs, 0x0E6C);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
          EXPECT_TRUE(p.clock.virtual_time);
          EXPECT_TRUE(o.tool_args.empty());
@@ -212,6 +212,23 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--machine=dos"}, "--machine=dos: expected default, dosbox or dosbox-x"},
       {{"--xms=4.0"}, "--xms=4.0: expected 3.0, 2.0 or none"},
       {{"--xms=\x01"}, "--xms=\\x01: expected 3.0, 2.0 or none"},
+      // Only printable UTF-8 stands as it is: invalid bytes, a sequence cut
+      // short or overlong, a surrogate, C1 controls and the marks that turn
+      // a line around are escaped byte by byte.
+      {{"--xms=\xFF\xFE"}, "--xms=\\xFF\\xFE: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC3"}, "--xms=\\xC3: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC3" "x"}, "--xms=\\xC3x: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC0\xAF"}, "--xms=\\xC0\\xAF: expected 3.0, 2.0 or none"},
+      {{"--xms=\xED\xA0\x80"}, "--xms=\\xED\\xA0\\x80: expected 3.0, 2.0 or none"},
+      {{"--xms=\xF4\x90\x80\x80"}, "--xms=\\xF4\\x90\\x80\\x80: expected 3.0, 2.0 or none"},
+      {{"--xms=\xC2\x85"}, "--xms=\\xC2\\x85: expected 3.0, 2.0 or none"},
+      {{"--xms=a\xE2\x80\xAE" "b"}, "--xms=a\\xE2\\x80\\xAEb: expected 3.0, 2.0 or none"},
+      {{"--xms=\xEF\xBB\xBF"}, "--xms=\\xEF\\xBB\\xBF: expected 3.0, 2.0 or none"},
+      {{"--xms=\x1B[2J"}, "--xms=\\x1B[2J: expected 3.0, 2.0 or none"},
+      {{"--xms=äß€😀"}, "--xms=äß€😀: expected 3.0, 2.0 or none"},
+      {{"--bogus\xFF"},
+       "unknown machine option --bogus\\xFF (xmskappe --help lists them; tool arguments that begin "
+       "with -- go after --)"},
       // A long value is cut after 60 characters of its printable form.
       {{"--xms=" + std::string(100, '\x01')},
        "--xms=" + [] {
@@ -322,6 +339,7 @@ TEST(RunnerOptions, Keys) {
       {"Ctrl+Left", 0x7300}, {"Ctrl+A", 0x1E01}, {"ctrl+z", 0x2C1A}, {"Ctrl+C", 0x2E03},
       {"Alt+X", 0x2D00},   {"Alt+1", 0x7800},    {"0x4B00", 0x4B00}, {"0X1c0d", 0x1C0D},
       {"0x1B", 0x001B},    {"ä", 0x0084},        {"░", 0x00B0},      {"ß", 0x00E1},
+      {"Ctrl+Enter", 0x1C0A}, {"ctrl+enter", 0x1C0A},
       {"", -1},            {"ab", -1},           {"0x", -1},         {"0x12345", -1},
       {"0xG1", -1},        {"Ctrl+1", -1},       {"Ctrl+", -1},      {"F13", -1},
       {"\t", -1},          {"\x7F", -1},         {"\xC3", -1},       {"€", -1},
@@ -338,8 +356,8 @@ TEST(RunnerOptions, Keys) {
   }
   std::vector<uint16_t> keys;
   std::string error;
-  ASSERT_TRUE(runner::parse_keys("Enter,Comma,x,0x011B", &keys, &error)) << error;
-  EXPECT_EQ(keys, std::vector<uint16_t>({0x1C0D, 0x332C, 0x2D78, 0x011B}));
+  ASSERT_TRUE(runner::parse_keys("Enter,Comma,Ctrl+Enter,x,0x011B", &keys, &error)) << error;
+  EXPECT_EQ(keys, std::vector<uint16_t>({0x1C0D, 0x332C, 0x1C0A, 0x2D78, 0x011B}));
   EXPECT_FALSE(runner::parse_keys("Enter,", &keys, &error));
   EXPECT_EQ(error, "an empty key in the list (a comma is typed as Comma)");
 }

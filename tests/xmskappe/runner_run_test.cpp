@@ -294,6 +294,12 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
 TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
   const Outcome o = run({"--machine=dosbox", "--keys=0x1C0D", "--", "/ra"});
   EXPECT_EQ(o.rc, 0) << o.err;
+  // The conventional memory peak counts the tool's own block there too.
+  auto block = [](const std::string& summary) {
+    std::smatch m;
+    return std::regex_search(summary, m, std::regex("= program block ([0-9]+) ")) ? m[1].str() : "?";
+  };
+  EXPECT_EQ(block(o.summary()), block(run({"--keys=Enter", "/ra"}).summary())) << o.summary();
   const auto s = o.screens();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 63424)));
@@ -450,6 +456,117 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   const Outcome r = run({"--state=" + file, "--reboot"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(slurp(file), before);
+}
+
+TEST_F(Runner, RebootReplacesOnlyAStateFile) {
+  const std::string file = dir_ + "/pc.xms";
+  auto put = [&](const std::string& text) {
+    std::ofstream f(file, std::ios::trunc);
+    f << text;
+  };
+  const std::string fresh = "SIMXMS 1\nextended_kb 2097152\n";
+  // Anything but a state file stays as it was, with exit code 2 and one line.
+  for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
+                                  std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    put(text);
+    const Outcome o = run({"--state=" + file, "--reboot", "/ra"});
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                         ": not an XMS state file; --reboot replaces only an XMS state file, "
+                         "nothing was changed\n");
+    EXPECT_EQ(slurp(file), text);
+  }
+  // A state file, also a malformed or a newer one, and an empty file are
+  // replaced; so is none. The fresh PC is saved even when the run changes
+  // nothing.
+  for (const std::string& text : {std::string("SIMXMS 1\nextended_kb 100\nhandle 1 0 999 1\n"),
+                                  std::string("\n  SIMXMS 7\n"), std::string(""), std::string("-")}) {
+    SCOPED_TRACE(text);
+    remove(file.c_str());
+    if (text != "-") put(text);
+    const Outcome o = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(slurp(file), fresh);
+  }
+  EXPECT_FALSE(exists(file + ".lock")) << "the lock file goes with the run";
+}
+
+TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
+  // The old temporary name in the way: the state is written all the same,
+  // under a name of its own, and nothing is left beside the file.
+  const std::string file = dir_ + "/pc.xms";
+  ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
+  const Outcome o = run({"--state=" + file});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(slurp(file), "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n");
+  std::string names;
+  const std::string cmd = "ls -A '" + dir_ + "'";
+  FILE* ls = popen(cmd.c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char buf[256];
+  while (fgets(buf, sizeof buf, ls)) names += buf;
+  pclose(ls);
+  EXPECT_EQ(names, "pc.xms\npc.xms.tmp\n");
+}
+
+TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
+  const std::string file = dir_ + "/pc.xms";
+  for (uint32_t kb : {4194303u, 4194304u, 4294967295u}) {
+    SCOPED_TRACE(kb);
+    {
+      std::ofstream f(file, std::ios::trunc);
+      f << "SIMXMS 1\nextended_kb " << kb << "\n";
+    }
+    const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
+    if (kb == 4194303u) {
+      EXPECT_EQ(o.rc, 0) << o.err;
+      EXPECT_NE(o.summary().find("XMS before: free 4194303 KB"), std::string::npos) << o.summary();
+    } else {
+      EXPECT_EQ(o.rc, runner::kExitBadOption);
+      EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file + ":2: extended_kb " +
+                           std::to_string(kb) +
+                           " is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)\n");
+    }
+  }
+  EXPECT_EQ(run({"--xms-free=4194304K"}).rc, runner::kExitBadOption);
+}
+
+TEST_F(Runner, AnExistingStateFileSaysThatTheMemoryOptionsAreNotUsed) {
+  const std::string st = "--state=" + dir_ + "/pc.xms";
+  ASSERT_EQ(run({st, "--xms-free=3G"}).err.find("not used"), std::string::npos) << "a new PC";
+  for (const Args& a : {Args{st, "--xms-free=3G", "--keys=Enter"},
+                        Args{st, "--machine=default", "--keys=Enter"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, 0) << o.err;
+    const std::string note = o.err.substr(0, o.err.find('\n') + 1);
+    EXPECT_EQ(note, "xmskappe: " + st + ": the PC in this file keeps its extended memory and blocks; " +
+                        (a[1] == "--xms-free=3G" ? "--xms-free" : "the memory of --machine") +
+                        " is not used (--reboot starts the file fresh with it)\n");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << "the note and the summary";
+    EXPECT_NE(o.summary().find("XMS before: free 1044480 KB"), std::string::npos) << "the file's PC";
+  }
+  const Outcome r = run({st, "--xms-free=3G", "--reboot"});
+  EXPECT_EQ(r.err, r.summary() + "\n") << "no note";
+  EXPECT_NE(r.summary().find("XMS before: free 3145728 KB"), std::string::npos);
+}
+
+TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
+  const Outcome o = run({"--state=" + dir_ + "/\xFF\x1B[2J/f"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.err, "xmskappe: --state=" + dir_ + "/\\xFF\\x1B[2J/f: the directory " + dir_ +
+                       "/\\xFF\\x1B[2J does not exist\n");
+  // A state file's own message names its path the same way.
+  const std::string bad = dir_ + "/\xC3(.xms";
+  {
+    std::ofstream f(bad);
+    f << "nonsense\n";
+  }
+  const Outcome b = run({"--state=" + bad});
+  EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 1\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------

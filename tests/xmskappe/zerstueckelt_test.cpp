@@ -168,6 +168,23 @@ TEST_F(Zerstueckelt, OneBlockNeedsOneRoundAsBefore) {
   }
 }
 
+TEST_F(Zerstueckelt, TheRoundsAreBounded) {
+  // 129 MB at the bottom, then 69 blocks of 50 MB: with /max=128 every
+  // round puts A into the 129 MB block and locks one 50 MB block, 70
+  // rounds in all. The tool stops after 64; enough handles for all.
+  std::vector<uint32_t> mb = {129};
+  for (int i = 0; i < 69; ++i) mb.push_back(50);
+  sim::Profile p = zerstueckelt(mb, sim::XmsPlacement::kFirstFit);
+  p.xms.handles = 255;
+  reserviere(p, 128 * kMb, "/max=128");
+  EXPECT_EQ(aufrufe(0x0C), 64u);
+  EXPECT_EQ(aufrufe(0x89), 128u);
+  EXPECT_EQ(aufrufe(0x0A), 64u);
+  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(pc_->xms.largest_kb(), 129 * kMb) << "the block of the 65th round stays";
+  for (const Block& b : eigene(69)) EXPECT_EQ(b, (Block{b.offset_kb, 50 * kMb, 1}));
+}
+
 // ---- failures in each round ---------------------------------------------------------
 
 // 1100, 1500 and 1200 MB placed first fit take three rounds: B = the 1500

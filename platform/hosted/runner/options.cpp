@@ -243,9 +243,9 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
 }
 
 // XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-// bss and the 16 KiB stack (54568 bytes when measured; make size shows
-// the parts).
-constexpr uint16_t kToolParagraphs = 0x0D80;
+// bss and the 8 KiB stack (59072 bytes when measured with the diagnostic
+// view linked; make size shows the parts).
+constexpr uint16_t kToolParagraphs = 0x0E6C;
 
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory
@@ -570,18 +570,19 @@ const char* help_text() {
          "  --video=vga|mono|ega       adapter (ega: no INT 10h AH=1Bh)\n"
          "  --dos-free=SIZE            free conventional memory (a bare number: bytes)\n"
          "  --state=FILE               the XMS driver's blocks and locks are loaded from\n"
-         "                             and saved to FILE (a locked block outlives the run)\n"
-         "  --reboot                   start FILE fresh\n"
+         "                             and saved to FILE (a locked block outlives the run;\n"
+         "                             one run at a time, through FILE.lock)\n"
+         "  --reboot                   start FILE fresh (only a state file is replaced)\n"
          "  --clock=YYYY-MM-DDTHH:MM:SS  the machine's date and time at power-on\n"
          "  --real-time                waits take real time (default: virtual time)\n"
          "\n"
          "Keys and screens (these run without the live terminal):\n"
          "  --keys=LIST                keys typed, one at each wait, comma-separated: a\n"
-         "                             character, Enter, Esc, Tab, Backspace, Space, Comma,\n"
-         "                             F1..F12, Home, End, PgUp, PgDn, Up, Down, Left,\n"
-         "                             Right, Ins, Del, Alt+End, Alt+A, Ctrl+A, or a key\n"
-         "                             word such as 0x4B00; a wait with no key left ends\n"
-         "                             the run (exit code 3)\n"
+         "                             character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
+         "                             Space, Comma, F1..F12, Home, End, PgUp, PgDn, Up,\n"
+         "                             Down, Left, Right, Ins, Del, Alt+End, Alt+A, Ctrl+A,\n"
+         "                             or a key word such as 0x4B00; a wait with no key\n"
+         "                             left ends the run (exit code 3)\n"
          "  --screens=final|waits|all|none  screens printed to standard output: the\n"
          "                             final one (default), also each wait for a key,\n"
          "                             also each delay, or none\n"
@@ -595,7 +596,8 @@ const char* help_text() {
          "In a terminal without these options the screen is drawn live and keys come\n"
          "from the keyboard. After every run one summary line goes to standard error.\n"
          "Exit code: the tool's; 2 for a bad option or state file, 3 when the run\n"
-         "could not go on (no key left), 4 when a file could not be written.\n";
+         "could not go on (no key left), 4 when a file or standard output could not\n"
+         "be written, 130 after Ctrl+C in the live mode.\n";
 }
 
 }  // namespace runner

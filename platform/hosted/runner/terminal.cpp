@@ -42,6 +42,7 @@ constexpr int kDrawEveryMs = 33;   // ~30 redraws a second at most
 constexpr int kKeysEveryMs = 10;   // how often a running program's polls read the terminal
 constexpr int kWaitSliceMs = 100;  // a blocking key wait wakes this often (signals)
 constexpr int kEscDelayMs = 25;    // ESC alone vs. ESC starting a sequence (Alt)
+constexpr int kNoteMs = 3000;      // how long the note of a cropped screen stands
 
 uint64_t host_ms() {
   using namespace std::chrono;
@@ -77,6 +78,7 @@ struct Session {
   Shot shown;                        // what the terminal shows
   bool repaint = true;               // the terminal must be painted anew
   bool told_small = false;           // the note that the terminal crops the screen was given
+  uint64_t note_until = 0;           // it stands on the last row until then (0: not now)
   uint64_t last_draw = 0, last_keys = 0;
   std::string locale;                // LC_CTYPE before the session
   int saved_stderr = -1;             // the real standard error
@@ -112,17 +114,22 @@ void paint(const Shot& s) {
       mvwadd_wch(stdscr, r, c, &cc);  // the bottom right cell reports ERR, yet is drawn
     }
   }
-  if ((lines < s.rows || cols < s.cols) && !g.told_small) {
-    // Once: on the terminal's last row until that row is drawn again, and
-    // on standard error, which comes out after the run.
+  const bool cropped = lines < s.rows || cols < s.cols;
+  if (cropped && !g.told_small) {
+    // Once, on standard error (it comes out after the run), and for a few
+    // seconds on the terminal's last row.
     g.told_small = true;
-    char note[160];
-    snprintf(note, sizeof note,
-             "the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part is shown",
-             cols, lines, s.cols, s.rows);
+    g.note_until = host_ms() + kNoteMs;
+    fprintf(stderr,
+            "xmskappe: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
+            "is shown\n",
+            cols, lines, s.cols, s.rows);
+  }
+  if (cropped && g.note_until != 0) {
+    char note[48];
+    snprintf(note, sizeof note, "screen %dx%d cropped to %dx%d", s.cols, s.rows, cols, lines);
     mvwaddnstr(stdscr, lines - 1, 0, note, cols);
-    mvwchgat(stdscr, lines - 1, 0, -1, A_REVERSE, 0, nullptr);
-    fprintf(stderr, "xmskappe: %s\n", note);
+    mvwchgat(stdscr, lines - 1, 0, static_cast<int>(strlen(note)), A_REVERSE, 0, nullptr);
   }
   if (s.cursor != 0 && s.cursor_row < lines && s.cursor_col < cols) {
     wmove(stdscr, s.cursor_row, s.cursor_col);
@@ -137,6 +144,10 @@ void paint(const Shot& s) {
 void draw(bool force) {
   if (!g.active) return;
   g.last_draw = host_ms();
+  if (g.note_until != 0 && g.last_draw >= g.note_until) {
+    g.note_until = 0;  // the note's row shows the screen again
+    g.repaint = true;
+  }
   Shot s = take_shot(*g.pc);
   if (!force && !g.repaint && s == g.shown) return;
   paint(s);

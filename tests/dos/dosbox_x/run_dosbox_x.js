@@ -10,9 +10,10 @@
 // autoexec echoes behind it shows on the console. The drive is the
 // emulator's own in-memory copy, so nothing reaches the host folder before
 // that. --log keeps the whole console output, --console the part that
-// RUN.BAT printed (the output of its programs that was not redirected: a
-// program that writes much into a redirected file makes this build fail
-// when DOS closes the file at the program's end).
+// RUN.BAT printed: everything its programs wrote to standard output, also
+// when it was redirected (to NUL, say). A program that writes much into a
+// redirected file makes this build fail when DOS closes the file at the
+// program's end; NUL does not.
 //
 // Exit codes: 0 finished (files copied back); 1 an error of the driver or
 // of the session (the emulator ended early); 2 bad arguments; 3 the

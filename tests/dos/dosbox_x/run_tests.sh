@@ -4,16 +4,19 @@
 # run_dosbox_x.js) at fixed cycles, with EMS off and on, and compares their
 # screens cell for cell with the same programs on the simulated PC with
 # DOSBox-X's figures: XMSKAPPE's scenarios of xk_scenarios.txt (each run's
-# XMS outcome read by DOSINFO.EXE in the same DOS session) and ABDEMO.
-# The probes, the recorder and the screen dumps are the DOSBox harness's
-# (tests/dos/run_tests.sh, whose functions this one uses).
+# XMS outcome read by DOSINFO.EXE in the same DOS session), ABDEMO and
+# ABMENU.
+# HELLO and SELFTEST run as in DOSBox. The probes, the recorder and the
+# screen dumps are the DOSBox harness's (tests/dos/run_tests.sh, whose
+# functions this one uses).
 #
 # A fault of the emulator itself (a WebAssembly RuntimeError: that build
 # sometimes dies inside DOS's file closing) is a harness fault: the session
 # is run again from a fresh drive, at most $XK_DOSBOX_X_RETRIES times (default
 # 3); the retries are counted and listed at the end, and a session that
 # never finishes fails. Programs of the sessions print into the console
-# (run_dosbox_x.js --console) rather than into redirected files, which
+# or into NUL, which the driver's console output shows as well
+# (run_dosbox_x.js --console), rather than into redirected files, which
 # provoke that fault.
 #
 #   tests/dos/dosbox_x/run_tests.sh build/dos [build]
@@ -119,30 +122,92 @@ probe_section() {
 # xms88 <section text>: "largest total" of function 88h.
 xms88() { awk '$1 == "XMS" && $2 == "88h" { print $4, $6 }' <<<"$1"; }
 
-# ---- ABDEMO -------------------------------------------------------------------
+# ---- HELLO and SELFTEST -------------------------------------------------------
 
-xkx_abdemo_sim() {
-  local out="$XK_RUN_DIR/x_abdemo_sim"
-  rm -rf "$out"
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/abdemo" --machine=dosbox-x --keys="$XK_DEMO_KEYS" \
-    --record="$out" >"$XK_RUN_DIR/x_abdemo_sim.log" 2>&1; then
-    ok "abdemo on the simulated PC (--machine=dosbox-x) ran to its end"
-  else
-    not_ok "abdemo on the simulated PC (--machine=dosbox-x) failed"
-    sed 's/^/    /' "$XK_RUN_DIR/x_abdemo_sim.log" | tail -20
-  fi
-  check_recinfo "$out/RECINFO.TXT" "abdemo on the simulated PC (--machine=dosbox-x)"
+# The run time and the machine self-check in DOSBox-X, as in DOSBox 0.74:
+# HELLO's own checks, arguments, keys typed by KEYS.EXE, exit code 42 and
+# its red H in the top-left cell (its report goes to NUL, so that the
+# screen stays as it left it: the console output that the driver keeps
+# shows what a program writes to NUL too); SELFTEST's "N passed, 0
+# failed", exit 0.
+xkx_hello_selftest() {
+  local ems=$1
+  xkx_run "x_hello_ems_$ems" 1024 "$ems" "KEYS 1E61 011B" "HELLO ab  /max=512 > NUL" \
+    "IF ERRORLEVEL 42 IF NOT ERRORLEVEL 43 ECHO EXIT 42>EXIT.TXT" "SCRDUMP SCREEN.DMP"
+  xkx_run "x_selftest_ems_$ems" 1024 "$ems" "SELFTEST" \
+    "$(exit_code_lines EXIT.TXT | head -1)" "$(exit_code_lines EXIT.TXT | tail -1)"
 }
 
-xkx_abdemo_check() {
-  local ems=$1 name="x_abdemo_ems_$1"
-  local d="$XK_RUN_DIR/$name/c" what="abdemo in DOSBox-X ems=$1"
+xkx_hello_selftest_check() {
+  local ems=$1 what="hello in DOSBox-X ems=$1" dir="$XK_RUN_DIR/x_hello_ems_$1"
+  local out="$dir/console.txt" last
+  if xkx_session_ok "x_hello_ems_$ems" "$what"; then
+    file_has "$dir/c/EXIT.TXT" "EXIT 42" && ok "$what: exit code 42" || not_ok "$what: exit code"
+    tr -d '\r' <"$out" | grep -Ex '[1-9][0-9]* passed, 0 failed' >/dev/null && ok "$what: own checks" ||
+      { not_ok "$what: own checks"; tr -d '\r' <"$out" | sed 's/^/    /'; }
+    file_has "$out" "arg 1=[ab]" && file_has "$out" "arg 2=[/max=512]" &&
+      tr -d '\r' <"$out" | grep '^HELLO argc=3 argv0=C:\\HELLO.EXE$' >/dev/null &&
+      ok "$what: argc/argv from the PSP and the environment" || not_ok "$what: argv"
+    file_has "$out" "typed 1E61 11B" && ok "$what: keys typed by KEYS.EXE" || not_ok "$what: typed keys"
+    scr_to_text "$dir/c/SCREEN.DMP" >"$dir/screen.txt" 2>/dev/null
+    grep -q '^01|H' "$dir/screen.txt" && sed -n '/^attributes:/,$p' "$dir/screen.txt" | grep '^01 4F' >/dev/null &&
+      ok "$what: screen dump shows HELLO's red H in the top-left cell" || not_ok "$what: screen dump"
+  fi
+  what="selftest in DOSBox-X ems=$ems" dir="$XK_RUN_DIR/x_selftest_ems_$ems"
+  xkx_session_ok "x_selftest_ems_$ems" "$what" || return
+  last=$(tr -d '\r' <"$dir/console.txt" | grep ' passed, ' | tail -1)
+  if [[ "$last" =~ ^([0-9]+)\ passed,\ 0\ failed$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    ok "$what: $last"
+  else
+    not_ok "$what: last line '$last'"
+    tr -d '\r' <"$dir/console.txt" | grep -v '^ok' | sed 's/^/    /'
+  fi
+  file_has "$dir/c/EXIT.TXT" "EXIT 0" && ok "$what: exit code 0" || not_ok "$what: exit code not 0"
+}
+
+# ---- ABDEMO and ABMENU -------------------------------------------------------
+
+# The demo programs under the recorder, each walk with its key script
+# (tests/dos/<walk>.key; "program:walk"), against build/<program> on the
+# simulated PC with DOSBox-X's figures: every screen cell for cell.
+# ABMENU's walks once it is built.
+XKX_DEMOS=(abdemo:abdemo)
+# REC's options a demo needs (ABMENU's walks record more screens than REC
+# holds by default).
+declare -A XKX_REC_OPTS=([abmenu]=/K:448)
+
+xkx_demo_sim() {
+  local prog=${1%%:*} walk=${1#*:}
+  local out="$XK_RUN_DIR/x_${walk}_sim" what="$prog ($walk.key) on the simulated PC (--machine=dosbox-x)"
+  rm -rf "$out"
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$walk.key" \
+    --record="$out" >"$out.log" 2>&1; then
+    ok "$what ran to its end"
+  else
+    not_ok "$what failed"
+    sed 's/^/    /' "$out.log" | tail -20
+  fi
+  check_recinfo "$out/RECINFO.TXT" "$what"
+}
+
+xkx_demo_run() {
+  local prog=${1%%:*} walk=${1#*:} ems=$2 exe key
+  exe=$(tr a-z A-Z <<<"$prog")
+  key=$(tr a-z A-Z <<<"$walk").KEY
+  XK_DOS_FILES="$XK_SRC/tests/dos/$walk.key" xkx_run "x_${walk}_ems_$ems" 1024 "$ems" \
+    "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP"
+}
+
+xkx_demo_check() {
+  local prog=${1%%:*} walk=${1#*:} ems=$2
+  local name="x_${walk}_ems_$ems" d="$XK_RUN_DIR/x_${walk}_ems_$ems/c"
+  local what="$prog ($walk.key) in DOSBox-X ems=$ems"
   xkx_session_ok "$name" "$what" || return
-  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep -q '^REC: resident' &&
+  tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
-  compare_screens "$d" "$XK_RUN_DIR/x_abdemo_sim" "$what against the simulated PC (--machine=dosbox-x)"
+  compare_screens "$d" "$XK_RUN_DIR/x_${walk}_sim" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
 # ---- XMSKAPPE -----------------------------------------------------------------
@@ -233,6 +298,7 @@ xkx_check() {
   before=$(xms88 "$(probe_section "$con" 0)")
   [ "$before" = "$xfree $xfree" ] && ok "$label: DOSBox-X's driver has $xfree KB free before the first run" ||
     not_ok "$label: DOSBox-X's driver before the first run: largest/total '$before', expected $xfree"
+  local prev=${before%% *}
 
   # DOSBox-X's screens in the order of the runs: each run's recorded waits
   # (as many as the runner recorded before its end screen), then its end
@@ -249,7 +315,7 @@ xkx_check() {
       not_ok "$what: exit code in DOSBox-X not 0"
     after=$(xms88 "$(probe_section "$con" $k)")
     if [ "$after" = "$free $free" ]; then
-      [ "$free" = "${before%% *}" ] && want="free as before" || want="the target left free"
+      [ "$free" = "$prev" ] && want="as before the run" || want="the target left free"
       ok "$what: DOSBox-X's driver: $free KB free, largest block $free KB ($want)"
     else
       not_ok "$what: DOSBox-X's driver after the run: largest/total '${after:-none}', expected $free $free"
@@ -263,6 +329,7 @@ xkx_check() {
       not_ok "$what: the runner ended with ${src:-?}, expected $free KB free after: $(cat "$dir/sim$k.cmd" 2>/dev/null)"
       sed 's/^/    /' "$dir/sim$k.err" 2>/dev/null | tail -10
     fi
+    prev=${after%% *}
     check_recinfo "$dir/sim$k/RECINFO.TXT" "$what on the simulated PC"
     n=$(find "$dir/sim$k" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
     for ((m = 0; m < n; m++)); do
@@ -305,12 +372,12 @@ xkx_main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   XKX_EMULATORS=${XK_DOSBOX_X_DIR:-$XK_SRC/.deps/dosbox-x}
-  command -v node >/dev/null || { echo "node is not installed (tools/ensure-deps)" >&2; exit 2; }
+  command -v node >/dev/null || { echo "node is not installed (make deps names it)" >&2; exit 2; }
   local want have
   want=$(cat "$XKX_HERE/emulators-version")
   have=$(node -p "require('$XKX_EMULATORS/node_modules/emulators/package.json').version" 2>/dev/null)
   [ "$have" = "$want" ] || {
-    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; tools/ensure-deps installs it)" >&2
+    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; make deps installs it)" >&2
     exit 2
   }
   local t
@@ -328,21 +395,33 @@ xkx_main() {
   t0=$(date +%s)
 
   # Every DOSBox-X session at once (at most $jobs), the simulated PC meanwhile.
+  if [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ]; then
+    for t in abmenu abmenu2; do [ -f "$XK_SRC/tests/dos/$t.key" ] && XKX_DEMOS+=("abmenu:$t"); done
+  fi
+  local prog
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+      xkx_demo_run "$prog" $ems &
+    done
+  done
   for ems in false true; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-    XK_DOS_FILES="$XK_DEMO_KEYS" xkx_run "x_abdemo_ems_$ems" 1024 $ems \
-      "REC ABDEMO.KEY" "ABDEMO" "RECDUMP" &
+    xkx_hello_selftest $ems &
   done
   for s in "${XKX_SESSIONS[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xkx_dosbox_x "$s" &
   done
-  xkx_abdemo_sim
+  for prog in "${XKX_DEMOS[@]}"; do xkx_demo_sim "$prog"; done
   for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
   wait
 
   xkx_report
-  for ems in false true; do xkx_abdemo_check $ems; done
+  for ems in false true; do xkx_hello_selftest_check $ems; done
+  for prog in "${XKX_DEMOS[@]}"; do
+    for ems in false true; do xkx_demo_check "$prog" $ems; done
+  done
   for s in "${XKX_SESSIONS[@]}"; do xkx_check "$s"; done
   echo "DOSBox-X: $XKX_FAULTS emulator faults, each session that faulted run again${XKX_FAULT_LIST:+ (session:faults$XKX_FAULT_LIST)}; $(($(date +%s) - t0)) s"
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi

@@ -1,0 +1,291 @@
+// The clock on the simulated PC: readings in BCD and binary, the century,
+// readings that meet the clock's once-a-second update; the date and time
+// box cell by cell for every art; waits of whole seconds on the virtual
+// clock, across an hour, midnight and a late reading; the fast-clock switch
+// in a menu's function table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "a_basis/a_basis.h"
+#include "tests/a_basis/messages/box_support.h"
+
+namespace {
+
+using boxtest::Bild;
+
+constexpr int16_t O = OHNE_ANGABE;
+
+sim::DateTime zeit(uint16_t j, uint8_t mo, uint8_t t, uint8_t h, uint8_t mi, uint8_t s) {
+  sim::DateTime d;
+  d.year = j;
+  d.month = mo;
+  d.day = t;
+  d.hour = h;
+  d.minute = mi;
+  d.second = s;
+  return d;
+}
+
+sim::Profile uhr(const sim::DateTime& start, bool binaer = false, bool uip = true) {
+  sim::Profile p;
+  p.clock.start = start;
+  p.cmos.binary = binaer;
+  p.cmos.update_flag = uip;
+  return p;
+}
+
+std::string text(const sim::DateTime& d) {
+  char b[32];
+  snprintf(b, sizeof b, "%04u-%02u-%02u %02u:%02u:%02u", d.year, d.month, d.day, d.hour, d.minute,
+           d.second);
+  return b;
+}
+
+std::string text(const DAT_UHR& d) {
+  char b[40];
+  snprintf(b, sizeof b, "%02u%02u-%02u-%02u %02u:%02u:%02u wd %u", d.bJahrhundert, d.bJahr,
+           d.bMonat, d.bTag, d.bStd, d.bMinute, d.bSekunde, d.bWochentag);
+  return b;
+}
+
+DAT_UHR lies() {
+  DAT_UHR d;
+  memset(&d, 0xEE, sizeof d);
+  hol_dat_uhr(platform::FarPtr::of(&d));
+  return d;
+}
+
+class Uhr : public boxtest::BoxFixture {};
+
+TEST_F(Uhr, ReadingInBcdAndBinaryWithTheCentury) {
+  struct Fall {
+    sim::DateTime start;
+    bool binaer;
+    std::string soll;
+  };
+  const Fall faelle[] = {
+      {zeit(1999, 12, 24, 9, 5, 3), false, "1999-12-24 09:05:03 wd 6"},
+      {zeit(1999, 12, 24, 9, 5, 3), true, "1999-12-24 09:05:03 wd 6"},
+      {zeit(2000, 1, 1, 0, 0, 0), false, "2000-01-01 00:00:00 wd 7"},
+      {zeit(2024, 2, 29, 23, 59, 58), true, "2024-02-29 23:59:58 wd 5"},
+      {zeit(2099, 11, 30, 19, 45, 30), false, "2099-11-30 19:45:30 wd 2"},
+      {zeit(1980, 6, 15, 12, 0, 1), true, "1980-06-15 12:00:01 wd 1"},
+  };
+  for (const Fall& f : faelle) {
+    start(uhr(f.start, f.binaer));
+    EXPECT_EQ(text(lies()), f.soll) << text(f.start) << (f.binaer ? " binary" : " BCD");
+  }
+}
+
+// A reading that starts in the last milliseconds of a second: read register
+// by register it mixes two times (shown first, so the case is real); the
+// library's reading is the time before or after the second, never a mix.
+// With the update flag and without it (a clock whose flag never shows).
+TEST_F(Uhr, ReadingDuringTheUpdateIsNeverTorn) {
+  struct Fall {
+    sim::DateTime vorher, nachher;
+  };
+  const Fall faelle[] = {
+      {zeit(1999, 12, 24, 10, 30, 59), zeit(1999, 12, 24, 10, 31, 0)},
+      {zeit(1999, 12, 24, 10, 59, 59), zeit(1999, 12, 24, 11, 0, 0)},
+      {zeit(1999, 12, 31, 23, 59, 59), zeit(2000, 1, 1, 0, 0, 0)},
+  };
+  for (bool uip : {true, false}) {
+    for (const Fall& f : faelle) {
+      bool gemischt = false;
+      for (uint32_t ms = 980; ms < 1000; ++ms) {
+        SCOPED_TRACE(text(f.vorher) + " + " + std::to_string(ms) + " ms" +
+                     (uip ? "" : ", no update flag"));
+        // Register by register, as a program that ignores the update.
+        start(uhr(f.vorher, false, uip));
+        pc().clock.wait_ms(ms);
+        DAT_UHR roh;
+        uint8_t* z = reinterpret_cast<uint8_t*>(&roh);
+        for (uint8_t reg : {0x32, 0x09, 0x08, 0x07, 0x06, 0x04, 0x02, 0x00}) {
+          const uint8_t v = platform::cmos_read(reg);
+          *z++ = static_cast<uint8_t>((v >> 4) * 10 + (v & 15));
+        }
+        const std::string roh_zeit = text(roh).substr(0, 19);
+        if (roh_zeit != text(f.vorher) && roh_zeit != text(f.nachher)) gemischt = true;
+
+        start(uhr(f.vorher, false, uip));
+        pc().clock.wait_ms(ms);
+        const std::string ist = text(lies());
+        const std::string a = text(f.vorher), b = text(f.nachher);
+        const std::string ist_zeit = ist.substr(0, 19);
+        EXPECT_TRUE(ist_zeit == a || ist_zeit == b) << ist;
+      }
+      EXPECT_TRUE(gemischt) << "no torn register-by-register reading at " << text(f.vorher);
+    }
+  }
+}
+
+// ---- datumuhrzeit -------------------------------------------------------------
+
+struct Box {
+  const char* was;
+  int16_t spalte, zeile, hg, vg, art;
+  // Expected: frame rows (0 = none), rows of time and date (0 = none),
+  // first column of the lines, and their attributes.
+  int rahmen_zeilen, zeit_zeile, datum_zeile, text_spalte;
+  uint8_t attr_zeit, attr_datum_rahmen;
+};
+
+TEST_F(Uhr, DateAndTimeBoxForEveryArt) {
+  const Box faelle[] = {
+      {"defaults", 1, 1, O, O, O, 4, 2, 3, 2, 0x70, 0x78},
+      {"art 0", 10, 5, O, O, 0, 4, 6, 7, 11, 0x70, 0x78},
+      {"no time", 10, 5, O, O, 2, 3, 0, 6, 11, 0x70, 0x78},
+      {"no date", 10, 5, O, O, 0x100, 3, 6, 0, 11, 0x70, 0x78},
+      {"no lines", 10, 5, O, O, 0x102, 2, 0, 0, 11, 0x70, 0x78},
+      {"no frame", 10, 5, O, O, 8, 0, 5, 6, 10, 0x70, 0x78},
+      {"no frame, no time", 10, 5, O, O, 10, 0, 0, 5, 10, 0x70, 0x78},
+      {"no frame, no date", 10, 5, O, O, 0x108, 0, 5, 0, 10, 0x70, 0x78},
+      {"nothing", 10, 5, O, O, 0x10A, 0, 0, 0, 10, 0x70, 0x78},
+      {"colours given", 60, 20, 1, 14, 0, 4, 21, 22, 61, 0x1E, 0x1E},
+      {"background given", 60, 20, 4, O, 0, 4, 21, 22, 61, 0x40, 0x48},
+      {"foreground given, no frame", 71, 24, O, 15, 8, 0, 24, 25, 71, 0x7F, 0x7F},
+      {"other bits ignored", 1, 1, O, O, 0x401, 4, 2, 3, 2, 0x70, 0x78},
+  };
+  for (const Box& f : faelle) {
+    SCOPED_TRACE(f.was);
+    start(uhr(zeit(1999, 12, 24, 9, 5, 3)));
+    init_dprint();
+    muster(0);
+    datumuhrzeit(f.spalte, f.zeile, f.hg, f.vg, f.art, O);
+    const Bild b = jetzt();
+    // Every cell: the frame, a line, or the pattern untouched.
+    for (int z = 1; z <= 25; ++z) {
+      for (int s = 1; s <= 80; ++s) {
+        uint8_t c = boxtest::muster_zeichen(0, z, s), a = boxtest::kMusterAttr;
+        if (f.rahmen_zeilen && z >= f.zeile && z < f.zeile + f.rahmen_zeilen && s >= f.spalte &&
+            s < f.spalte + 10) {
+          const bool oben = z == f.zeile, unten = z == f.zeile + f.rahmen_zeilen - 1;
+          const bool links = s == f.spalte, rechts = s == f.spalte + 9;
+          if (oben || unten || links || rechts) {
+            a = f.attr_datum_rahmen;
+            c = (oben || unten) && (links || rechts)
+                    ? (oben ? (links ? 0xC9 : 0xBB) : (links ? 0xC8 : 0xBC))
+                    : (oben || unten) ? 0xCD : 0xBA;
+          }
+        }
+        if (s >= f.text_spalte && s < f.text_spalte + 8) {
+          if (z == f.zeit_zeile) {
+            c = static_cast<uint8_t>("09.05.03"[s - f.text_spalte]);
+            a = f.attr_zeit;
+          }
+          if (z == f.datum_zeile) {
+            c = static_cast<uint8_t>("24.12.99"[s - f.text_spalte]);
+            a = f.attr_datum_rahmen;
+          }
+        }
+        ASSERT_EQ(b.zeichen(0, z, s), c) << "row " << z << " col " << s;
+        ASSERT_EQ(b.attr(0, z, s), a) << "row " << z << " col " << s;
+      }
+    }
+  }
+}
+
+// A corner relative to the cursor is resolved once: the lines stand inside
+// the frame although drawing them moves the cursor.
+TEST_F(Uhr, DateAndTimeBoxRelativeToTheCursor) {
+  start(uhr(zeit(1999, 12, 24, 9, 5, 3)));
+  init_dprint();
+  scurs(30, 12, 0);
+  datumuhrzeit(0x2000 + 5, -2, O, O, O, O);  // column 35, row 10
+  const Bild b = jetzt();
+  EXPECT_EQ(b.text(0, 10, 35, 10), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(b.text(0, 11, 35, 10), "\xBA" "09.05.03" "\xBA");
+  EXPECT_EQ(b.text(0, 12, 35, 10), "\xBA" "24.12.99" "\xBA");
+  EXPECT_EQ(b.text(0, 13, 35, 10), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+  // The cursor ends below the frame, as rahmen leaves it.
+  EXPECT_EQ(bCurspos[0][0], 35);
+  EXPECT_EQ(bCurspos[0][1], 14);
+}
+
+// Blink mode: the box on the working page and its partner.
+TEST_F(Uhr, DateAndTimeBoxInBlinkMode) {
+  start(uhr(zeit(1999, 12, 24, 9, 5, 3)));
+  blinkein();
+  datumuhrzeit(1, 1, O, O, O, O);
+  const Bild b = jetzt();
+  const int partner = (vga.bMaxSeite + 1) / 2;
+  for (int p : {0, partner}) {
+    EXPECT_EQ(b.text(p, 2, 2, 8), "09.05.03") << "page " << p;
+    EXPECT_EQ(b.text(p, 3, 2, 8), "24.12.99") << "page " << p;
+    EXPECT_EQ(b.zeichen(p, 1, 1), 0xC9) << "page " << p;
+  }
+}
+
+// ---- warte_in_sek ----------------------------------------------------------------
+
+TEST_F(Uhr, WaitEndsWhenTheSecondsHavePassed) {
+  struct Fall {
+    sim::DateTime start;
+    uint16_t sek;
+    sim::DateTime ende;
+  };
+  const Fall faelle[] = {
+      {zeit(1999, 12, 24, 10, 30, 50), 20, zeit(1999, 12, 24, 10, 31, 10)},
+      {zeit(1999, 12, 24, 10, 15, 0), 3600, zeit(1999, 12, 24, 11, 15, 0)},
+      {zeit(1999, 12, 24, 10, 59, 50), 20, zeit(1999, 12, 24, 11, 0, 10)},
+      {zeit(1999, 12, 24, 10, 58, 30), 95, zeit(1999, 12, 24, 11, 0, 5)},
+      {zeit(1999, 12, 24, 23, 59, 50), 20, zeit(1999, 12, 25, 0, 0, 10)},
+      {zeit(1999, 12, 31, 23, 30, 0), 3600, zeit(2000, 1, 1, 0, 30, 0)},
+      {zeit(1999, 12, 24, 23, 59, 59), 1, zeit(1999, 12, 25, 0, 0, 0)},
+      {zeit(1999, 12, 24, 12, 0, 0), 1, zeit(1999, 12, 24, 12, 0, 1)},
+      {zeit(2001, 2, 28, 22, 0, 0), 7261, zeit(2001, 3, 1, 0, 1, 1)},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(text(f.start) + " + " + std::to_string(f.sek) + " s");
+    start(uhr(f.start));
+    warte_in_sek(f.sek);
+    EXPECT_EQ(text(pc().clock.now()), text(f.ende));
+    // Returned in the first moments of the second it waited for.
+    EXPECT_LT(pc().clock.now_ms() % 1000, 100u);
+  }
+}
+
+TEST_F(Uhr, WaitOfNoSecondsReturnsAtOnce) {
+  start(uhr(zeit(1999, 12, 24, 10, 30, 50)));
+  const uint64_t vorher = pc().clock.now_ms();
+  warte_in_sek(0);
+  EXPECT_EQ(pc().clock.now_ms(), vorher) << "not even the clock is read";
+}
+
+// The program is held up (an interrupt handler, a resident program) while
+// the wait runs: 70 seconds pass between two readings. The wait ends at the
+// next reading, not a minute later when the second of the target comes round.
+TEST_F(Uhr, LateReadingDoesNotStretchTheWait) {
+  start(uhr(zeit(1999, 12, 24, 10, 30, 50)));
+  bool gesprungen = false;
+  pc().clock.on_poll = [&] {
+    if (!gesprungen && pc().clock.now_ms() > 5000) {
+      gesprungen = true;
+      pc().clock.wait_ms(70000);
+    }
+  };
+  warte_in_sek(20);
+  EXPECT_TRUE(gesprungen);
+  EXPECT_EQ(text(pc().clock.now()), text(zeit(1999, 12, 24, 10, 32, 5)));
+}
+
+// ---- schnelltakt -------------------------------------------------------------------
+
+TEST_F(Uhr, FastClockSwitchInAFunctionTable) {
+  start();
+  // A menu's function table: functions without arguments returning 8 bits.
+  uint8_t (*const tabelle[])() = {nopnop, schnelltakt, nullptr};
+  besy.wSchalter = 0x0024;
+  EXPECT_EQ(tabelle[1](), 1);
+  EXPECT_EQ(besy.wSchalter, 0x0124);
+  EXPECT_EQ(tabelle[1](), 1);
+  EXPECT_EQ(besy.wSchalter, 0x0024) << "only bit 8 is inverted";
+  besy.wSchalter = 0xFFFF;
+  schnelltakt();
+  EXPECT_EQ(besy.wSchalter, 0xFEFF);
+}
+
+}  // namespace

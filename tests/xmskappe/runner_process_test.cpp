@@ -1,0 +1,411 @@
+// build/xmskappe run as a process of its own, where the process matters:
+// standard output that cannot be written, state files that are devices,
+// FIFOs or in use by another run, terminals that cannot show the screen
+// or are too small, and Ctrl+C in the live mode. Every run is bounded in
+// time: a run that hangs fails its test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// build/xmskappe beside the test program.
+std::string runner_path() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string self(buf, static_cast<size_t>(n));
+  return self.substr(0, self.rfind('/')) + "/xmskappe";
+}
+
+// One process of build/xmskappe: standard output and error through pipes
+// (or standard output to a file), or everything on a pseudo terminal.
+class Proc {
+ public:
+  struct Setup {
+    std::string stdout_file;        // "" = a pipe
+    bool pty = false;               // standard input, output and error on a terminal
+    int rows = 25, cols = 80;       // of the terminal
+    std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
+  };
+
+  Proc(const Args& args, const Setup& setup) {
+    const std::string path = runner_path();
+    std::vector<std::string> all = {path};
+    all.insert(all.end(), args.begin(), args.end());
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (setup.pty) {
+      winsize ws{};
+      ws.ws_row = static_cast<unsigned short>(setup.rows);
+      ws.ws_col = static_cast<unsigned short>(setup.cols);
+      pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    } else {
+      if (setup.stdout_file.empty() && pipe(out) != 0) return;
+      if (pipe(err) != 0) return;
+      pid_ = fork();
+    }
+    if (pid_ < 0) return;
+    if (pid_ == 0) {
+      if (!setup.pty) {
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
+        dup2(o, 1);
+        dup2(err[1], 2);
+      }
+      for (const std::string& e : setup.env) {
+        const size_t eq = e.find('=');
+        if (eq == std::string::npos) {
+          unsetenv(e.c_str());
+        } else {
+          setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+      }
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(&a[0]);
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    if (!setup.pty) {
+      if (out[1] >= 0) close(out[1]);
+      close(err[1]);
+      out_fd_ = out[0];
+      err_fd_ = err[0];
+    }
+  }
+  ~Proc() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {out_fd_, err_fd_, master_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  // Reads until `done` holds or every output has closed; false after
+  // `seconds`.
+  bool until(const std::function<bool()>& done, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::vector<pollfd> fds;
+      for (int fd : {out_fd_, err_fd_, master_}) {
+        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+      }
+      if (fds.empty()) return done();
+      if (poll(fds.data(), fds.size(), 100) <= 0) continue;
+      for (const pollfd& p : fds) {
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+        char buf[4096];
+        const ssize_t n = read(p.fd, buf, sizeof buf);
+        std::string& to = p.fd == out_fd_ ? out : p.fd == err_fd_ ? err : term;
+        if (n > 0) {
+          to.append(buf, static_cast<size_t>(n));
+        } else {
+          int& fd = p.fd == out_fd_ ? out_fd_ : p.fd == err_fd_ ? err_fd_ : master_;
+          close(fd);
+          fd = -1;
+        }
+      }
+    }
+    return true;
+  }
+  // Waits for the end (outputs drained); the exit code, 128 + signal for a
+  // signal, -1 when it did not end in time.
+  int finish(int seconds = 20) {
+    if (!until([this] { return out_fd_ < 0 && err_fd_ < 0 && master_ < 0; }, seconds)) return -1;
+    int status = 0;
+    for (int i = 0; i < seconds * 10; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(100 * 1000);
+    }
+    return -1;
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  std::string out, err, term;
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1, err_fd_ = -1, master_ = -1;
+  bool reaped_ = false;
+};
+
+Proc::Setup to_file(const std::string& path) {
+  Proc::Setup s;
+  s.stdout_file = path;
+  return s;
+}
+
+size_t count(const std::string& s, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+  return n;
+}
+
+class RunnerProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    struct stat st;
+    if (stat(runner_path().c_str(), &st) != 0) GTEST_SKIP() << "no " << runner_path();
+    char tmpl[] = "/tmp/xk_process_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    const std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  std::string dir_;
+};
+
+// The summary line is the last line of standard error.
+std::string last_line(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  const size_t nl = s.find_last_of('\n');
+  std::string l = nl == std::string::npos ? s : s.substr(nl + 1);
+  if (!l.empty() && l.back() == '\r') l.pop_back();
+  return l;
+}
+
+// ---- standard output -----------------------------------------------------------------
+
+TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
+  for (const Args& a : {Args{}, Args{"--keys=Enter", "--screens=waits", "/ra"}}) {
+    Proc p(a, to_file("/dev/full"));
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.finish(), 4) << p.err;
+    EXPECT_NE(p.err.find("xmskappe: standard output could not be written: the screens are lost\n"),
+              std::string::npos)
+        << p.err;
+    EXPECT_EQ(last_line(p.err).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.err;
+  }
+  Proc help({"--help"}, to_file("/dev/full"));
+  EXPECT_EQ(help.finish(), 4);
+  EXPECT_EQ(help.err, "xmskappe: standard output could not be written\n");
+  // Nothing printed: nothing lost.
+  Proc none({"--screens=none"}, to_file("/dev/full"));
+  EXPECT_EQ(none.finish(), 0) << none.err;
+}
+
+// ---- state files that are no files -------------------------------------------------
+
+TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
+  const std::string fifo = dir_ + "/fifo", huge = dir_ + "/huge.xms";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  {
+    std::ofstream f(huge);
+    f << "SIMXMS 1\nextended_kb 100\n";
+  }
+  ASSERT_EQ(truncate(huge.c_str(), 5 << 20), 0);  // blank (NUL) bytes behind
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: not a regular file, not an XMS state file"},
+      {fifo, fifo + ": not a regular file, not an XMS state file"},
+      {huge, huge + ": larger than 4194304 bytes, not an XMS state file"},
+  };
+  for (const auto& c : cases) {
+    for (bool reboot : {false, true}) {
+      SCOPED_TRACE(c.file + (reboot ? " --reboot" : ""));
+      Args a = {"--state=" + c.file, "/ra"};
+      if (reboot) a.insert(a.begin() + 1, "--reboot");
+      Proc p(a, Proc::Setup{});
+      EXPECT_EQ(p.finish(5), 2) << "refused at once: " << p.err;
+      EXPECT_EQ(p.out, "");
+      EXPECT_EQ(p.err.compare(0, std::string("xmskappe: --state=" + c.file + ": " + c.message).size(),
+                              "xmskappe: --state=" + c.file + ": " + c.message),
+                0)
+          << p.err;
+      EXPECT_EQ(count(p.err, "\n"), 1u) << p.err;
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+  ASSERT_EQ(stat(huge.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 5 << 20);
+}
+
+// ---- two runs on one state file ------------------------------------------------------
+
+TEST_F(RunnerProcess, ARunWaitsForTheOtherRunOnItsStateFile) {
+  const std::string file = dir_ + "/pc.xms";
+  // Another run holds the lock.
+  const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  Proc p({"--state=" + file}, Proc::Setup{});
+  const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
+  ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
+  usleep(300 * 1000);
+  struct stat st;
+  EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing read or written while it waits";
+  EXPECT_EQ(p.err, note);
+  flock(held, LOCK_UN);
+  close(held);
+  EXPECT_EQ(p.finish(), 0) << p.err;
+  EXPECT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
+}
+
+TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
+  // Five reservations at once on one PC: each must start from what the one
+  // before it left (no run reads a half-written state or loses another's
+  // block), whatever their order.
+  const std::string file = dir_ + "/pc.xms";
+  std::vector<std::unique_ptr<Proc>> runs;
+  for (const char* max : {"/max=900", "/max=800", "/max=700", "/max=600", "/max=500"}) {
+    runs.emplace_back(new Proc({"--state=" + file, "--keys=Enter", "--screens=none", max}, Proc::Setup{}));
+  }
+  std::vector<std::pair<uint64_t, uint64_t>> chain;  // free before, after
+  size_t reserved = 0;
+  for (auto& r : runs) {
+    ASSERT_EQ(r->finish(60), 0) << r->err;
+    std::smatch m;
+    const std::string sum = last_line(r->err);
+    ASSERT_TRUE(std::regex_search(sum, m, std::regex("before: free ([0-9]+) KB.*after: free ([0-9]+) KB")))
+        << sum;
+    chain.emplace_back(std::stoull(m[1]), std::stoull(m[2]));
+    reserved += m[1] != m[2] ? 1 : 0;
+    // Besides the summary at most the note that it waited.
+    const std::string wait = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
+    EXPECT_EQ(count(r->err, "\n"), 1u + count(r->err, wait)) << r->err;
+  }
+  std::sort(chain.rbegin(), chain.rend());
+  EXPECT_EQ(chain[0].first, 2097152u);
+  for (size_t i = 1; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i].first, chain[i - 1].second) << "run " << i << " did not start where the one before ended";
+  }
+  EXPECT_EQ(chain.back().second, 500u * 1024);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(count(text, "\nhandle "), reserved) << text;
+  struct stat st;
+  EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the runs' own lock file is gone";
+}
+
+// ---- terminals -----------------------------------------------------------------------
+
+const std::vector<std::string> kUtf8 = {"LANG=C.UTF-8", "LC_ALL", "LINES", "COLUMNS"};
+
+std::vector<std::string> with(std::vector<std::string> env, const std::string& e) {
+  env.push_back(e);
+  return env;
+}
+
+TEST_F(RunnerProcess, ATerminalWithoutCursorAddressingGetsTheScriptedRun) {
+  const struct {
+    std::string env, cause;
+  } cases[] = {
+      {"TERM=dumb", "TERM=dumb has no cursor addressing"},
+      {"TERM=xk-no-such-terminal", "TERM=xk-no-such-terminal is not known to terminfo"},
+      {"TERM", "TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    Proc::Setup s;
+    s.pty = true;
+    s.env = with(kUtf8, c.env);
+    Proc p({"/a"}, s);
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.finish(), 3) << p.term;
+    EXPECT_NE(p.term.find("xmskappe: " + c.cause +
+                          ": the run is scripted (keys from --keys, screens to standard output)\r\n"),
+              std::string::npos)
+        << p.term;
+    EXPECT_NE(p.term.find("=== screen 0: wait for key (page 0, 80x25) ==="), std::string::npos);
+    EXPECT_NE(p.term.find("xmskappe: run ended: the program waits for a key (screen 0) and no --keys "
+                          "were given: " + c.cause + ", so the run is scripted (keys from --keys)\r\n"),
+              std::string::npos)
+        << p.term;
+    EXPECT_EQ(p.term.find("\033[?1049h"), std::string::npos) << "no full-screen mode";
+  }
+  // Keys given: the same scripted run, without a word about the terminal.
+  Proc::Setup s;
+  s.pty = true;
+  s.env = with(kUtf8, "TERM=dumb");
+  Proc k({"--keys=Enter", "/a"}, s);
+  EXPECT_EQ(k.finish(), 0) << k.term;
+  EXPECT_EQ(k.term.find("cursor addressing"), std::string::npos) << k.term;
+}
+
+TEST_F(RunnerProcess, ATerminalSmallerThanTheScreenSaysSoOnce) {
+  Proc::Setup s;
+  s.pty = true;
+  s.rows = 20;
+  s.cols = 60;
+  s.env = with(kUtf8, "TERM=xterm-256color");
+  Proc p({"/a"}, s);
+  ASSERT_TRUE(p.started());
+  // The note on the terminal's last row for a while.
+  ASSERT_TRUE(p.until([&] { return p.term.find("screen 80x25 cropped to 60x20") != std::string::npos; }))
+      << p.term;
+  // Resized, and smaller again: redrawn, no second note.
+  p.resize(22, 70);
+  usleep(300 * 1000);
+  p.resize(18, 50);
+  ASSERT_TRUE(p.until([&] { return p.term.find("XMS Version") != std::string::npos; }));
+  usleep(300 * 1000);
+  p.type("\r");
+  EXPECT_EQ(p.finish(), 0) << p.term;
+  const std::string said = "xmskappe: the terminal (60x20) is smaller than the screen (80x25): its top "
+                           "left part is shown\r\n";
+  EXPECT_EQ(count(p.term, said), 1u) << p.term;
+  EXPECT_EQ(count(p.term, "is smaller than the screen"), 1u) << "once";
+  EXPECT_EQ(last_line(p.term).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.term;
+}
+
+TEST_F(RunnerProcess, CtrlCInTheLiveModeEndsWithTheSummary) {
+  Proc::Setup s;
+  s.pty = true;
+  s.env = with(kUtf8, "TERM=xterm-256color");
+  Proc p({"/a"}, s);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.until([&] { return p.term.find("XMS Version") != std::string::npos; })) << p.term;
+  p.type("\003");
+  EXPECT_EQ(p.finish(), 130) << p.term;
+  const size_t back = p.term.rfind("\033[?1049l");
+  ASSERT_NE(back, std::string::npos) << "the terminal handed back";
+  const std::string after = p.term.substr(back);
+  EXPECT_NE(after.find("xmskappe: run ended: interrupted by Ctrl+C\r\n"), std::string::npos) << after;
+  EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
+      << after;
+}
+
+}  // namespace
