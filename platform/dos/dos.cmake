@@ -42,6 +42,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/selftest/selftest.cpp)
 endif()
 if(EXISTS ${XK_TOOL_MAIN})
   xk_dos_exe(XMSKAPPE ${XK_TOOL_MAIN} ${XK_DOS_CORE_OBJECTS})
+  # An 8 KiB stack: more than twice the deepest use measured (a box inside
+  # the diagnostic view inside anzt inside a box, tests/dos/run_tests.sh),
+  # and a /ra run stays within 64 KiB of conventional memory.
+  target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__stack_size=0x2000)
 endif()
 
 # Test tools of the DOSBox harness (tests/dos/run_tests.sh).

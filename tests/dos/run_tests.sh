@@ -387,6 +387,17 @@ test_stack() {
       not_ok "$run: stack report '$line'"
     fi
   done
+  # XMSKAPPE's state screen, on its smaller stack.
+  d="$XK_RUN_DIR/xmskappe_stack/c"
+  dos_run xmskappe_stack false "SET XKSTAPEL=1" "KEYS 1C0D" "XMSKAPPE /a > STAPEL.TXT"
+  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
+  used=$(echo "$line" | awk '{ print $4 }')
+  size=$(echo "$line" | awk '{ print $6 }')
+  if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
+    ok "xmskappe /a: $line, at most half of it"
+  else
+    not_ok "xmskappe /a: stack report '$line'"
+  fi
 }
 
 # The machine's figures, as the DOSBox profile of the simulated PC copies

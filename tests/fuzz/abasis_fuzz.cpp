@@ -23,9 +23,11 @@
 //           bit 7 mouse driver and vga.bMaus.
 //   byte 1: bits 0-2 free DOS memory (600 KB down to 3 KB), bits 3-4 keys
 //           (Alt+End only, Enter only, alternating, from the input: then a
-//           count byte and that many key bytes), always followed by Alt+End.
+//           count byte and that many key bytes), always followed by Alt+End
+//           and Esc in turn (Alt+End ends step mode, Esc the diagnostic view).
 //   then: one operation byte and its arguments each; see run_op() (FEh: a
-//   menu session, run_menu(); FDh: time and progress, run_zeit()).
+//   menu session, run_menu(); FDh: an input session, run_eingabe(); FCh:
+//   time and progress, run_zeit()).
 #include <float.h>
 #include <math.h>
 #include <stddef.h>
@@ -314,7 +316,7 @@ sim::Profile make_profile(uint8_t m, uint8_t k, Input& in) {
       break;
     }
   }
-  for (size_t i = 0; i < kTailKeys; ++i) keys.push_back(sim::key::alt_end);
+  for (size_t i = 0; i < kTailKeys; ++i) keys.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
   p.keyboard.script = keys;
   return p;
 }
@@ -767,6 +769,148 @@ void run_menu(Run& r, Input& in) {
   if (bMenuAnz != 0 || !sMenuOffen.is_null()) fail("menubearb MRESET", "menus still open");
 }
 
+// ---- input sessions: the line editor, the number boxes, the diagnostic view --------
+// The keys of a session come from the input first, then Esc for every wait
+// (it ends the editor, the boxes and the view) up to a bound, then the
+// machine's own keys. Checked besides the machine: the editor's result and
+// its buffer (exactly maxanz + 1 bytes, so a write behind it is a finding;
+// terminated unless untouched), a number in its range, the drawing
+// function called once, the input flag cleared, the save stack balanced,
+// the working page restored, the view ended.
+
+class Tipper {
+ public:
+  Tipper(Run& r, std::vector<uint16_t> keys) : r_(r), keys_(std::move(keys)) {
+    r_.pc->set_handler(sim::addr::kInt16, [this](platform::CpuRegs& regs) { int16(regs); });
+  }
+  ~Tipper() { r_.pc->set_handler(sim::addr::kInt16, nullptr); }
+
+ private:
+  void int16(platform::CpuRegs& regs) {
+    const uint8_t ah = regs.ah();
+    const bool lesen = ah == 0x00 || ah == 0x10, testen = ah == 0x01 || ah == 0x11;
+    if ((lesen || testen) && (i_ < keys_.size() || esc_ < kEsc)) {
+      const uint16_t k = i_ < keys_.size() ? keys_[i_] : sim::key::esc;
+      regs.set_ax(k);
+      regs.zero = false;
+      if (lesen && i_ < keys_.size()) ++i_;
+      else if (lesen) ++esc_;
+      return;
+    }
+    if (!r_.pc->keyboard.int16(regs)) r_.pc->fatal("keyboard script exhausted");
+  }
+  static constexpr size_t kEsc = 400;
+  Run& r_;
+  std::vector<uint16_t> keys_;
+  size_t i_ = 0, esc_ = 0;
+};
+
+std::vector<uint16_t> eing_tasten(Input& in) {
+  namespace key = sim::key;
+  static const uint16_t kTab[] = {
+      key::enter,     key::esc,       key::backspace, key::tab,       key::del,
+      key::ins,       key::home,      key::end,       key::left,      key::right,
+      key::up,        key::down,      key::f1,        key::ctrl('a'), key::ctrl('e'),
+      key::ctrl('l'), key::ctrl('r'), key::ctrl('o'), key::ctrl('u'), key::ctrl_enter,
+      key::alt_end,   key::space,     key::grey_left, key::grey_del,  key::f2,
+      key::grey_home, key::grey_up,   key::grey_down, key::grey_end,  key::grey_right,
+      key::grey_ins,  0};
+  std::vector<uint16_t> k;
+  const uint8_t n = static_cast<uint8_t>(in.u8() % 96);
+  for (uint8_t i = 0; i < n; ++i) {
+    const uint8_t b = in.u8();
+    k.push_back(b < 32 ? kTab[b] : b < 0x80 ? key::ch(static_cast<char>(b)) : b);
+  }
+  return k;
+}
+
+int g_zeichner = 0;
+uint8_t zeichner() {
+  ++g_zeichner;
+  anzt("fkt", OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, 2, 14, OHNE_ANGABE, OHNE_ANGABE,
+       OHNE_ANGABE);
+  return 1;
+}
+
+// The working page's cells, or empty when the library's geometry is not
+// the BIOS's (a later refresh would change what a restore writes).
+std::vector<uint8_t> arbeitsseite(Run& r) {
+  const sim::Video& v = r.pc->video;
+  if (vga.wSpalten != v.columns() || vga.bZeilen != v.rows() ||
+      vga.wSeitenLaenge != v.page_length() || besy.bBlinkModus == 1 ||
+      vga.bArbeitsSeite >= vga.bMaxSeite)
+    return {};
+  const uint32_t a = r.video_lin + static_cast<uint32_t>(vga.bArbeitsSeite) * vga.wSeitenLaenge;
+  return std::vector<uint8_t>(r.mem() + a, r.mem() + a + 2u * vga.wSpalten * vga.bZeilen);
+}
+
+void run_eingabe(Run& r, Input& in) {
+  const uint8_t sub = in.u8() % 4;
+  Tipper tipper(r, eing_tasten(in));
+  switch (sub) {
+    case 0: {
+      const uint8_t b = in.u8();
+      const uint16_t maxanz =
+          b < 0xE0 ? b % 32 : b < 0xF0 ? 255 : static_cast<uint16_t>(in.u16() % 1024);
+      std::vector<char> vorher = in.text();
+      const uint8_t v = in.u8();
+      const uint16_t vorgabe = v < 0xF0 ? v % 40 : in.u16();
+      int16_t a[6];
+      for (auto& x : a) x = in.i16();
+      scurs(a[4], a[5], OHNE_ANGABE);
+      std::vector<char> puffer(maxanz + 1u, 'Q');
+      memcpy(puffer.data(), vorher.data(), std::min(puffer.size(), vorher.size()));
+      const std::vector<char> kopie = puffer;
+      const int32_t e = AsciiEingabe(FarPtr::of(puffer.data()), maxanz, a[0], a[1], a[2], a[3],
+                                     vorgabe);
+      if (e != EING_OK && e != NO_ERFOLG) fail("AsciiEingabe", "result " + std::to_string(e));
+      if (puffer != kopie && memchr(puffer.data(), 0, puffer.size()) == nullptr)
+        fail("AsciiEingabe", "text without a terminator in maxanz + 1 bytes");
+      if (e == EING_OK && memchr(puffer.data(), 0, puffer.size()) == nullptr)
+        fail("AsciiEingabe", "Enter left no terminator");
+      break;
+    }
+    case 1:
+    case 2: {
+      std::vector<char> titel = in.text();
+      const bool mit = in.u8() & 1;
+      const int32_t min = in.i32(), max = in.i32();
+      const uint8_t stapel = vga.bBsPushAnz;
+      const std::vector<uint8_t> seite = arbeitsseite(r);
+      g_zeichner = 0;
+      const int32_t e = (sub == 1 ? eing_dez : eing_hex)(ptr(titel), mit ? zeichner : nullptr, min, max);
+      const char* name = sub == 1 ? "eing_dez" : "eing_hex";
+      if (e != NO_ERFOLG && (e < min || e > max))
+        fail(name, "result " + std::to_string(e) + " outside " + std::to_string(min) + ".." +
+                       std::to_string(max));
+      if (mit && g_zeichner != ((sub == 2 && min == NO_ERFOLG) ? 0 : 1))
+        fail(name, "drawing function called " + std::to_string(g_zeichner) + " times");
+      if (besy.bEingAktiv & EING_ZAHL_AKTIV) fail(name, "input flag left set");
+      if (!r.refused() && stapel + 4 <= MAX_BSPUSH && vga.bBsPushAnz != stapel)
+        fail(name, "save stack unbalanced");
+      if (!r.refused() && stapel + 4 <= MAX_BSPUSH && !seite.empty() && arbeitsseite(r) != seite)
+        fail(name, "the working page is not restored");
+      break;
+    }
+    default: {
+      const uint8_t art = in.u8() % 4;
+      std::vector<char> t = in.text(), u = in.text();
+      int16_t a[11];
+      for (auto& x : a) x = in.i16();
+      if (art <= 1) {  // an overflow of anzt
+        anzt(ptr(t), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+      } else if (art == 2) {
+        anztdebug(ptr(t), ptr(u), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+                  static_cast<uint16_t>(a[9]), static_cast<uint8_t>(a[10]));
+      } else {
+        anzdebugsicher(ptr(t), ptr(u), a[0], a[1], a[2]);
+      }
+      if (bDebugAktiv != 0) fail("diagnostic view", "ended without clearing bDebugAktiv");
+      break;
+    }
+  }
+}
+
 // ---- the variadic boxes: up to 255 values ------------------------------------------
 
 #define XK_V4(o) v[(o)], v[(o) + 1], v[(o) + 2], v[(o) + 3]
@@ -998,6 +1142,10 @@ const char* run_op(Run& r, Input& in) {
     return "menu session";
   }
   if (wahl == 0xFD) {
+    run_eingabe(r, in);
+    return "input session";
+  }
+  if (wahl == 0xFC) {
     const char* name = "time and progress";
     if (run_zeit(in, &name)) r.new_geometry();
     return name;

@@ -47,7 +47,7 @@ def op(n):
 ANZT, RAHMEN, ROLL, CLS, BS, ANZV, ANZVX = 0, 2, 3, 4, 5, 7, 8
 SSTART, STREAM, SFARBE, SENDE, SKOMP, CONV, MULTI, BOX, HEAP, BLINK = 9, 10, 12, 13, 14, 15, 16, 17, 18, 19
 VIDEO = 20
-ZEIT = 0xFD  # time and progress
+ZEIT = 0xFC  # time and progress
 BSPUSH, BSPOP, BSRESET = 0, 1, 4  # indices into the fuzz target's kinds
 
 
@@ -238,6 +238,69 @@ PROGRAMS = {
 }
 
 
+# ---- input sessions (operation FDh): keys first, then the session's arguments
+INPUT = 0xFD
+(K_ENTER, K_ESC, K_BS, K_TAB, K_DEL, K_INS, K_HOME, K_END, K_LEFT, K_RIGHT, K_UP, K_DOWN, K_F1,
+ K_CA, K_CE, K_CL, K_CR, K_CO, K_CU, K_CENTER, K_ALTEND, K_SPACE) = range(22)
+
+
+def keys(*ks):
+    b = b''.join(bytes([k]) if isinstance(k, int) else k.encode('latin-1') for k in ks)
+    assert len(b) < 96
+    return bytes([len(b)]) + b
+
+
+def editor(k, maxanz, preset, vorgabe, von, bis, hg, vg, spalte, zeile):
+    return bytes([INPUT, 0]) + k + bytes([maxanz]) + text(preset) + bytes([vorgabe]) + \
+        args(von, bis, hg, vg, spalte, zeile)
+
+
+def zahl(sub, k, titel, mit, lo, hi):
+    return bytes([INPUT, sub]) + k + text(titel) + bytes([mit]) + i32(lo) + i32(hi)
+
+
+def ansicht(k, art, t, u, *a):
+    assert len(a) == 11
+    return bytes([INPUT, 3]) + k + bytes([art]) + t + u + args(*a)
+
+
+def calls_input():
+    o = editor(keys('abc', K_LEFT, K_INS, 'x', K_HOME, K_DEL, K_END, K_BS, K_F1, K_SPACE, K_UP,
+                    K_DOWN, K_CA, K_CE, K_CL, K_CR, K_CO, K_CU, K_TAB, 'y', K_CENTER,
+                    'abcdefghijklmnopqrstuvwxyz', K_ENTER),
+               20, '12', 2, 70, 79, 1, 14, 70, 24)
+    o += editor(keys('zz', K_ESC), 3, 'abcdef', 9, 10, OHNE, OHNE, OHNE, 10, 5)
+    o += editor(keys(K_ENTER), 5, 'abc', 4, 40, 30, 1, 14, 40, 5)
+    o += zahl(1, keys('7', K_ENTER, K_SPACE, K_ENTER, K_SPACE, 'ab', K_ENTER, K_SPACE, '3', K_ENTER),
+              'anzt-Debug-Auswahl', 1, 1, 4)
+    o += zahl(1, keys('99999999999', K_ENTER, K_SPACE, '-2147483648', K_ENTER, K_SPACE, K_F1,
+                      K_SPACE, K_ESC),
+              'Zahl', 1, -2147483648, 2147483647)
+    o += zahl(2, keys('zz', K_ENTER, K_SPACE, '1A', K_ENTER), 'Wert', 0, 0x10, 0xFF)
+    o += zahl(2, keys(K_SPACE), 'Wert', 1, -2147483648, 5)
+    choices = ('1', K_ENTER, K_SPACE, '2', K_ENTER, K_SPACE, '3', K_ENTER, K_SPACE, '4', K_ENTER,
+               K_SPACE, '7', K_ENTER, K_SPACE, K_F1, K_SPACE, K_ESC, K_ENTER, K_ALTEND)
+    o += ansicht(keys(*choices), 0, long_text(7, b'ab\ncd '), text(''),
+                 1, 1, OHNE, OHNE, 4, 15, OHNE, OHNE, OHNE, 0, 0)
+    o += ansicht(keys(K_ESC, K_ENTER, K_ALTEND), 1, text('zeile\n' * 15), text(''),
+                 1, 21, 5, OHNE, 0, 8, OHNE, OHNE, OHNE, 0, 0)
+    o += ansicht(keys(K_ESC, K_ENTER, K_ENTER, K_ALTEND), 0, text('a b c d e f g h'), text(''),
+                 1, 1, 3, 3, 1, 15, OHNE, OHNE, 0x400, 0, 0)
+    o += ansicht(keys('1', K_ENTER, K_SPACE, K_ESC), 2, text('ab\ncd'), text('x'),
+                 0, 0, 1, 1, 0, 7, 0, OHNE, OHNE, 31, 9)
+    o += ansicht(keys(K_SPACE), 3, long_text(11, b'lang\n'), text('Titel\n'),
+                 OHNE, OHNE, OHNE, 0, 0, 0, 0, 0, 0, 0, 0)
+    return o
+
+
+def write_input_seeds(out):
+    prog = calls_input()
+    for mname in ('vga80', 'vga40', 'mono', 'rows50', 'low_memory', 'tiny_memory'):
+        m, k = MACHINES[mname]
+        with open(os.path.join(out, f'input-{mname}'), 'wb') as f:
+            f.write(bytes([m, k]) + prog)
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
     os.makedirs(out, exist_ok=True)
@@ -253,6 +316,7 @@ def main():
     keys = bytes([0x00, 0x18, 6, 0, 2, 1, 0, 3, 1])
     with open(os.path.join(out, 'keys-from-input'), 'wb') as f:
         f.write(keys + calls_boxes()[:60] + op(RAHMEN) + args(0, 1, 1, 1, 1, 0, 7, 0, 0))
+    write_input_seeds(out)
 
 
 if __name__ == '__main__':

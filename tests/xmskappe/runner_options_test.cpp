@@ -23,7 +23,7 @@ std::string join(const Args& a) {
 
 // Free conventional memory of the default machine: 640 KB less the DOS
 // block from 0158h and the tool's block of 0D80h paragraphs, each with its MCB.
-constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + 0xD80 + 1) - 1;
+constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + 0xE6C + 1) - 1;
 
 struct Good {
   Args args;
@@ -41,7 +41,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
-         EXPECT_EQ(p.dos.program_paragraphs, 0x0D80);
+         EXPECT_EQ(p.dos.program_paragraphs, 0x0E6C);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
          EXPECT_TRUE(p.clock.virtual_time);
          EXPECT_TRUE(o.tool_args.empty());

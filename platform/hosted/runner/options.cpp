@@ -243,9 +243,9 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
 }
 
 // XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-// bss and the 16 KiB stack (54568 bytes when measured; make size shows
-// the parts).
-constexpr uint16_t kToolParagraphs = 0x0D80;
+// bss and the 8 KiB stack (59072 bytes when measured with the diagnostic
+// view linked; make size shows the parts).
+constexpr uint16_t kToolParagraphs = 0x0E6C;
 
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory

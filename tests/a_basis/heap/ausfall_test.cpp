@@ -1,11 +1,13 @@
 // DOS memory running out in the middle of the library's work: a fixed
 // sequence of calls (windows, frames, values, saved screens, message boxes
-// of every family, streams, a mode change, the clock box, a progress run,
-// the start logo) is run once for every k with the
-// simulated DOS refusing its k-th request. Each run must show the far heap's
-// report and then the registry's with their texts, crash nowhere,
-// keep the registry consistent after every call, and end with speireset
-// listing exactly the owners that are left.
+// of every family, streams, a mode change, a menu session; as a second
+// sequence, typing into the editor, a number box and the diagnostic view;
+// as a third, the clock box, a progress run and the start logo) is run once
+// for every k with the simulated DOS refusing its k-th request. Each run
+// must show the far heap's report and then the registry's with their texts,
+// crash nowhere, keep the registry consistent after every call, and end
+// with speireset listing exactly the owners that are left.
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -16,41 +18,20 @@ namespace {
 
 using platform::FarPtr;
 
-// The start logo with Alt+End at its first key test: its passes end after
-// the first row, the farewell pages follow. The key is handed out in front
-// of the keyboard BIOS, so that the waits of the heap's reports still get
-// the script's keys.
-void logo_bis_alt_ende() {
-  constexpr platform::FarProc kLogoTasten = 0xD0000400;
-  sim::Pc& pc = sim::current();
-  const uint16_t off = pc.mem.rd16(0, 0x16 * 4), seg = pc.mem.rd16(0, 0x16 * 4 + 2);
-  bool offen = true, gemeldet = false;
-  pc.set_handler(kLogoTasten, [&](platform::CpuRegs& r) {
-    if (offen && r.ah() == 0x11) {
-      gemeldet = true;
-      r.set_ax(0x9F00);
-      r.zero = false;
-      return;
-    }
-    if (offen && gemeldet && r.ah() == 0x10) {
-      offen = false;
-      r.set_ax(0x9F00);
-      return;
-    }
-    gemeldet = false;
-    pc.call(platform::far_proc(seg, off), r, true);
-  });
-  pc.mem.wr16(0, 0x16 * 4, platform::far_proc_off(kLogoTasten));
-  pc.mem.wr16(0, 0x16 * 4 + 2, platform::far_proc_seg(kLogoTasten));
-  murlogo();
-  pc.mem.wr16(0, 0x16 * 4, off);
-  pc.mem.wr16(0, 0x16 * 4 + 2, seg);
-}
-
 struct Schritt {
   const char* name;
   std::function<void()> tun;
+  // Keys typed before the script's, for this step only; a refusal's
+  // reports may take some of them, so Alt+End and Esc in turn follow.
+  std::vector<uint16_t> tasten = {};
 };
+
+std::vector<uint16_t> tippen(const std::string& text, std::vector<uint16_t> danach) {
+  std::vector<uint16_t> k;
+  for (char c : text) k.push_back(sim::key::ch(c));
+  k.insert(k.end(), danach.begin(), danach.end());
+  return k;
+}
 
 const std::vector<Schritt>& ablauf() {
   static const std::vector<Schritt> s = {
@@ -156,17 +137,51 @@ const std::vector<Schritt>& ablauf_zeit() {
          anzfortschritt("Fortschritt", 10, 11);  // refused: its box, one key
        }},
       // On 40 columns the first key test comes after 40 characters.
+      // Alt+End at its first key test ends the passes: the farewell follows.
+      // Alt+End only: on a monitor out of service every character's report
+      // takes keys too, and the key test must find Alt+End whatever is left.
       {"murlogo",
        [] {
          setvideomode(4025, 0);
-         logo_bis_alt_ende();
-       }},
+         murlogo();
+       },
+       std::vector<uint16_t>(600, sim::key::alt_end)},
+  };
+  return s;
+}
+
+// Typing: an editor session with its help, a number box with a range
+// error, the diagnostic view through two of its choices (its own page and
+// the failed page with its cursor). Nothing is left registered.
+const std::vector<Schritt>& eingabe_ablauf() {
+  static const std::vector<Schritt> s = {
+      {"AsciiEingabe",
+       [] {
+         char puffer[21] = "vor";
+         scurs(10, 5, OHNE_ANGABE);
+         AsciiEingabe(FarPtr::of(puffer), 20, 10, 40, 1, 14, 3);
+       },
+       tippen("ab", {sim::key::f1, sim::key::space, sim::key::left, sim::key::ins,
+                     sim::key::ch('x'), sim::key::del, sim::key::backspace, sim::key::enter})},
+      {"eing_dez",
+       [] { eing_dez("Zahl", nullptr, 1, 4); },
+       tippen("7", {sim::key::enter, sim::key::space, sim::key::ch('3'), sim::key::enter})},
+      {"anztdebug",
+       [] {
+         static const std::string lang(2001, 'x');
+         anzt(lang.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 4, 15, OHNE_ANGABE, OHNE_ANGABE,
+              OHNE_ANGABE);
+       },
+       tippen("1", {sim::key::enter, sim::key::space, sim::key::ch('4'), sim::key::enter,
+                    sim::key::space, sim::key::esc, sim::key::alt_end})},
   };
   return s;
 }
 
 class Ausfall : public Heap {
  protected:
+  std::deque<uint16_t> zuerst_;  // the running step's own keys
+
   struct Lauf {
     std::string before_reset;       // standard output up to speireset, line ends as written
     std::string reset;              // what speireset printed
@@ -181,6 +196,16 @@ class Ausfall : public Heap {
     sim::DosProfile d;
     d.refusal = r;
     start_dos(d, keys(tasten_));
+    pc().set_handler(sim::addr::kInt16, [this](platform::CpuRegs& r) {
+      const uint8_t ah = r.ah();
+      if ((ah == 0x00 || ah == 0x10 || ah == 0x01 || ah == 0x11) && !zuerst_.empty()) {
+        r.set_ax(zuerst_.front());
+        r.zero = false;
+        if (ah == 0x00 || ah == 0x10) zuerst_.pop_front();
+        return;
+      }
+      if (!pc().keyboard.int16(r)) pc().fatal("keyboard script exhausted");
+    });
     // The screen is looked at only where the far heap's report waits.
     record_when_ = [this] {
       const std::string tail = "\nfarmalloc1", tail2 = "\nfarrealloc1";
@@ -192,7 +217,11 @@ class Ausfall : public Heap {
     };
     try {
       for (const Schritt& s : folge) {
+        zuerst_.assign(s.tasten.begin(), s.tasten.end());
+        for (int i = 0; !s.tasten.empty() && i < 200; ++i)
+          zuerst_.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
         s.tun();
+        zuerst_.clear();
         EXPECT_TRUE(consistent()) << "after " << s.name;
         EXPECT_EQ(besy.wSchalter & 1, 0) << "after " << s.name;
         EXPECT_TRUE(pc().interrupts_enabled) << "after " << s.name;
@@ -250,6 +279,9 @@ class Ausfall : public Heap {
   // followed by the registry's report that belongs to it.
   void check(const Lauf& l, bool refused_expected) {
     std::string s = l.before_reset;
+    // The diagnostic view's page without a block says so on standard output.
+    const std::string sicher = "\n\n\"anzdebugsicher\" kann aus Speichermangel nichts ausgeben";
+    for (size_t at; (at = s.find(sicher)) != std::string::npos;) s.erase(at, sicher.size());
     const size_t at = s.find(kText8);
     if (at == std::string::npos) {
       EXPECT_FALSE(refused_expected) << "no report of the refusal:\n" << s;
@@ -360,6 +392,12 @@ class Ausfall : public Heap {
 TEST_F(Ausfall, EveryAllocationRefusedInTurn) { sweep(false); }
 
 TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
+
+TEST_F(Ausfall, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_ablauf(), {}); }
+
+TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
+  sweep(true, eingabe_ablauf(), {});
+}
 
 TEST_F(Ausfall, TimeAndProgressEveryAllocationRefusedInTurn) {
   tasten_ = 1500;

@@ -246,6 +246,26 @@ TEST_F(Menubearb, LargeAndEmptyTables) {
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
+// A null table counts as an empty one without a name, a null function
+// table as one without functions: nothing is read through them.
+TEST_F(Menubearb, NullTablesReadNothing) {
+  bereit(menuetest::zweimal());
+  const Tabelle t({{"Anfang", "A"}}, "Eins");
+  EXPECT_EQ(menubearb(nullptr, nullptr, MAUF, 0), 0);
+  EXPECT_EQ(bMenuAnz, 1);
+  EXPECT_EQ(menubearb(nullptr, nullptr, MTEST, 'A'), 'A');
+  EXPECT_EQ(menubearb(nullptr, nullptr, MZU, 0), 0);
+  EXPECT_EQ(bMenuAnz, 0);
+  EXPECT_EQ(menubearb(t.menu(), nullptr, MAUF, 'q'), 'q') << "too few functions";
+  EXPECT_EQ(bMenuAnz, 0);
+  menusenk(nullptr, 5, 5, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
+           OHNE_ANGABE);
+  ASSERT_EQ(bilder_.size(), 2u);
+  EXPECT_NE(boxtest::feld_text(bilder_[1], 7, {5, 2, 20, 78}).find("Name des Menues nicht versorgt"),
+            std::string::npos);
+  EXPECT_EQ(basis.wSpeiAnz, 0);
+}
+
 // An item function may itself open and close menus: the key is handled
 // before the list changes under it.
 uint8_t schliesst_sich();

@@ -167,44 +167,47 @@ xkx_hello_selftest_check() {
 
 # ---- ABDEMO and ABMENU -------------------------------------------------------
 
-# The demo programs under the recorder with their key scripts
-# (tests/dos/<prog>.key), against build/<prog> on the simulated PC with
-# DOSBox-X's figures: every screen cell for cell. ABMENU once it is built.
-XKX_DEMOS=(abdemo)
-# REC's options a demo needs (ABMENU's walk records more screens than REC
+# The demo programs under the recorder, each walk with its key script
+# (tests/dos/<walk>.key; "program:walk"), against build/<program> on the
+# simulated PC with DOSBox-X's figures: every screen cell for cell.
+# ABMENU's walks once it is built.
+XKX_DEMOS=(abdemo:abdemo)
+# REC's options a demo needs (ABMENU's walks record more screens than REC
 # holds by default).
 declare -A XKX_REC_OPTS=([abmenu]=/K:448)
 
 xkx_demo_sim() {
-  local prog=$1 out="$XK_RUN_DIR/x_${1}_sim"
+  local prog=${1%%:*} walk=${1#*:}
+  local out="$XK_RUN_DIR/x_${walk}_sim" what="$prog ($walk.key) on the simulated PC (--machine=dosbox-x)"
   rm -rf "$out"
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$prog.key" \
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$walk.key" \
     --record="$out" >"$out.log" 2>&1; then
-    ok "$prog on the simulated PC (--machine=dosbox-x) ran to its end"
+    ok "$what ran to its end"
   else
-    not_ok "$prog on the simulated PC (--machine=dosbox-x) failed"
+    not_ok "$what failed"
     sed 's/^/    /' "$out.log" | tail -20
   fi
-  check_recinfo "$out/RECINFO.TXT" "$prog on the simulated PC (--machine=dosbox-x)"
+  check_recinfo "$out/RECINFO.TXT" "$what"
 }
 
 xkx_demo_run() {
-  local prog=$1 ems=$2 exe key
+  local prog=${1%%:*} walk=${1#*:} ems=$2 exe key
   exe=$(tr a-z A-Z <<<"$prog")
-  key="$exe.KEY"
-  XK_DOS_FILES="$XK_SRC/tests/dos/$prog.key" xkx_run "x_${prog}_ems_$ems" 1024 "$ems" \
+  key=$(tr a-z A-Z <<<"$walk").KEY
+  XK_DOS_FILES="$XK_SRC/tests/dos/$walk.key" xkx_run "x_${walk}_ems_$ems" 1024 "$ems" \
     "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP"
 }
 
 xkx_demo_check() {
-  local prog=$1 ems=$2 name="x_${1}_ems_$2"
-  local d="$XK_RUN_DIR/$name/c" what="$prog in DOSBox-X ems=$2"
+  local prog=${1%%:*} walk=${1#*:} ems=$2
+  local name="x_${walk}_ems_$ems" d="$XK_RUN_DIR/x_${walk}_ems_$ems/c"
+  local what="$prog ($walk.key) in DOSBox-X ems=$ems"
   xkx_session_ok "$name" "$what" || return
   tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
-  compare_screens "$d" "$XK_RUN_DIR/x_${prog}_sim" "$what against the simulated PC (--machine=dosbox-x)"
+  compare_screens "$d" "$XK_RUN_DIR/x_${walk}_sim" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
 # ---- XMSKAPPE -----------------------------------------------------------------
@@ -295,6 +298,7 @@ xkx_check() {
   before=$(xms88 "$(probe_section "$con" 0)")
   [ "$before" = "$xfree $xfree" ] && ok "$label: DOSBox-X's driver has $xfree KB free before the first run" ||
     not_ok "$label: DOSBox-X's driver before the first run: largest/total '$before', expected $xfree"
+  local prev=${before%% *}
 
   # DOSBox-X's screens in the order of the runs: each run's recorded waits
   # (as many as the runner recorded before its end screen), then its end
@@ -311,7 +315,7 @@ xkx_check() {
       not_ok "$what: exit code in DOSBox-X not 0"
     after=$(xms88 "$(probe_section "$con" $k)")
     if [ "$after" = "$free $free" ]; then
-      [ "$free" = "${before%% *}" ] && want="free as before" || want="the target left free"
+      [ "$free" = "$prev" ] && want="as before the run" || want="the target left free"
       ok "$what: DOSBox-X's driver: $free KB free, largest block $free KB ($want)"
     else
       not_ok "$what: DOSBox-X's driver after the run: largest/total '${after:-none}', expected $free $free"
@@ -325,6 +329,7 @@ xkx_check() {
       not_ok "$what: the runner ended with ${src:-?}, expected $free KB free after: $(cat "$dir/sim$k.cmd" 2>/dev/null)"
       sed 's/^/    /' "$dir/sim$k.err" 2>/dev/null | tail -10
     fi
+    prev=${after%% *}
     check_recinfo "$dir/sim$k/RECINFO.TXT" "$what on the simulated PC"
     n=$(find "$dir/sim$k" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
     for ((m = 0; m < n; m++)); do
@@ -367,12 +372,12 @@ xkx_main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   XKX_EMULATORS=${XK_DOSBOX_X_DIR:-$XK_SRC/.deps/dosbox-x}
-  command -v node >/dev/null || { echo "node is not installed (tools/ensure-deps)" >&2; exit 2; }
+  command -v node >/dev/null || { echo "node is not installed (make deps names it)" >&2; exit 2; }
   local want have
   want=$(cat "$XKX_HERE/emulators-version")
   have=$(node -p "require('$XKX_EMULATORS/node_modules/emulators/package.json').version" 2>/dev/null)
   [ "$have" = "$want" ] || {
-    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; tools/ensure-deps installs it)" >&2
+    echo "the npm package emulators $want is not in $XKX_EMULATORS (found '${have:-none}'; make deps installs it)" >&2
     exit 2
   }
   local t
@@ -390,7 +395,9 @@ xkx_main() {
   t0=$(date +%s)
 
   # Every DOSBox-X session at once (at most $jobs), the simulated PC meanwhile.
-  [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ] && XKX_DEMOS+=(abmenu)
+  if [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ]; then
+    for t in abmenu abmenu2; do [ -f "$XK_SRC/tests/dos/$t.key" ] && XKX_DEMOS+=("abmenu:$t"); done
+  fi
   local prog
   for prog in "${XKX_DEMOS[@]}"; do
     for ems in false true; do
