@@ -265,23 +265,29 @@ TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
 // ---- two runs on one state file ------------------------------------------------------
 
 TEST_F(RunnerProcess, ARunWaitsForTheOtherRunOnItsStateFile) {
-  const std::string file = dir_ + "/pc.xms";
-  // Another run holds the lock.
-  const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  Proc p({"--state=" + file}, Proc::Setup{});
-  const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
-  ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
-  usleep(300 * 1000);
-  struct stat st;
-  EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing read or written while it waits";
-  EXPECT_EQ(p.err, note);
-  flock(held, LOCK_UN);
-  close(held);
-  EXPECT_EQ(p.finish(), 0) << p.err;
-  EXPECT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
+  const std::string file = dir_ + "/pc.xms", link = dir_ + "/link";
+  ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
+  // Another run holds the lock; a run through a link to the file waits too.
+  for (const std::string& name : {file, link}) {
+    SCOPED_TRACE(name);
+    remove(file.c_str());
+    const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    Proc p({"--state=" + name}, Proc::Setup{});
+    const std::string note = "xmskappe: --state=" + name + ": another run uses this PC; waiting for it to end\n";
+    ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
+    usleep(300 * 1000);
+    struct stat st;
+    EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing read or written while it waits";
+    EXPECT_EQ(p.err, note);
+    flock(held, LOCK_UN);
+    close(held);
+    EXPECT_EQ(p.finish(), 0) << p.err;
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
+    EXPECT_NE(lstat((link + ".lock").c_str(), &st), 0) << "no lock beside the link";
+  }
 }
 
 TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
