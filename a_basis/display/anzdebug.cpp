@@ -61,17 +61,19 @@ void probe(FarPtr block, FarPtr quelle, uint16_t max, int16_t zeile, int16_t hg,
   if (sichtbar_kopieren(block, quelle, max) != 0) anzt(block, 1, zeile, O, O, hg, vg, seite, O, O);
 }
 
+void zeigen(int16_t seite) { setbsseite(seite, "anztdebug", 1); }
+
 // Shows what the choice asks for; the view's page is drawn again after it.
 void wahl_zeigen(int32_t wahl, FarPtr text, FarPtr puffer, int16_t seite, int16_t H) {
   if (wahl == 1) anzdebugsicher(text, kOriginal, 14, 1, H);
   if (wahl == 2) anzdebugsicher(puffer, kZentriert, 2, 0, H);
   if (wahl != 3 && wahl != 4) return;
-  setbsseite(seite, "anztdebug", 1);
+  zeigen(seite);
   const uint8_t sichtbar = lcursein(seite);
   if (wahl == 4) cursein(seite);
   getch1();
   if (wahl == 4 && !sichtbar) cursaus(seite);
-  setbsseite(H, "anztdebug", 1);
+  zeigen(H);
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
   if (!vga.bInitDprint) init_dprint();
   const int16_t vorher = vga.bArbeitsSeite;
   blinkaus();
-  setbsseite(vga.bMaxSeite, "anztdebug", 1);
+  zeigen(vga.bMaxSeite);
   const int16_t H = vga.bMaxSeite;
   // A background unlike the failed text's colours keeps its samples visible.
   const int16_t b = hg == 0 ? (vg == 8 ? 7 : 8) : vg == 0 ? (hg == 8 ? 7 : 8) : 0;
@@ -131,7 +133,7 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
     bDebugAktiv = 0;
   }
   cls(0, 15, H);
-  setbsseite(vorher, "anztdebug", 1);
+  zeigen(vorher);
 }
 
 uint8_t anztdebugauswahl() {

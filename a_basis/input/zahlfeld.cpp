@@ -18,15 +18,24 @@ struct ZahlArt {
   const char* scan;    // the typed number
   uint8_t titelrand;   // title rows: width * rows >= title length + titelrand
   uint8_t hex;
-  const char* meldung;  // out of range
+  const char* meldung;  // out of range, shown by `box`
+  void (*box)(FarPtr text, FarPtr wertname, int32_t wert);
 };
 
-const ZahlArt kArten[2] = {
-    {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
-     "\"eing_dez\" meldet:\n\nDu darfst noch einmal"},
-    {"%lX", "Eingabe von 0x", " bis 0x", "%lX", 40, 1,
-     "\"eing_hex\" meldet:\n\nDu darfst noch einmal\n\nAchtung das hoechste Bit ist Minus"},
-};
+// Two objects, so that a program asking only in decimal keeps nothing of
+// the hexadecimal one.
+const ZahlArt kDez = {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
+                      "\"eing_dez\" meldet:\n\nDu darfst noch einmal", anzerrv1};
+// Named arrays: string literals would share one section with the decimal
+// texts and stay in such a program.
+const char kHexFormat[] = "%lX", kHexVon[] = "Eingabe von 0x", kHexBis[] = " bis 0x";
+const char kHexMeldung[] =
+    "\"eing_hex\" meldet:\n\nDu darfst noch einmal\n\nAchtung das hoechste Bit ist Minus";
+const char kHexMin[] =
+    "Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein als "
+    "NO_ERFOLG";
+const char kHexMinName[] = "NO_ERFOLG";
+const ZahlArt kHex = {kHexFormat, kHexVon, kHexBis, kHexFormat, 40, 1, kHexMeldung, anzerrvx1};
 
 const char kHinweis[] = "  ESC=Abbruch d.Eing.";
 constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
@@ -109,7 +118,7 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
     int32_t wert = NO_ERFOLG;
     if (!zahl_lesen(epuffer, a.hex, a.scan, &wert)) wert = NO_ERFOLG;
     if (wert != NO_ERFOLG && wert >= min && wert <= max) return wert;
-    (a.hex ? anzerrvx1 : anzerrv1)(a.meldung, kWertName, wert);
+    a.box(a.meldung, kWertName, wert);
   }
 }
 
@@ -131,18 +140,16 @@ int32_t ende(int32_t ergebnis) {
 
 int32_t eing_dez(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
   anfang();
-  return ende(fragen(kArten[0], titel, fkt, min, max));
+  return ende(fragen(kDez, titel, fkt, min, max));
 }
 
 int32_t eing_hex(FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {
   anfang();
-  if (min > NO_ERFOLG) return ende(fragen(kArten[1], titel, fkt, min, max));
+  if (min > NO_ERFOLG) return ende(fragen(kHex, titel, fkt, min, max));
   // No value above NO_ERFOLG could tell a number from Esc.
   const int16_t C = static_cast<int16_t>(vga.wSpalten);
   anzvx(NO_ERFOLG, static_cast<int16_t>(C / 8), static_cast<int16_t>(vga.bZeilen / 3 - 5),
         static_cast<int16_t>(C - 2 * (C / 8)), 1, 4, 15, OHNE_ANGABE, OHNE_ANGABE, 1, 1);
-  anzerrv1("Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein "
-           "als NO_ERFOLG",
-           "NO_ERFOLG", NO_ERFOLG);
+  anzerrv1(kHexMin, kHexMinName, NO_ERFOLG);
   return ende(NO_ERFOLG);
 }

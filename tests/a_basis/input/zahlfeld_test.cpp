@@ -224,3 +224,16 @@ TEST_F(Zahlfeld, HexMinimumNotAboveNoErfolg) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Zahlfeld, HelpInsideTheField) {
+  bereit_auf(tasten("1", {key::f1, key::space, key::ch('2'), key::enter}));
+  EXPECT_EQ(eing_dez("Titel", nullptr, 0, 99), 12);
+  ASSERT_EQ(warten_.size(), 5u);
+  EXPECT_EQ(warten_[2].bild.text(0, 8, 4, 25), "=========================");
+  EXPECT_EQ(warten_[3].bild.puffer, warten_[1].bild.puffer) << "the box as it was";
+  EXPECT_EQ(vga.bBsPushAnz, 0);
+}
+
+}  // namespace
