@@ -62,8 +62,11 @@ char* g_argv[kMaxArgs + 1];
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
+bool g_stapel = false;  // XKSTAPEL is set: the stack report at the end
+
 // argv[0]: DOS 3 and later put the program's path behind the environment
-// strings (after the double zero and a word count).
+// strings (after the double zero and a word count). The walk over the
+// strings also looks for XKSTAPEL.
 void program_name(uint16_t psp) {
   g_prog[0] = 0;
   platform::CpuRegs r;
@@ -75,9 +78,15 @@ void program_name(uint16_t psp) {
   if (env == 0) return;
   FarPtr e = FarPtr::at(env, 0);
   uint16_t i = 0;
-  while (i < 0x7FF0 && !(e.get8(i) == 0 && e.get8(static_cast<uint16_t>(i + 1)) == 0)) ++i;
+  while (i < 0x7FF0 && e.get8(i) != 0) {
+    static const char kStapel[] = "XKSTAPEL=";
+    uint16_t k = 0;
+    while (k < sizeof kStapel - 1 && e.get8(static_cast<uint16_t>(i + k)) == kStapel[k]) ++k;
+    if (k == sizeof kStapel - 1) g_stapel = true;
+    i = static_cast<uint16_t>(i + platform::far_strlen(e + i) + 1);
+  }
   if (i >= 0x7FF0) return;
-  i = static_cast<uint16_t>(i + 2);
+  i = static_cast<uint16_t>(i + (i == 0 ? 2 : 1));  // behind the double zero
   if (e.get16(i) == 0) return;
   i = static_cast<uint16_t>(i + 2);
   uint16_t k = 0;
@@ -119,22 +128,6 @@ int split_tail(uint16_t psp) {
   return argc;
 }
 
-// Whether the environment holds the variable `name` ("NAME=").
-bool umgebung_hat(uint16_t psp, const char* name) {
-  uint16_t env = FarPtr::at(psp, 0x2C).get16();
-  if (env == 0) return false;
-  FarPtr e = FarPtr::at(env, 0);
-  uint16_t i = 0;
-  while (i < 0x7FF0 && e.get8(i) != 0) {
-    uint16_t k = 0;
-    while (name[k] != 0 && e.get8(static_cast<uint16_t>(i + k)) == static_cast<uint8_t>(name[k])) ++k;
-    if (name[k] == 0 && e.get8(static_cast<uint16_t>(i + k)) == '=') return true;
-    while (i < 0x7FF0 && e.get8(i) != 0) ++i;
-    ++i;
-  }
-  return false;
-}
-
 // Bytes of the stack the run has written: from the top down to the lowest
 // byte that no longer holds the start-up's pattern.
 uint16_t stapel_benutzt() {
@@ -158,8 +151,8 @@ extern "C" void xk_start() {
   int argc = split_tail(psp);
   for (XkCtor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int rc = main(argc, g_argv);
-  if (umgebung_hat(psp, "XKSTAPEL")) {
-    platform::rt_printf("stack: deepest use %u of %u bytes\r\n", stapel_benutzt(),
+  if (g_stapel) {
+    platform::rt_printf("stack %u of %u\r\n", stapel_benutzt(),
                         static_cast<unsigned>(__stack_top - __bss_end));
   }
   platform::rt_exit(static_cast<uint8_t>(rc));

@@ -375,11 +375,11 @@ test_stack() {
       "SET XKSTAPEL=1" \
       "REC /K:448 $(basename "$keys" | tr '[:lower:]' '[:upper:]') > REC.TXT" \
       "ABMENU > STAPEL.TXT"
-    line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
-    used=$(echo "$line" | awk '{ print $4 }')
-    size=$(echo "$line" | awk '{ print $6 }')
+    line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack [0-9]* of [0-9]*$')
+    used=$(echo "$line" | awk '{ print $2 }')
+    size=$(echo "$line" | awk '{ print $4 }')
     if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
-      ok "$run: $line, at most half of it"
+      ok "$run: $used of $size stack bytes used at the deepest, at most half"
     else
       not_ok "$run: stack report '$line'"
     fi
@@ -387,11 +387,11 @@ test_stack() {
   # XMSKAPPE's state screen, on its smaller stack.
   d="$XK_RUN_DIR/xmskappe_stack/c"
   dos_run xmskappe_stack false "SET XKSTAPEL=1" "KEYS 1C0D" "XMSKAPPE /a > STAPEL.TXT"
-  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack: deepest use')
-  used=$(echo "$line" | awk '{ print $4 }')
-  size=$(echo "$line" | awk '{ print $6 }')
+  line=$(tr -d '\r' <"$d/STAPEL.TXT" 2>/dev/null | grep '^stack [0-9]* of [0-9]*$')
+  used=$(echo "$line" | awk '{ print $2 }')
+  size=$(echo "$line" | awk '{ print $4 }')
   if [ -n "$used" ] && [ -n "$size" ] && [ $((2 * used)) -le "$size" ]; then
-    ok "xmskappe /a: $line, at most half of it"
+    ok "xmskappe /a: $used of $size stack bytes used at the deepest, at most half"
   else
     not_ok "xmskappe /a: stack report '$line'"
   fi
