@@ -597,7 +597,8 @@ const char* help_text() {
          "from the keyboard. After every run one summary line goes to standard error.\n"
          "Exit code: the tool's; 2 for a bad option or state file, 3 when the run\n"
          "could not go on (no key left), 4 when a file or standard output could not\n"
-         "be written, 130 after Ctrl+C in the live mode.\n";
+         "be written, 130 after Ctrl+C (128 + the signal's number), the run ended\n"
+         "with its summary.\n";
 }
 
 }  // namespace runner
