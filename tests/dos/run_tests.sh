@@ -747,6 +747,23 @@ test_xmskappe() {
   done
 }
 
+# The block that build/xmskappe's machines give the tool (the summary's
+# "program block", with its MCB) is XMSKAPPE.EXE's own: its start-up keeps
+# the PSP, the code and the data segment up to the stack's top, which the
+# MZ header gives as SS (the code's paragraphs) and SP.
+test_tool_block() {
+  local exe="$XK_DOS_BUILD/XMSKAPPE.EXE" ss sp want have
+  read -r ss sp < <(od -An -tu2 -j14 -N4 "$exe")
+  want=$(((16 + ss + (sp + 15) / 16 + 1) * 16))
+  have=$("$XK_HOSTED_BUILD/xmskappe" --keys=Enter --screens=none -- /? 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
+  if [ "$have" = "$want" ]; then
+    ok "xmskappe: the runner's block of the tool is XMSKAPPE.EXE's ($want bytes with its MCB)"
+  else
+    not_ok "xmskappe: the runner gives the tool a block of ${have:-?} bytes, XMSKAPPE.EXE takes $want" \
+      "(kToolParagraphs in platform/hosted/runner/options.cpp: 0x$(printf '%04X' $((want / 16 - 1))))"
+  fi
+}
+
 main() {
   if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
     echo "usage: $0 <dos-build-dir> [hosted-build-dir]" >&2
@@ -782,6 +799,7 @@ main() {
   zeit_check true
   logo_check false
   logo_check true
+  test_tool_block
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]
