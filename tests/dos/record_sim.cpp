@@ -7,14 +7,17 @@
 // old handler) and chains on. The program under test gets no help.
 //
 //   abdemo [--machine=dosbox|dosbox-x] [--keys=FILE] [--record=DIR]
-//          [--png=DIR] [--waits=all|min:MS|N[-M][,...]] [--typed=KEY[,...]]
-//          [program arguments...]
+//          [--png=DIR] [--waits=all|min:MS|N[-M][,...]] [--polls=N[-M][,...]]
+//          [--typed=KEY[,...]] [program arguments...]
 //
 // --machine picks the figures: DOSBox 0.74's (the default) or DOSBox-X's.
 // --waits: also a screen at timed waits (INT 15h AH=86h), before the wait:
 // at every one, as REC /W takes them, at those of at least MS ms (REC
 // /W:MS), or at the n-th ones (1-based, ranges allowed), to pick screens
-// that stand only while a program waits. --typed: BIOS key words (hex) in
+// that stand only while a program waits. --polls: also a screen at the
+// chosen key tests (INT 16h AH=01h/11h, counted from 1), as REC /P: takes
+// them (REC counts a program's own tests only; here every test is the
+// program's, there being no shell). --typed: BIOS key words (hex) in
 // the keyboard buffer before the program starts, as KEYS.EXE types them.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
@@ -65,6 +68,11 @@ struct Recorder {
   uint32_t waits_min_us = 0;  // with waits_all: the shortest wait taken
   std::vector<std::pair<uint32_t, uint32_t>> waits;
   uint32_t wait_count = 0;
+  // --polls: the key tests to record (ranges of ordinals), counted as REC.EXE
+  // counts them (stopping at FFFFh).
+  uint16_t polls[2 * rec::kMaxRanges] = {};
+  int poll_ranges = 0;
+  uint16_t poll_count = 0;
 };
 Recorder g_rec;
 
@@ -143,10 +151,23 @@ bool parse_waits(const char* t) {
   return !g_rec.waits.empty();
 }
 
+void poll() {
+  if (g_rec.poll_count == 0xFFFF) return;
+  const uint16_t n = ++g_rec.poll_count;
+  for (int i = 0; i < g_rec.poll_ranges; ++i) {
+    if (n >= g_rec.polls[2 * i] && n <= g_rec.polls[2 * i + 1]) {
+      record();
+      return;
+    }
+  }
+}
+
 void int16(CpuRegs& r) {
   if (r.ah() == 0x00 || r.ah() == 0x10) {
     record();
     feed();
+  } else if (r.ah() == 0x01 || r.ah() == 0x11) {
+    poll();
   }
   g_rec.pc->call(g_rec.old16, r, true);
 }
@@ -236,6 +257,13 @@ int main(int argc, char** argv) {
         }
         typed.push_back(static_cast<uint16_t>(k));
         t = *e == ',' ? e + 1 : e;
+      }
+    } else if (strncmp(argv[i], "--polls=", 8) == 0) {
+      g_rec.poll_ranges = rec::parse_ranges(argv[i] + 8, g_rec.polls, rec::kMaxRanges);
+      if (g_rec.poll_ranges < 0) {
+        fprintf(stderr, "recorder: --polls= takes up to %u ordinals N or ranges N-M (1 to %u)\n",
+                rec::kMaxRanges, rec::kMaxOrdinal);
+        return 2;
       }
     } else if (strncmp(argv[i], "--waits=", 8) == 0) {
       if (!parse_waits(argv[i] + 8)) {

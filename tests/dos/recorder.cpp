@@ -1,4 +1,4 @@
-// REC.EXE [/K:kb] [/W] keyfile: the DOSBox harness's screen recorder. Stays
+// REC.EXE [/K:kb] [/W[:ms]] [/P:list] keyfile: the DOSBox harness's screen recorder. Stays
 // resident and hooks INT 16h: at every AH=00h/10h (a program waiting for a
 // key) it copies the displayed page, as the BIOS data area describes it,
 // into a DOS block, and when the BIOS buffer is empty it stores the next
@@ -8,7 +8,11 @@
 // a screen at every timed wait (INT 15h AH=86h), for screens that stand
 // only while a program waits without reading a key (a countdown); /W:ms
 // only at waits of at least ms milliseconds (the slow steps of an
-// animation among thousands of short ones).
+// animation among thousands of short ones). /P:list: also a screen at the
+// chosen key tests (INT 16h AH=01h/11h) of programs, counted from 1 (N[-M][,...], see
+// tests/dos/screen_record.h), for a screen that stands only between a
+// program's steps, where it asks for a key without waiting (the end of an
+// animation's pass).
 //
 // The resident part is the assembly below. Its section goes to the start of
 // the code segment, behind only the start-up's entry, so the program keeps
@@ -20,8 +24,8 @@
 #include "tests/dos/recorder.h"
 #include "tests/dos/screen_record.h"
 
-extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_wmin[], rec_int15[],
-    rec_resident_end[];
+extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_wmin[], rec_int15[], rec_pn[],
+    rec_plist[], rec_resident_end[];
 
 // The layout of the fields is the one of tests/dos/recorder.h.
 __asm__(
@@ -50,6 +54,20 @@ __asm__(
     "  je 1f\n"
     "  cmpb $0x10, %ah\n"
     "  je 1f\n"
+    "  cmpb $0x01, %ah\n"
+    "  je 4f\n"
+    "  cmpb $0x11, %ah\n"
+    "  je 4f\n"
+    "  ljmp *%cs:rec_old16\n"
+    "4:\n"
+    "  pushw %ds\n"
+    "  pushw %es\n"
+    "  pushaw\n"
+    "  cld\n"
+    "  call rec_poll\n"
+    "  popaw\n"
+    "  popw %es\n"
+    "  popw %ds\n"
     "  ljmp *%cs:rec_old16\n"
     "1:\n"
     "  pushw %ds\n"
@@ -170,6 +188,39 @@ __asm__(
     "  popw %ds\n"
     "1:\n"
     "  ljmp *%cs:rec_old15\n"
+    // /P: the key tests counted (stopping at FFFFh) and the ranges of
+    // those recorded, first and last ordinal a pair.
+    "rec_pcount: .word 0\n"
+    ".globl rec_pn\n"
+    "rec_pn:     .word 0\n"
+    ".globl rec_plist\n"
+    "rec_plist:  .fill 2 * 16, 2, 0\n"  // rec::kMaxRanges pairs
+    // Only a program's own tests count: DOSBox-X's shell tests the keyboard
+    // once at each line of a batch, from its ROM area (the caller's CS at
+    // A000h or above), which no program under test runs in.
+    "rec_poll:\n"
+    "  movw %sp, %bp\n"
+    "  cmpw $0xA000, 24(%bp)\n"  // the caller's CS: behind our return, DS, ES, PUSHA and IP
+    "  jae 9f\n"
+    "  movw %cs:rec_pcount, %ax\n"
+    "  cmpw $0xFFFF, %ax\n"
+    "  je 9f\n"
+    "  incw %ax\n"
+    "  movw %ax, %cs:rec_pcount\n"
+    "  movw %cs:rec_pn, %cx\n"
+    "  movw $rec_plist, %si\n"
+    "  jcxz 9f\n"
+    "3:\n"
+    "  cmpw %cs:(%si), %ax\n"
+    "  jb 7f\n"
+    "  cmpw %cs:2(%si), %ax\n"
+    "  ja 7f\n"
+    "  jmp rec_record\n"
+    "7:\n"
+    "  addw $4, %si\n"
+    "  loop 3b\n"
+    "9:\n"
+    "  ret\n"
     ".globl rec_resident_end\n"
     "rec_resident_end:\n"
     ".code16gcc\n"
@@ -186,6 +237,7 @@ using dosio::near_off;
 
 char g_text[8192];
 uint16_t g_keys[rec::kMaxKeys];
+uint16_t g_polls[2 * rec::kMaxRanges];
 
 
 // The whole file into g_text; the length, or -1.
@@ -232,6 +284,7 @@ int main(int argc, char** argv) {
   int32_t kb = 192;
   bool timed = false;
   int32_t wmin = 0;  // ms
+  int polls = 0;     // ranges of /P:
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -243,6 +296,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       timed = true;
+    } else if ((a[0] == '/' || a[0] == '-') && (a[1] == 'P' || a[1] == 'p') && a[2] == ':') {
+      polls = rec::parse_ranges(a + 3, g_polls, rec::kMaxRanges);
+      if (polls < 0) {
+        rt_printf("REC: /P: takes up to %u ordinals N or ranges N-M (1 to %u), comma-separated\r\n",
+                  rec::kMaxRanges, rec::kMaxOrdinal);
+        return 2;
+      }
     } else if ((a[0] == '/' || a[0] == '-') && (a[1] == 'K' || a[1] == 'k') && a[2] == ':') {
       if (platform::rt_sscanf(a + 3, "%ld", &kb) != 1 || kb < 8 || kb > 512) {
         rt_printf("REC: /K: takes 8 to 512 KB\r\n");
@@ -253,7 +313,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file == nullptr) {
-    rt_printf("usage: REC [/K:kb] [/W[:ms]] keyfile\r\n");
+    rt_printf("usage: REC [/K:kb] [/W[:ms]] [/P:list] keyfile\r\n");
     return 2;
   }
   // The resident part must lie before the rest of the code, or AH=31h
@@ -307,6 +367,13 @@ int main(int argc, char** argv) {
   res.put32(static_cast<uint16_t>(near_off(rec_wmin) - near_off(rec_resident)),
             static_cast<uint32_t>(wmin) * 1000u);
 
+  res.put16(static_cast<uint16_t>(near_off(rec_pn) - near_off(rec_resident)),
+            static_cast<uint16_t>(polls));
+  for (int i = 0; i < 2 * polls; ++i) {
+    res.put16(static_cast<uint16_t>(near_off(rec_plist) - near_off(rec_resident) + 2 * i),
+              g_polls[i]);
+  }
+
   uint16_t flags = platform::cpu_flags_cli();
   FarPtr::at(0, 0x16 * 4).put32(0, platform::far_proc(code_segment(), near_off(rec_int16)));
   if (timed) {
@@ -322,8 +389,9 @@ int main(int argc, char** argv) {
   }
   uint16_t paras =
       static_cast<uint16_t>(code_segment() - psp + (near_off(rec_resident_end) + 15u) / 16u);
-  rt_printf("REC: resident in %u bytes, %d keys, %lu KB for screens at %X%s\r\n", paras * 16u,
-            keys, static_cast<unsigned long>(kb), buf, timed ? ", timed waits too" : "");
+  rt_printf("REC: resident in %u bytes, %d keys, %lu KB for screens at %X%s%s\r\n", paras * 16u,
+            keys, static_cast<unsigned long>(kb), buf, timed ? ", timed waits too" : "",
+            polls > 0 ? ", chosen key tests too" : "");
   CpuRegs r = dos(0x3100);
   r.set_dx(paras);
   int21(r);

@@ -436,43 +436,138 @@ report_bench() {
 # both sides, and DOSBox's are checked against its clock as the BIOS
 # reports it (RTCZEIT.EXE, INT 1Ah, just before ABMENU starts). Then
 # "ABMENU /logo" with Alt+End typed before it starts (abmenu4.key): the
-# passes end at the logo's first key test. The logo runs its 70 seconds in
+# passes end at the logo's first key test (its screen recorded by REC /P:1:
+# the top row of the first pass drawn). The logo runs its 70 seconds in
 # real time, so the runs start in the background first and are checked at
 # the end.
 XK_MENU_ZEIT_KEYS="$XK_SRC/tests/dos/abmenu3.key"
 XK_MENU_LOGO_KEYS="$XK_SRC/tests/dos/abmenu4.key"
+# The recorder's options of both runs, REC's and build/abmenu's (the
+# DOSBox-X harness runs them too).
+XK_MENU_ZEIT_REC="/K:448 /W:100"
+XK_MENU_ZEIT_SIM="--waits=min:100"
+XK_MENU_LOGO_REC="/K:192 /W:100 /P:1"
+XK_MENU_LOGO_SIM="--waits=min:100 --polls=1 --typed=9F00"
 XK_ZEIT_SCREEN=2                # the screen of the clock box
 XK_ZEIT_BOX="12:37 13:37"       # rows and first columns of its time and date
 
 zeit_dosbox() {
   XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_ZEIT_KEYS" dos_run "abmenu3_ems_$1" "$1" \
     "RTCZEIT > RTC.TXT" \
-    "REC /K:448 /W:100 ABMENU3.KEY > REC.TXT" \
+    "REC $XK_MENU_ZEIT_REC ABMENU3.KEY > REC.TXT" \
     "ABMENU" \
     "RECDUMP"
   echo $? >"$XK_RUN_DIR/abmenu3_ems_$1.rc"
   XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_KEYS" dos_run "abmenu4_ems_$1" "$1" \
     "KEYS 9F00" \
-    "REC /K:192 /W:100 ABMENU4.KEY > REC.TXT" \
+    "REC $XK_MENU_LOGO_REC ABMENU4.KEY > REC.TXT" \
     "ABMENU /logo" \
     "RECDUMP"
   echo $? >"$XK_RUN_DIR/abmenu4_ems_$1.rc"
 }
 
+# bg_run_ok <run> <ems> <label>: a background DOSBox run ended in time, its
+# recorder's counts.
+bg_run_ok() {
+  local rc
+  rc=$(cat "$XK_RUN_DIR/$1_ems_$2.rc" 2>/dev/null)
+  [ "$rc" = 0 ] && ok "$3: DOSBox ended in time" || not_ok "$3: DOSBox rc=${rc:-?}"
+  check_recinfo "$XK_RUN_DIR/$1_ems_$2/c/RECINFO.TXT" "$3 in DOSBox"
+}
+
 # The Alt+End run: DOSBox against the simulated PC, its farewell pages.
 logo_check() {
-  local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1" d="$XK_RUN_DIR/abmenu4_ems_$1/c"
-  local rc
-  rc=$(cat "$XK_RUN_DIR/abmenu4_ems_$ems.rc" 2>/dev/null)
-  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
-  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
-  local n
+  local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1"
+  bg_run_ok abmenu4 "$ems" "$what"
+  logo_alt_end_screens "$XK_RUN_DIR/abmenu4_ems_$ems/c" "$XK_RUN_DIR/abmenu4_sim" "$what"
+}
+
+# logo_alt_end_screens <emulator-dir> <sim-dir> <label>: the screen at the
+# key test that read Alt+End, the farewell pages, every screen compared.
+logo_alt_end_screens() {
+  local d=$1 sim=$2 what=$3 n counts
   n=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
   expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 4)))" "Hallo alles gute !!!" &&
     expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 3)))" "Und Tschuessss !!!" &&
     ok "$what: the farewell pages at the logo's last two waits" ||
     not_ok "$what: no farewell pages before the menu bar"
-  compare_screens "$d" "$XK_RUN_DIR/abmenu4_sim" "$what, DOSBox against the simulated PC"
+  counts=$(attr_counts "$(printf '%s/SCR%03d.DMP' "$d" $((n - 5)))")
+  [ "$counts" = "0A:80 4F:1920" ] &&
+    ok "$what: Alt+End read at the first key test, after the first pass's top row" ||
+    not_ok "$what: the screen at the first key test has the attributes '${counts:-?}', not 0A:80 4F:1920"
+  compare_screens "$d" "$sim" "$what, ${XK_EMU_NAME:-DOSBox} against the simulated PC"
+}
+
+# ---- the logo run to its end: the screen at the end of each pass -----------
+#
+# "ABMENU /logo" without a key (abmenu5.key). A pass ends between two
+# characters, where the logo waits only when it is slow; but every pass
+# ends at a key test: the step after its last cell (the centre row, drawn
+# moving right) goes back onto its own trail moving left, and the logo
+# tests for a key at each step down, left or up. At 80 x 25 a pass makes
+# 1117 such tests (1116 cells reached moving down, left or up, and that
+# last step), the same for every pass whatever the pace, so REC /P: (and
+# build/abmenu --polls=) records the screen at tests 1117, 2234, ...: each
+# must be the whole screen in that pass's colours, no cell of the next
+# pass yet. REC /W:5000 adds the farewell pages (the only waits of five
+# seconds). Runs its 70 seconds in the background as the other logo runs.
+XK_MENU_LOGO_RUN_KEYS="$XK_SRC/tests/dos/abmenu5.key"
+XK_LOGO_TESTS=1117
+XK_LOGO_ATTRS="0A F1 EC 3F E0 1A A6 0B D1"  # background x 16 + foreground, pass by pass
+
+# The key tests at the passes' ends, "1117,2234,..." (REC /P:'s list).
+logo_polls() {
+  local p=1 list= a
+  for a in $XK_LOGO_ATTRS; do
+    list="${list:+$list,}$((p * XK_LOGO_TESTS))"
+    p=$((p + 1))
+  done
+  echo "$list"
+}
+
+XK_MENU_LOGO_RUN_REC="/K:64 /W:5000 /P:$(logo_polls)"
+XK_MENU_LOGO_RUN_SIM="--waits=min:5000 --polls=$(logo_polls)"
+
+logo_run_dosbox() {
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_RUN_KEYS" dos_run "abmenu5_ems_$1" "$1" \
+    "REC $XK_MENU_LOGO_RUN_REC ABMENU5.KEY > REC.TXT" \
+    "ABMENU /logo" \
+    "RECDUMP"
+  echo $? >"$XK_RUN_DIR/abmenu5_ems_$1.rc"
+}
+
+# The attributes of a dump's cells and how many have each, "4F:1920 0A:80"
+# in the order of hex value.
+attr_counts() {
+  od -An -v -tx1 -w2 -j8 "$1" 2>/dev/null | awk '{ print toupper($2) }' | sort | uniq -c |
+    awk '{ printf "%s%s:%d", (NR > 1 ? " " : ""), $2, $1 }'
+}
+
+# The one attribute of every cell of a dump (hex), or nothing when they differ.
+uniform_attr() { attr_counts "$1" | awk 'NF == 1 { sub(/:.*/, ""); print }'; }
+
+# check_pass_ends <dir> <label>: screens 0-8 the passes' ends, 9 and 10
+# the farewell pages.
+check_pass_ends() {
+  local d=$1 what=$2 p=0 a have bad=
+  for a in $XK_LOGO_ATTRS; do
+    have=$(uniform_attr "$(printf '%s/SCR%03d.DMP' "$d" $p)")
+    [ "$have" = "$a" ] || bad="$bad pass $((p + 1)): ${have:-mixed} (not $a);"
+    p=$((p + 1))
+  done
+  [ -z "$bad" ] && ok "$what: the screens at the $p passes' ends, each all in its pass's colours" ||
+    not_ok "$what: pass ends:$bad"
+  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $p)" "Hallo alles gute !!!" &&
+    expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((p + 1)))" "Und Tschuessss !!!" &&
+    ok "$what: the farewell pages after the passes" || not_ok "$what: no farewell pages after the passes"
+}
+
+logo_run_check() {
+  local ems=$1 what="abmenu5 (ABMENU /logo, no key) ems=$1"
+  bg_run_ok abmenu5 "$ems" "$what"
+  check_pass_ends "$XK_RUN_DIR/abmenu5_ems_$ems/c" "$what in DOSBox"
+  compare_screens "$XK_RUN_DIR/abmenu5_ems_$ems/c" "$XK_RUN_DIR/abmenu5_sim" \
+    "$what, DOSBox against the simulated PC"
 }
 
 # The 8 characters at row z, column s of a dump (1-based).
@@ -501,15 +596,20 @@ tag_sek() { awk -F. '{ print ($1 * 3600 + $2 * 60 + $3) }' <<<"$1"; }
 
 zeit_check() {
   local ems=$1 what="abmenu3 ems=$1" d="$XK_RUN_DIR/abmenu3_ems_$1/c"
-  local rc
-  rc=$(cat "$XK_RUN_DIR/abmenu3_ems_$ems.rc" 2>/dev/null)
-  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
-  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
-  local scr uhr datum rtc
+  bg_run_ok abmenu3 "$ems" "$what"
+  zeit_screens "$d" "$XK_RUN_DIR/abmenu3_sim" "$what" "$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)" \
+    "$XK_RUN_DIR/abmenu3_masked_$ems"
+}
+
+# zeit_screens <emulator-dir> <sim-dir> <label> <RTCZEIT's line> <work-dir>:
+# the clock box's digits against the clock read by INT 1Ah, then every
+# screen compared with those digits masked on both sides.
+zeit_screens() {
+  local d=$1 sim=$2 what=$3 rtc=$4 m=$5
+  local scr uhr datum
   scr=$(printf '%s/SCR%03d.DMP' "$d" "$XK_ZEIT_SCREEN")
   uhr=$(dump_text "$scr" 12 37 2>/dev/null)
   datum=$(dump_text "$scr" 13 37 2>/dev/null)
-  rtc=$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)
   local r_uhr r_datum dt
   read -r _ r_uhr r_datum _ <<<"$rtc"
   if [[ "$uhr" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{2}$ ]] && [ -n "$r_uhr" ]; then
@@ -522,15 +622,15 @@ zeit_check() {
   else
     not_ok "$what: no time in the clock box ('$uhr' '$datum'), INT 1Ah said '$rtc'"
   fi
-  local m="$XK_RUN_DIR/abmenu3_masked_$ems"
-  rm -rf "$m" && mkdir -p "$m/dosbox" "$m/sim"
-  cp "$d"/SCR*.DMP "$m/dosbox/" 2>/dev/null
-  cp "$XK_RUN_DIR/abmenu3_sim"/SCR*.DMP "$m/sim/" 2>/dev/null
-  for f in "$m/dosbox" "$m/sim"; do
+  local emu=${XK_EMU_NAME:-DOSBox} f
+  rm -rf "$m" && mkdir -p "$m/emu" "$m/sim"
+  cp "$d"/SCR*.DMP "$m/emu/" 2>/dev/null
+  cp "$sim"/SCR*.DMP "$m/sim/" 2>/dev/null
+  for f in "$m/emu" "$m/sim"; do
     [ -f "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")" ] &&
       mask_zeit "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")"
   done
-  compare_screens "$m/dosbox" "$m/sim" "$what, DOSBox against the simulated PC (clock digits masked)"
+  compare_screens "$m/emu" "$m/sim" "$what, $emu against the simulated PC (clock digits masked)"
 }
 
 # ---- XMSKAPPE: DOSBox against the simulated PC --------------------------------
@@ -779,10 +879,16 @@ main() {
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
-  record_sim abmenu "$XK_MENU_ZEIT_KEYS" --waits=min:100
-  record_sim abmenu "$XK_MENU_LOGO_KEYS" --waits=min:100 --typed=9F00 /logo
+  # (the recorder options split at blanks)
+  record_sim abmenu "$XK_MENU_ZEIT_KEYS" $XK_MENU_ZEIT_SIM
+  record_sim abmenu "$XK_MENU_LOGO_KEYS" $XK_MENU_LOGO_SIM /logo
   zeit_dosbox false &
   zeit_dosbox true &
+  # the logo run to its end
+  record_sim abmenu "$XK_MENU_LOGO_RUN_KEYS" $XK_MENU_LOGO_RUN_SIM /logo
+  check_pass_ends "$XK_RUN_DIR/abmenu5_sim" "abmenu5 (ABMENU /logo, no key) on the simulated PC"
+  logo_run_dosbox false &
+  logo_run_dosbox true &
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
@@ -799,6 +905,8 @@ main() {
   zeit_check true
   logo_check false
   logo_check true
+  logo_run_check false
+  logo_run_check true
   test_tool_block
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"

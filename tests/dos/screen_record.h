@@ -11,7 +11,9 @@
 //    (waits with script and BIOS buffer both empty, answered with Esc);
 //  - a key script is a text of hexadecimal BIOS key words (scan code in the
 //    high byte, character in the low byte) separated by blanks or line ends;
-//    ';' starts a comment that runs to the end of the line.
+//    ';' starts a comment that runs to the end of the line;
+//  - a list of polls ("N[-M][,N[-M]...]", 1-based ordinals of the key tests,
+//    INT 16h AH=01h/11h) names those at which a screen is recorded too.
 #pragma once
 
 #include <stdint.h>
@@ -72,6 +74,39 @@ inline int parse_keys(const char* t, uint16_t n, uint16_t* keys, uint16_t max, u
     keys[count++] = v;
   }
   return count;
+}
+
+constexpr uint16_t kMaxRanges = 16;
+constexpr uint16_t kMaxOrdinal = 0xFFFE;  // the count of polls stops at FFFFh
+
+// Parses "N[-M][,N[-M]...]" (1 <= N <= M <= kMaxOrdinal, decimal) into
+// ranges[2 * max]: first and last of each. Returns the number of ranges, or
+// -1 when malformed or when there are more than max.
+inline int parse_ranges(const char* t, uint16_t* ranges, uint16_t max) {
+  uint16_t count = 0;
+  for (;;) {
+    uint32_t v[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      uint16_t digits = 0;
+      while (*t >= '0' && *t <= '9' && digits < 6) {
+        v[k] = v[k] * 10 + static_cast<uint32_t>(*t++ - '0');
+        ++digits;
+      }
+      if (digits == 0 || (*t >= '0' && *t <= '9')) return -1;
+      if (k == 0 && *t == '-') {
+        ++t;
+      } else {
+        if (k == 0) v[1] = v[0];
+        break;
+      }
+    }
+    if (v[0] == 0 || v[1] < v[0] || v[1] > kMaxOrdinal || count >= max) return -1;
+    ranges[2 * count] = static_cast<uint16_t>(v[0]);
+    ranges[2 * count + 1] = static_cast<uint16_t>(v[1]);
+    ++count;
+    if (*t == 0) return count;
+    if (*t++ != ',') return -1;
+  }
 }
 
 }  // namespace rec

@@ -5,7 +5,7 @@
 # screens cell for cell with the same programs on the simulated PC with
 # DOSBox-X's figures: XMSKAPPE's scenarios of xk_scenarios.txt (each run's
 # XMS outcome read by DOSINFO.EXE in the same DOS session), ABDEMO and
-# ABMENU.
+# ABMENU, its time menu and start logo included.
 # HELLO and SELFTEST run as in DOSBox. The probes, the recorder and the
 # screen dumps are the DOSBox harness's (tests/dos/run_tests.sh, whose
 # functions this one uses).
@@ -210,6 +210,71 @@ xkx_demo_check() {
   compare_screens "$d" "$XK_RUN_DIR/x_${walk}_sim" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
+# ---- ABMENU's time menu and its start logo ---------------------------------------
+#
+# The DOSBox harness's time walks (tests/dos/run_tests.sh, with its
+# recorder options): abmenu3, the clock box (its digits masked, and checked
+# against DOSBox-X's clock as INT 1Ah reports it, RTCZEIT.EXE just before
+# ABMENU starts), the progress bar, the fast clock and the logo from the
+# menu; abmenu4, "ABMENU /logo" ended by Alt+End; abmenu5, "ABMENU /logo"
+# run to its end, its screens at each pass's end. Against build/abmenu
+# --machine=dosbox-x. The logo waits its 70 seconds in the emulator's time,
+# so these sessions start first and get a longer bound.
+# walk|keys typed before ABMENU starts (KEYS.EXE)|REC's options|build/abmenu's|ABMENU's arguments
+xkx_zeit_walks() {
+  printf '%s\n' "abmenu3|-|$XK_MENU_ZEIT_REC|$XK_MENU_ZEIT_SIM|" \
+    "abmenu4|9F00|$XK_MENU_LOGO_REC|$XK_MENU_LOGO_SIM|/logo" \
+    "abmenu5|-|$XK_MENU_LOGO_RUN_REC|$XK_MENU_LOGO_RUN_SIM|/logo"
+}
+XKX_ZEIT_TIMEOUT=${XK_DOSBOX_X_ZEIT_TIMEOUT:-300}
+
+xkx_zeit_run() {
+  local walk=$1 ems=$2 typed rec args lines=()
+  IFS='|' read -r _ typed rec _ args < <(xkx_zeit_walks | grep "^$walk|")
+  [ "$walk" = abmenu3 ] && lines+=("ECHO XK-RTC" "RTCZEIT")
+  [ "$typed" != - ] && lines+=("KEYS $typed")
+  lines+=("REC $rec $(tr a-z A-Z <<<"$walk").KEY" "ABMENU${args:+ $args}" "RECDUMP")
+  XKX_TIMEOUT=$XKX_ZEIT_TIMEOUT XK_DOS_FILES="$XK_SRC/tests/dos/$walk.key" \
+    xkx_run "x_${walk}_ems_$ems" 1024 "$ems" "${lines[@]}"
+}
+
+xkx_zeit_sim() {
+  local walk=$1 sim args out="$XK_RUN_DIR/x_${walk}_sim"
+  local what="abmenu ($walk.key) on the simulated PC (--machine=dosbox-x)"
+  IFS='|' read -r _ _ _ sim args < <(xkx_zeit_walks | grep "^$walk|")
+  rm -rf "$out"
+  # (the options split at blanks)
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/abmenu" --machine=dosbox-x \
+    --keys="$XK_SRC/tests/dos/$walk.key" --record="$out" $sim $args >"$out.log" 2>&1; then
+    ok "$what ran to its end"
+  else
+    not_ok "$what failed"
+    sed 's/^/    /' "$out.log" | tail -20
+  fi
+  check_recinfo "$out/RECINFO.TXT" "$what"
+}
+
+xkx_zeit_check() {
+  local walk=$1 ems=$2
+  local name="x_${walk}_ems_$ems" d="$XK_RUN_DIR/x_${walk}_ems_$ems/c" sim="$XK_RUN_DIR/x_${walk}_sim"
+  local con="$XK_RUN_DIR/x_${walk}_ems_$ems/console.txt"
+  local what="abmenu ($walk.key) in DOSBox-X ems=$ems"
+  xkx_session_ok "$name" "$what" || return
+  tr -d '\r' <"$con" 2>/dev/null | grep '^REC: resident' >/dev/null ||
+    { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$con"; }
+  check_recinfo "$d/RECINFO.TXT" "$what"
+  case $walk in
+    abmenu3)
+      zeit_screens "$d" "$sim" "$what" \
+        "$(tr -d '\r' <"$con" | sed -n '/^XK-RTC$/,$p' | grep -m1 '^RTC ')" \
+        "$XK_RUN_DIR/x_abmenu3_masked_$ems" ;;
+    abmenu4) logo_alt_end_screens "$d" "$sim" "$what" ;;
+    abmenu5)
+      check_pass_ends "$d" "$what"
+      compare_screens "$d" "$sim" "$what, DOSBox-X against the simulated PC" ;;
+  esac
+}
+
 # ---- XMSKAPPE -----------------------------------------------------------------
 
 XKX_SESSIONS=()   # session names in order
@@ -398,11 +463,19 @@ xkx_main() {
   if [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ]; then
     for t in abmenu abmenu2; do [ -f "$XK_SRC/tests/dos/$t.key" ] && XKX_DEMOS+=("abmenu:$t"); done
   fi
-  local prog
-  for prog in "${XKX_DEMOS[@]}"; do
+  local prog walk zeit=()
+  if [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -f "$XK_DOS_BUILD/RTCZEIT.EXE" ] &&
+    [ -f "$XK_DOS_BUILD/KEYS.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ]; then
+    while IFS='|' read -r walk _; do zeit+=("$walk"); done < <(xkx_zeit_walks)
+  fi
+  # The time walks first: they take longest. (A run: function and walk.)
+  local run runs=()
+  for walk in "${zeit[@]}"; do runs+=("xkx_zeit_run $walk"); done
+  for prog in "${XKX_DEMOS[@]}"; do runs+=("xkx_demo_run $prog"); done
+  for run in "${runs[@]}"; do
     for ems in false true; do
       while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-      xkx_demo_run "$prog" $ems &
+      $run $ems &
     done
   done
   for ems in false true; do
@@ -414,6 +487,7 @@ xkx_main() {
     xkx_dosbox_x "$s" &
   done
   for prog in "${XKX_DEMOS[@]}"; do xkx_demo_sim "$prog"; done
+  for walk in "${zeit[@]}"; do xkx_zeit_sim "$walk"; done
   for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
   wait
 
@@ -421,6 +495,9 @@ xkx_main() {
   for ems in false true; do xkx_hello_selftest_check $ems; done
   for prog in "${XKX_DEMOS[@]}"; do
     for ems in false true; do xkx_demo_check "$prog" $ems; done
+  done
+  for walk in "${zeit[@]}"; do
+    for ems in false true; do xkx_zeit_check "$walk" $ems; done
   done
   for s in "${XKX_SESSIONS[@]}"; do xkx_check "$s"; done
   echo "DOSBox-X: $XKX_FAULTS emulator faults, each session that faulted run again${XKX_FAULT_LIST:+ (session:faults$XKX_FAULT_LIST)}; $(($(date +%s) - t0)) s"
