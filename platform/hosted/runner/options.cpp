@@ -242,11 +242,6 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
   return below + 1 < sim::DosMemory::kTop ? sim::DosMemory::kTop - below - 1 : 0;
 }
 
-// XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-// bss and the 8 KiB stack (make size shows the parts). It follows the
-// EXE: the DOSBox harness fails while it differs and names the value.
-constexpr uint16_t kToolParagraphs = 0x0E5D;
-
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory
 // in all stays as measured.

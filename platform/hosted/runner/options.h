@@ -57,6 +57,13 @@ struct Options {
 // rest of 640 KB conventional memory is free behind the tool's own block.
 sim::Profile default_machine();
 
+// XMSKAPPE.EXE's own block in paragraphs as its start-up keeps it: PSP,
+// code, data, bss and the 8 KiB stack (make size shows the parts). Every
+// machine gives the tool this block. It follows the EXE, which changes
+// with the library: the DOSBox harness fails while they differ and names
+// the value.
+constexpr uint16_t kToolParagraphs = 0x0E51;
+
 // Parses the arguments after the program name. False with a message in
 // *error (one line, naming the option) for a bad machine option.
 bool parse_command_line(const std::vector<std::string>& args, Options* out, std::string* error);
