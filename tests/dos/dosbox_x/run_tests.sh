@@ -351,6 +351,16 @@ xkx_check() {
   compare_screens "$pick" "$simall" "$label, DOSBox-X against the simulated PC (--machine=dosbox-x)"
 }
 
+# The driver refuses what it does not know: a misspelt option would leave
+# the emulator on its default (memsize 1024 for --memsiz=512, say).
+xkx_driver_options() {
+  local err
+  err=$(node "$XKX_HERE/run_dosbox_x.js" --emulators="$XKX_EMULATORS" --drive=/nonexistent --memsiz=512 2>&1)
+  [ $? -eq 2 ] && [[ "$err" == *"unexpected argument --memsiz=512"* ]] &&
+    ok "run_dosbox_x.js refuses an option it does not know" ||
+    not_ok "run_dosbox_x.js took --memsiz=512: $err"
+}
+
 # The machine's figures in DOSBox-X (report only).
 xkx_report() {
   local s
@@ -418,6 +428,7 @@ xkx_main() {
   wait
 
   xkx_report
+  xkx_driver_options
   for ems in false true; do xkx_hello_selftest_check $ems; done
   for prog in "${XKX_DEMOS[@]}"; do
     for ems in false true; do xkx_demo_check "$prog" $ems; done
