@@ -44,6 +44,9 @@ struct Options {
   std::string record_dir;        // --record
   bool help = false;             // --help
   std::vector<std::string> tool_args;
+  // A machine option among the tool's arguments (no "--" before them): it
+  // goes to the tool, and the runner says so before the run.
+  std::string misplaced;
 
   // True when an option asks for a scripted run (keys or screens written):
   // such a run does not use the live terminal.
