@@ -21,7 +21,8 @@ struct __attribute__((packed)) OPTIONEN {
 static_assert(sizeof(OPTIONEN) == 1, "sOption is one byte");
 OPTIONEN sOption;
 
-const char hilfetext[] =
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char hilfetext[] =
     "                             HILFE fuer XMSKAPPE  V1.01                         \n"
     " \n"
     "Aufruf ohne Parameter (Standard in autoexec.bat)\n"
@@ -44,7 +45,7 @@ const char hilfetext[] =
     " \n"
     "Info:  1 GB = 1024  MB (fuert oft zu Fehlinterpretationen)\n";
 
-const char keintreibertext[] =
+alignas(1) const char keintreibertext[] =
     "XMSKAPPE  meldet:\n \nKein XMS - Treiber (HIMEM.SYS) vorhanden / geladen \n \n bel. Taste";
 
 void weiter(platform::FarPtr text) { anzt(text, O, O, O, O, O, O, O, O, O); }

@@ -60,10 +60,13 @@ void mengen(uint32_t kb) {
   menge(kb >> 20, false);
 }
 
-const char kKopf2[] = "  XMS 2                           B         KB         MB         GB";
-const char kKopf3[] = "  XMS 3                           B         KB         MB         GB";
-const char kBlock[] = "Groesster freier Block: ";
-const char kGesamt[] = "Gesamter Speicher:      ";
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kKopf2[] =
+    "  XMS 2                           B         KB         MB         GB";
+alignas(1) const char kKopf3[] =
+    "  XMS 3                           B         KB         MB         GB";
+alignas(1) const char kBlock[] = "Groesster freier Block: ";
+alignas(1) const char kGesamt[] = "Gesamter Speicher:      ";
 
 }  // namespace
 

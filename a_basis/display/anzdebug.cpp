@@ -13,7 +13,8 @@ namespace {
 
 constexpr int16_t O = OHNE_ANGABE;
 
-const char* const kHerkunft[5] = {
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(const char*) const char* const kHerkunft[5] = {
     "Debug-Aufruf aus : Text zu Lang / keine zentrierung ",
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- NEIN /  Spaltenzentr.- JA",
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- JA   /  Spaltenzentr.- JA",
@@ -21,9 +22,9 @@ const char* const kHerkunft[5] = {
     "falsche Herkunft des Debug-Aufrufes \xDC" "bergeben !!!",
 };
 
-const char kOriginal[] =
+alignas(1) const char kOriginal[] =
     "Original - Text  | \\n (Zeilenumbruch) werden als dieses: \"\xB2\" Zeichen dargestellt";
-const char kZentriert[] =
+alignas(1) const char kZentriert[] =
     "Text nach Zentriervorgang | Zentr = Ja  werden vorn und hinten Leerz. eingefuegt";
 
 enum : uint8_t { ZAHL, FARBE, JA };
@@ -32,7 +33,7 @@ struct Parameter {
   uint8_t vg;
   uint8_t art;
 };
-const Parameter kParameter[14] = {
+alignas(1) const Parameter kParameter[14] = {
     {"Spalte               :", 10, ZAHL},  {"Zeile                :", 15, ZAHL},
     {"Anzahl Spalten       :", 10, ZAHL},  {"Anzahl Zeilen        :", 15, ZAHL},
     {"Farbe hg             :", 10, FARBE}, {"Farbe vg             :", 15, FARBE},
@@ -42,8 +43,9 @@ const Parameter kParameter[14] = {
     {"zentr linksbuendig   :", 10, JA},    {"Anzeige nach asp+azei:", 10, JA},
 };
 
-const char* const kWahl[5] = {" = orginal Text", " = zentrierter Text", " = org. Bildschirm ",
-                              " = org. BS + Cursor", " = Debug-Ende"};
+alignas(const char*) const char* const kWahl[5] = {
+    " = orginal Text", " = zentrierter Text", " = org. Bildschirm ", " = org. BS + Cursor",
+    " = Debug-Ende"};
 
 // At most `max` bytes of a text into the block, each line break as 0xB2;
 // nothing behind the text's terminator is read. Returns the length.

@@ -7,7 +7,8 @@ using platform::FarPtr;
 
 namespace {
 
-const char kNichtsAusgegeben[] =
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kNichtsAusgegeben[] =
     "Sie haben gerade nichts ausgegeben.\n\nDa weder Zeilen- noch Spaltenzentrierung und kein "
     "Text\n\nNehmen sie lieber \"scurs\" zum setzen des Cursors";
 
@@ -53,7 +54,8 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
     // The last blank from the line's second byte on.
     const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
     if (k != n - 1) {  // break at the blank, dropping the blanks before it
-      n = static_cast<uint16_t>(k + 1 - platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
+      n = static_cast<uint16_t>(k + 1 -
+                                platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
       gekuerzt = true;
     }
   }

@@ -4,8 +4,9 @@
 
 using platform::FarPtr;
 
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Per type: horizontal, vertical, top-left, bottom-left, top-right, bottom-right.
-const char rahmenzei[] =
+alignas(1) const char rahmenzei[] =
     "\xC4\xB3\xDA\xC0\xBF\xD9"
     "\xCD\xBA\xC9\xC8\xBB\xBC"
     "\xB0\xB0\xB0\xB0\xB0\xB0"
@@ -24,7 +25,7 @@ constexpr int16_t kMaxTyp = static_cast<int16_t>((sizeof rahmenzei - 1) / 6 - 1)
 // Place of each part in the order of the bits of `ohne`: column offset in
 // bits 0-1 and row offset in bits 2-3 (0: none, 1: one cell in, 2: the far
 // edge of the frame).
-constexpr uint8_t kLage[8] = {
+alignas(1) constexpr uint8_t kLage[8] = {
     1 | 0 << 2,  // top edge
     1 | 2 << 2,  // bottom edge
     0 | 1 << 2,  // left edge

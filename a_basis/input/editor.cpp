@@ -16,7 +16,8 @@ struct TastenAktion {
   uint8_t aktion;
 };
 
-const TastenAktion kTasten[] = {
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(TastenAktion) const TastenAktion kTasten[] = {
     {taste::POS1, ANFANG},      {taste::CTRL_A, ANFANG}, {taste::ENDE, ENDE},
     {taste::CTRL_E, ENDE},      {taste::HOCH, HOCH},     {taste::CTRL_O, HOCH},
     {taste::RUNTER, RUNTER},    {taste::CTRL_U, RUNTER}, {taste::RECHTS, RECHTS},
@@ -27,7 +28,7 @@ const TastenAktion kTasten[] = {
 };
 constexpr uint8_t kKeineAktion = 0xFF;
 
-const char kHilfe[] =
+alignas(1) const char kHilfe[] =
     "=========================Hilfe zur Edit Funktion==========================\nalle "
     "Richtungsbewegungen im Eingabepuffer \n\nEinfg      = Wechseln der Eingabe / "
     "Ueberschreibmodus <-> Einfuegemodus\nEntf       = Zeichen auf Cursorposition "
@@ -183,7 +184,8 @@ int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisS
         if (zeile_von(f, f.p) > f.zeile0) f.p = static_cast<uint16_t>(f.p - f.breite);
         break;
       case RUNTER:
-        if (f.p + static_cast<uint16_t>(f.breite) <= f.e) f.p = static_cast<uint16_t>(f.p + f.breite);
+        if (f.p + static_cast<uint16_t>(f.breite) <= f.e)
+          f.p = static_cast<uint16_t>(f.p + f.breite);
         break;
       case RECHTS:
         if (f.p < f.e) ++f.p;

@@ -8,9 +8,10 @@
 
 using platform::FarPtr;
 
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Background * 16 + foreground per family (page, error, note) and part
 // (text, second text, value, prompt).
-static const uint8_t kFarben[3][4] = {
+alignas(1) static const uint8_t kFarben[3][4] = {
     {0xC0, 0x4F, 0x90, 0xA0},
     {0x4B, 0xC0, 0x1A, 0x8A},
     {0xBC, 0x3B, 0x71, 0x8A},
@@ -75,7 +76,7 @@ enum : uint8_t {
   ANZERRT, ANZERRTZ, ANZERRV, ANZERRT1, ANZERRTZ1, ANZERRV1, ANZERRVX1, ANZERRT2,
   ANZT1, ANZTZ1, ANZV1, ANZT2
 };
-static const BoxArt kBoxen[] = {
+alignas(1) static const BoxArt kBoxen[] = {
     {BOX_SEITE, 0, "TP", "anzerrt"},     {BOX_SEITE, 0, "TZP", "anzerrtz"},
     {BOX_SEITE, 0, "TKDP", "anzerrv"},   {BOX_FEHLER, 1, "TP", "anzerrt1"},
     {BOX_FEHLER, 1, "TPZ", "anzerrtz1"}, {BOX_FEHLER, 1, "TZD", "anzerrv1"},
