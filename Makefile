@@ -5,7 +5,7 @@ DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: all deps hosted dos size test unit selftest dostest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
+.PHONY: all deps hosted dos size test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
 
 all: hosted dos
 
@@ -46,6 +46,15 @@ test: deps
 	$(MAKE) selftest
 	$(MAKE) dostest
 	$(MAKE) fuzztest
+	$(MAKE) packagetest
+
+# XMSKAPPE as a FreeDOS package: build/XMSKAPPE.ZIP (tools/make-package);
+# its test checks the archive and runs BIN\XMSKAPPE.EXE /? from it in DOSBox.
+package: dos
+	tools/make-package $(DOS_BUILD) $(BUILD)
+
+packagetest: package
+	tests/package/package_test.sh $(BUILD)/XMSKAPPE.ZIP $(DOS_BUILD)
 
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DXK_TARGET=hosted -DXK_SANITIZE=OFF
@@ -116,6 +125,20 @@ screenshots: hosted
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
 	$(BUILD)/abmenu --keys=tests/dos/abmenu.key --png=$(SHOTS)/abmenu >/dev/null
 	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
+	# The library's gallery (README, A_BASIS): ABDEMO's and ABMENU's screens
+	# at their waits; the time menu's walk also at chosen timed waits (the
+	# progress bar half way, a logo pass, the farewell pages).
+	$(BUILD)/abdemo --keys=tests/dos/abdemo.key --png=$(SHOTS)/abdemo >/dev/null
+	$(BUILD)/abmenu --keys=tests/dos/abmenu2.key --png=$(SHOTS)/abmenu2 >/dev/null
+	$(BUILD)/abmenu --keys=tests/dos/abmenu3.key --waits=16,3500,7174,7175 \
+	  --png=$(SHOTS)/abmenu3 >/dev/null
+	for s in abdemo:000:windows abdemo:002:frames abdemo:004:page-box abdemo:005:error-box \
+	    abdemo:006:note-box abdemo:012:streams abmenu:001:menus abmenu:021:number-field \
+	    abmenu:039:editor-help abmenu2:002:diagnostic-view abmenu3:002:clock \
+	    abmenu3:005:progress abmenu3:012:logo abmenu3:013:farewell abmenu3:014:farewell-2; do \
+	  set -- $$(echo $$s | tr : ' '); \
+	  cp $(SHOTS)/$$1/screen-$$2.png docs/abasis-$$3.png || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -4,8 +4,10 @@
 // Built for DOS (ABMENU.EXE) and for the simulated PC (abmenu); the DOSBox
 // harness walks every item with a key script on both and compares the
 // screens at each wait cell by cell, so nothing shown may depend on timing
-// or on the amount of memory.
+// or on the amount of memory (but the clock box's digits). "ABMENU /logo"
+// shows the start logo first.
 #include "a_basis/a_basis.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -102,6 +104,35 @@ uint8_t ueberlauf_in_ansicht() {
   return 1;
 }
 
+// Time and progress: the clock box until a key; a task of three seconds
+// (30 steps of 100 ms) under a progress bar; the start logo; the fast-clock
+// switch.
+uint8_t uhr() {
+  datumuhrzeit(static_cast<int16_t>(vga.wSpalten / 2 - 4), static_cast<int16_t>(vga.bZeilen / 2 - 1),
+               O, O, O, O);
+  getch2();
+  ergebnis("Uhr: Zeit und Datum aus der CMOS-Uhr");
+  return 1;
+}
+uint8_t fortschritt() {
+  for (int16_t i = 0; i <= 30; ++i) {
+    if (i > 0) platform::rt_delay(100);
+    anzfortschritt("Eine Aufgabe von drei Sekunden", 30, i);
+  }
+  ergebnis("Fortschritt: fertig");
+  return 1;
+}
+uint8_t logo() {
+  murlogo();
+  ergebnis("Logo: Ende");
+  return 1;
+}
+uint8_t takt() {
+  schnelltakt();
+  ergebnis("Schnelltakt: ", (besy.wSchalter & SCHALTER_SCHNELLTAKT) ? "ein" : "aus");
+  return 1;
+}
+
 uint8_t ende() {
   g_ende = true;
   return 1;
@@ -110,7 +141,7 @@ uint8_t ende() {
 // ---- the menus --------------------------------------------------------------------
 
 const FarPtr kHaupt[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
-                         "Diagnose", "D", "Ende", "n", "", "ABMENU"};
+                         "Diagnose", "D", "Zeit", "Z", "Ende", "n", "", "ABMENU"};
 const FarPtr kEingabe[] = {"Text", "T", "Dezimalzahl", "D", "Hexzahl", "H", "", "Eingabe"};
 const FarPtr kHilfe[] = {"Editorhilfe", "E", "", "Hilfe"};
 const FarPtr kSpeicher[] = {"Ueberwachung", "U", "Bildschirmspeicher", "B", "Menuespeicher", "M",
@@ -120,6 +151,8 @@ const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2", "28 Zeilen"
 const FarPtr kDiagnose[] = {"Text zu lang fuer sein Fenster", "F", "Text zu lang in Spalten", "S",
                             "Text zu lang fuer den Bildschirm", "B", "Ueberlauf in einer Zahlenbox",
                             "Z", "Ueberlauf in der Ansicht", "A", "", "Diagnose"};
+const FarPtr kZeit[] = {"Uhr", "U", "Fortschritt", "F", "Logo", "L", "Schnelltakt", "S",
+                        "", "Zeit"};
 
 const MENU_FKT kEingabeFkt[] = {textfeld, dezimalzahl, hexzahl, nullptr};
 const MENU_FKT kHilfeFkt[] = {edithilfe, nullptr};
@@ -128,6 +161,7 @@ const MENU_FKT kBildFkt[] = {blinkmodesetzen, bs_stell_25_zeilen, bs_stell_28_ze
                              bs_stell_50_zeilen, nullptr};
 const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten, ueberlauf_bildschirm,
                                  ueberlauf_in_box, ueberlauf_in_ansicht, nullptr};
+const MENU_FKT kZeitFkt[] = {uhr, fortschritt, logo, takt, nullptr};
 
 // A vertical menu below the bar, under its item.
 struct Unter {
@@ -136,8 +170,8 @@ struct Unter {
   int16_t spalte;
 };
 const Unter kUnter[] = {
-    {kEingabe, kEingabeFkt, 6},   {kHilfe, kHilfeFkt, 18},       {kSpeicher, kSpeicherFkt, 28},
-    {kBild, kBildFkt, 41},        {kDiagnose, kDiagnoseFkt, 46},
+    {kEingabe, kEingabeFkt, 5},   {kHilfe, kHilfeFkt, 16},       {kSpeicher, kSpeicherFkt, 25},
+    {kBild, kBildFkt, 37},        {kDiagnose, kDiagnoseFkt, 46}, {kZeit, kZeitFkt, 63},
 };
 
 // The menu is open until Esc or until an item has dealt with its key.
@@ -156,7 +190,8 @@ template <uint8_t N>
 uint8_t unter() {
   return untermenue(N);
 }
-const MENU_FKT kHauptFkt[] = {unter<0>, unter<1>, unter<2>, unter<3>, unter<4>, ende, nullptr};
+const MENU_FKT kHauptFkt[] = {unter<0>, unter<1>, unter<2>, unter<3>, unter<4>, unter<5>, ende,
+                              nullptr};
 
 // ---- the screen -------------------------------------------------------------------
 
@@ -192,10 +227,13 @@ void hauptbild() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   memtest = 0;  // no free-memory probing: the screens must not depend on it
   init_dprint();
   setvideomode(8025, 0);  // a known screen, whatever ran before
+  for (int i = 1; i < argc; ++i) {
+    if (!textteilcmp(argv[i], "/logo").is_null()) murlogo();
+  }
   hauptbild();
   menubearb(kHaupt, kHauptFkt, MAUF, 0);
   while (!g_ende) {

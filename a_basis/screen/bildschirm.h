@@ -49,7 +49,7 @@ struct __attribute__((packed)) BESY_ZUSTAND {
   uint8_t bBlinkModus;   // 1 = blink mode (page pairs)
   uint8_t bMenuPunkte;   // items of the menu last opened with MAUF
   uint16_t wDebugFlags;  // bit 0 step mode of anzt; bit 1 heap refusal; bit 3 monitor out of service
-  uint16_t wSchalter;    // bit 0 monitor running; bit 2 new video mode requested; bits 3-5 monitor switches
+  uint16_t wSchalter;    // bit 0 monitor running; bit 2 new video mode requested; bits 3-5 monitor switches; bit 8 fast clock
   uint16_t wNeuVideo;    // requested mode code, 0 = none
   uint8_t bEingAktiv;    // bit 1 while a numeric input field runs
 };

@@ -67,5 +67,7 @@ endif()
 xk_dos_exe(REC ${CMAKE_SOURCE_DIR}/tests/dos/recorder.cpp)
 xk_dos_exe(RECDUMP ${CMAKE_SOURCE_DIR}/tests/dos/recdump.cpp)
 xk_dos_exe(DOSINFO ${CMAKE_SOURCE_DIR}/tests/dos/dosinfo.cpp)
+# The clock as the BIOS reports it (the clock box's digits are checked against it).
+xk_dos_exe(RTCZEIT ${CMAKE_SOURCE_DIR}/tests/dos/rtczeit.cpp)
 # The screen cleared by a mode set (the DOSBox-X harness).
 xk_dos_exe(VMODE ${CMAKE_SOURCE_DIR}/tests/dos/vmode.cpp)

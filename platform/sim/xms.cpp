@@ -168,6 +168,22 @@ bool XmsDriver::state_exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
 }
 
+std::string XmsDriver::state_target(const std::string& path) {
+  std::string p = path;
+  // As many links as the kernel follows; a longer chain or a loop is left
+  // as it is (reading it fails before anything is written).
+  for (int hops = 0; hops < 40; ++hops) {
+    char to[4096];
+    const ssize_t n = readlink(p.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof to) return p;
+    std::string next(to, static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = p.substr(0, slash + 1) + next;
+    p = next;
+  }
+  return path;
+}
+
 void XmsDriver::multiplex(platform::CpuRegs& r) {
   if (!profile_.installed) return;
   if (r.ax() == 0x4300) {
@@ -469,7 +485,8 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
   }
 }
 
-bool XmsDriver::save(const std::string& path, std::string* error) const {
+bool XmsDriver::save(const std::string& name, std::string* error) const {
+  const std::string path = state_target(name);
   std::string text = std::string(kStateMagic) + ' ' + std::to_string(kStateVersion) + '\n';
   text += "extended_kb " + std::to_string(total_kb_) + '\n';
   for (const XmsHandleInfo& h : handle_list()) {

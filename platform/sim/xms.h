@@ -148,7 +148,8 @@ class XmsDriver {
   // malformed file; the state is then left as it was.
   // Only a regular file of at most kStateMaxBytes is read (a device or a
   // FIFO is refused at once, nothing waits). The new state is written to a
-  // temporary file of a unique name beside `path`, then renamed over it.
+  // temporary file of a unique name beside `path`, then renamed over it;
+  // a symbolic link is followed first, so that it stays a link.
   bool save(const std::string& path, std::string* error) const;
   bool load(const std::string& path, std::string* error);
   // Whether `path` may be replaced by a fresh state: it does not exist, is
@@ -156,6 +157,9 @@ class XmsDriver {
   static bool replaceable_state(const std::string& path, std::string* why);
   // Whether `path` holds something (it exists and is not empty).
   static bool state_exists(const std::string& path);
+  // The file `path` leads to once its symbolic links are followed (it may
+  // not exist yet); `path` itself when it is no link.
+  static std::string state_target(const std::string& path);
   // Why the profile's state file could not be loaded ("" = fine); the driver
   // then runs on the profile's memory and leaves the file alone.
   const std::string& state_error() const { return state_error_; }

@@ -5,8 +5,11 @@
 // and cls; then the cost of single steps of the interactive parts: one
 // key typed in insert mode at the start of a full 255-character field of
 // the line editor (a session with the key less one without it), one MTEST
-// of menubearb, and a one-character anzt (the editor's drawing unit), each
-// also in microseconds. Time is read from the timer: the BIOS
+// of menubearb, and a one-character anzt (the editor's drawing unit), one
+// step of the progress bar (a call that adds one block) and one character
+// of the start logo without its delays (the whole logo with INT 15h AH=86h
+// answered at once, divided by its 18000 characters), each also in
+// microseconds. Time is read from the timer: the BIOS
 // tick count (0040:006C) for the high part and channel 0 of the PIT, put
 // into mode 2 for the run, for the part within a tick (1.19 MHz). DOSBox
 // with a fixed cycle count runs a fixed number of instructions per
@@ -18,6 +21,24 @@
 #include "platform/runtime.h"
 
 using platform::FarPtr;
+
+extern "C" char bench_int15[];
+
+// INT 15h while the logo is timed: every wait is over at once (CF clear,
+// AH 0), so the logo runs at the speed of its drawing.
+__asm__(
+    ".pushsection .text.bench_int15, \"ax\", @progbits\n"
+    ".code16\n"
+    ".globl bench_int15\n"
+    "bench_int15:\n"
+    "  pushw %bp\n"
+    "  movw %sp, %bp\n"
+    "  andw $0xFFFE, 6(%bp)\n"  // CF of the FLAGS that IRET restores
+    "  popw %bp\n"
+    "  movb $0, %ah\n"
+    "  iretw\n"
+    ".code16gcc\n"
+    ".popsection\n");
 
 namespace {
 
@@ -85,6 +106,25 @@ void sitzung(uint16_t x) {
   AsciiEingabe(g_feld, 255, 1, 80, 1, 15, 254);
 }
 
+uint16_t code_segment() {
+  uint16_t cs;
+  __asm__("movw %%cs, %0" : "=r"(cs));
+  return cs;
+}
+
+// The logo with its delays answered at once; the old INT 15h back afterwards.
+void logo_ohne_warten() {
+  const uint32_t alt = platform::interrupt_vector(0x15);
+  uint16_t f = platform::cpu_flags_cli();
+  FarPtr::at(0, 0x15 * 4).put32(0, platform::far_proc(code_segment(), static_cast<uint16_t>(
+                                                            reinterpret_cast<uintptr_t>(bench_int15))));
+  platform::cpu_flags_restore(f);
+  murlogo();
+  f = platform::cpu_flags_cli();
+  FarPtr::at(0, 0x15 * 4).put32(0, alt);
+  platform::cpu_flags_restore(f);
+}
+
 uint8_t gefunden() { return 1; }
 const FarPtr kMenu[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
                         "Diagnose", "D", "Ende", "n", "", "ABBENCH"};
@@ -146,6 +186,21 @@ int main(int argc, char** argv) {
   menubearb(kMenu, kFkt, MZU, 0);
   for (int i = 0; i < n; ++i) anzt("x", 40, 12, 1, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   uint32_t u4 = now();
+  // Progress: runs over 78 columns (max 78 on 80 x 25), each step one
+  // block; the first call (frame, saved screen) and the last (restore) of
+  // each run are not timed.
+  const int laeufe = n / 20 + 1;
+  uint32_t fort = 0;
+  for (int l = 0; l < laeufe; ++l) {
+    anzfortschritt("ABBENCH", 78, 0);
+    const uint32_t v0 = now();
+    for (int a = 1; a < 78; ++a) anzfortschritt("ABBENCH", 78, a);
+    fort += now() - v0;
+    anzfortschritt("ABBENCH", 78, 78);
+  }
+  const uint32_t w0 = now();
+  logo_ohne_warten();
+  const uint32_t logo = now() - w0;
   e[0] = (u1 - u0) > (u2 - u1) ? (u1 - u0) - (u2 - u1) : 0;
   e[1] = u3 - u2;
   e[2] = u4 - u3;
@@ -169,5 +224,8 @@ int main(int argc, char** argv) {
   einzeln("editor: key inserted at 0/255", e[0], n, t[1]);
   einzeln("menubearb MTEST", e[1], n, t[1]);
   einzeln("anzt one character", e[2], n, t[1]);
+  const uint32_t movsw1 = t[1] / static_cast<uint32_t>(n);  // one page copy
+  einzeln("anzfortschritt one block", fort, laeufe * 77, movsw1 * laeufe * 77);
+  einzeln("murlogo a character, no wait", logo, 18000, movsw1 * 18000);
   return 0;
 }

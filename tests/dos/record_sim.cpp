@@ -7,9 +7,15 @@
 // old handler) and chains on. The program under test gets no help.
 //
 //   abdemo [--machine=dosbox|dosbox-x] [--keys=FILE] [--record=DIR]
+//          [--png=DIR] [--waits=all|min:MS|N[-M][,...]] [--typed=KEY[,...]]
 //          [program arguments...]
 //
 // --machine picks the figures: DOSBox 0.74's (the default) or DOSBox-X's.
+// --waits: also a screen at timed waits (INT 15h AH=86h), before the wait:
+// at every one, as REC /W takes them, at those of at least MS ms (REC
+// /W:MS), or at the n-th ones (1-based, ranges allowed), to pick screens
+// that stand only while a program waits. --typed: BIOS key words (hex) in
+// the keyboard buffer before the program starts, as KEYS.EXE types them.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
 // capture and recorder files (platform/hosted/runner/screens.h).
@@ -39,8 +45,9 @@ using platform::CpuRegs;
 using platform::FarProc;
 namespace bda = platform::bda;
 
-// Where the recorder's handler "lives": an address no simulated firmware uses.
+// Where the recorder's handlers "live": addresses no simulated firmware uses.
 constexpr FarProc kHook = 0xD0000010;
+constexpr FarProc kHook15 = 0xD0000020;
 
 struct Recorder {
   sim::Pc* pc = nullptr;
@@ -52,6 +59,12 @@ struct Recorder {
   std::string dir;
   std::string png;
   bool done = false;
+  // --waits: the timed waits to record (1-based ranges), all of them, or none.
+  FarProc old15 = 0;
+  bool waits_all = false;
+  uint32_t waits_min_us = 0;  // with waits_all: the shortest wait taken
+  std::vector<std::pair<uint32_t, uint32_t>> waits;
+  uint32_t wait_count = 0;
 };
 Recorder g_rec;
 
@@ -80,6 +93,54 @@ void feed() {
   k.set_ax(0x0500);
   k.set_cx(key);
   g_rec.pc->call(g_rec.old16, k, true);
+}
+
+void int15(CpuRegs& r) {
+  if (r.ah() == 0x86) {
+    const uint32_t n = ++g_rec.wait_count;
+    const uint32_t us = static_cast<uint32_t>(r.cx()) << 16 | r.dx();
+    bool take = g_rec.waits_all && us >= g_rec.waits_min_us;
+    for (const auto& w : g_rec.waits) take = take || (n >= w.first && n <= w.second);
+    if (take) {
+      runner::Screen s;
+      std::string why;
+      if (runner::capture(*g_rec.pc, runner::ScreenKind::kDelay, &s, &why)) {
+        s.delay_ms = ((static_cast<uint32_t>(r.cx()) << 16 | r.dx()) + 999) / 1000;
+        g_rec.screens.push_back(std::move(s));
+      } else {
+        fprintf(stderr, "recorder: screen not recorded: %s\n", why.c_str());
+      }
+    }
+  }
+  g_rec.pc->call(g_rec.old15, r, true);
+}
+
+// "all" or "N[-M][,N[-M]...]"; false when malformed.
+bool parse_waits(const char* t) {
+  if (strcmp(t, "all") == 0) return g_rec.waits_all = true;
+  if (strncmp(t, "min:", 4) == 0) {
+    char* e = nullptr;
+    const unsigned long ms = strtoul(t + 4, &e, 10);
+    if (e == t + 4 || *e != 0 || ms > 3600000) return false;
+    g_rec.waits_min_us = static_cast<uint32_t>(ms) * 1000u;
+    return g_rec.waits_all = true;
+  }
+  while (*t != 0) {
+    char* e = nullptr;
+    const unsigned long a = strtoul(t, &e, 10);
+    unsigned long b = a;
+    if (e == t || a == 0) return false;
+    if (*e == '-') {
+      const char* f = e + 1;
+      b = strtoul(f, &e, 10);
+      if (e == f || b < a) return false;
+    }
+    g_rec.waits.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(b)});
+    if (*e == ',') ++e;
+    else if (*e != 0) return false;
+    t = e;
+  }
+  return !g_rec.waits.empty();
 }
 
 void int16(CpuRegs& r) {
@@ -152,6 +213,7 @@ bool load_keys(const char* path) {
 int main(int argc, char** argv) {
   std::vector<char*> rest = {argv[0]};
   const char* keys = nullptr;
+  std::vector<uint16_t> typed;
   sim::Profile profile = sim::dosbox_profile();
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--machine=dosbox") == 0) {
@@ -164,6 +226,22 @@ int main(int argc, char** argv) {
       g_rec.dir = argv[i] + 9;
     } else if (strncmp(argv[i], "--png=", 6) == 0) {
       g_rec.png = argv[i] + 6;
+    } else if (strncmp(argv[i], "--typed=", 8) == 0) {
+      for (const char* t = argv[i] + 8; *t != 0;) {
+        char* e = nullptr;
+        const unsigned long k = strtoul(t, &e, 16);
+        if (e == t || k > 0xFFFF || (*e != ',' && *e != 0)) {
+          fprintf(stderr, "recorder: --typed= takes BIOS key words in hex, comma-separated\n");
+          return 2;
+        }
+        typed.push_back(static_cast<uint16_t>(k));
+        t = *e == ',' ? e + 1 : e;
+      }
+    } else if (strncmp(argv[i], "--waits=", 8) == 0) {
+      if (!parse_waits(argv[i] + 8)) {
+        fprintf(stderr, "recorder: --waits=all or a list of wait numbers and ranges\n");
+        return 2;
+      }
     } else {
       rest.push_back(argv[i]);
     }
@@ -182,6 +260,20 @@ int main(int argc, char** argv) {
   pc.set_handler(kHook, int16);
   pc.mem.wr16(0, 0x16 * 4, platform::far_proc_off(kHook));
   pc.mem.wr16(0, 0x16 * 4 + 2, platform::far_proc_seg(kHook));
+  if (g_rec.waits_all || !g_rec.waits.empty()) {
+    g_rec.old15 = static_cast<FarProc>(pc.mem.rd16(0, 0x15 * 4)) |
+                  (static_cast<FarProc>(pc.mem.rd16(0, 0x15 * 4 + 2)) << 16);
+    pc.set_handler(kHook15, int15);
+    pc.mem.wr16(0, 0x15 * 4, platform::far_proc_off(kHook15));
+    pc.mem.wr16(0, 0x15 * 4 + 2, platform::far_proc_seg(kHook15));
+  }
+
+  for (uint16_t k : typed) {
+    if (!pc.keyboard.push(k)) {
+      fprintf(stderr, "recorder: the keyboard buffer is full\n");
+      return 2;
+    }
+  }
 
   atexit(finish);  // the run time's exit also ends the recording
   rest.push_back(nullptr);

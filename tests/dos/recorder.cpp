@@ -6,7 +6,9 @@
 // The program under test gets no help. RECDUMP.EXE writes the screens to
 // files afterwards. /K: room for the screens in KB (default 192). /W: also
 // a screen at every timed wait (INT 15h AH=86h), for screens that stand
-// only while a program waits without reading a key (a countdown).
+// only while a program waits without reading a key (a countdown); /W:ms
+// only at waits of at least ms milliseconds (the slow steps of an
+// animation among thousands of short ones).
 //
 // The resident part is the assembly below. Its section goes to the start of
 // the code segment, behind only the start-up's entry, so the program keeps
@@ -18,7 +20,8 @@
 #include "tests/dos/recorder.h"
 #include "tests/dos/screen_record.h"
 
-extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_int15[], rec_resident_end[];
+extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_wmin[], rec_int15[],
+    rec_resident_end[];
 
 // The layout of the fields is the one of tests/dos/recorder.h.
 __asm__(
@@ -144,10 +147,19 @@ __asm__(
     // With /W: the screen at a timed wait, before the wait.
     ".globl rec_old15\n"
     "rec_old15:  .long 0\n"
+    // /W:ms: the shortest wait recorded, in microseconds (CX high, DX low).
+    ".globl rec_wmin\n"
+    "rec_wmin:   .word 0, 0\n"
     ".globl rec_int15\n"
     "rec_int15:\n"
     "  cmpb $0x86, %ah\n"
     "  jne 1f\n"
+    "  cmpw %cs:rec_wmin+2, %cx\n"
+    "  jb 1f\n"
+    "  ja 2f\n"
+    "  cmpw %cs:rec_wmin, %dx\n"
+    "  jb 1f\n"
+    "2:\n"
     "  pushw %ds\n"
     "  pushw %es\n"
     "  pushaw\n"
@@ -219,10 +231,17 @@ extern "C" uint16_t xk_psp_segment;
 int main(int argc, char** argv) {
   int32_t kb = 192;
   bool timed = false;
+  int32_t wmin = 0;  // ms
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if ((a[0] == '/' || a[0] == '-') && (a[1] == 'W' || a[1] == 'w') && a[2] == 0) {
+      timed = true;
+    } else if ((a[0] == '/' || a[0] == '-') && (a[1] == 'W' || a[1] == 'w') && a[2] == ':') {
+      if (platform::rt_sscanf(a + 3, "%ld", &wmin) != 1 || wmin < 0 || wmin > 3600000) {
+        rt_printf("REC: /W: takes 0 to 3600000 ms\r\n");
+        return 2;
+      }
       timed = true;
     } else if ((a[0] == '/' || a[0] == '-') && (a[1] == 'K' || a[1] == 'k') && a[2] == ':') {
       if (platform::rt_sscanf(a + 3, "%ld", &kb) != 1 || kb < 8 || kb > 512) {
@@ -234,7 +253,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file == nullptr) {
-    rt_printf("usage: REC [/K:kb] [/W] keyfile\r\n");
+    rt_printf("usage: REC [/K:kb] [/W[:ms]] keyfile\r\n");
     return 2;
   }
   // The resident part must lie before the rest of the code, or AH=31h
@@ -285,6 +304,8 @@ int main(int argc, char** argv) {
 
   res.put32(static_cast<uint16_t>(near_off(rec_old15) - near_off(rec_resident)),
             platform::interrupt_vector(0x15));
+  res.put32(static_cast<uint16_t>(near_off(rec_wmin) - near_off(rec_resident)),
+            static_cast<uint32_t>(wmin) * 1000u);
 
   uint16_t flags = platform::cpu_flags_cli();
   FarPtr::at(0, 0x16 * 4).put32(0, platform::far_proc(code_segment(), near_off(rec_int16)));

@@ -20,7 +20,8 @@
 # Library use from other scripts: source it with XK_DOS_LIB=1, then
 #   dos_run <name> <ems true|false> <batch lines...>
 # runs the lines (after "@ECHO OFF") in a fresh C: drive holding the EXEs
-# (and the files named in $XK_DOS_FILES);
+# (and the files named in $XK_DOS_FILES, and the tree of the directory
+# $XK_DOS_TREE with its folders);
 # the drive stays in $XK_RUN_DIR/<name>/c, the screen text in
 # $XK_RUN_DIR/<name>/screen.txt (when the batch ran SCRDUMP SCREEN.DMP).
 set -uo pipefail
@@ -132,6 +133,7 @@ dos_run() {
   cp "$XK_DOS_BUILD"/*.EXE "$dir/c/"
   local f
   for f in ${XK_DOS_FILES:-}; do cp "$f" "$dir/c/"; done
+  if [ -n "${XK_DOS_TREE:-}" ]; then cp -r "$XK_DOS_TREE"/. "$dir/c/"; fi
   {
     printf '@ECHO OFF\r\n'
     local line
@@ -318,6 +320,7 @@ compare_screens() {
 # named after its key file.
 record_sim() {
   local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
+  shift $(($# < 2 ? $# : 2))  # the rest: further options of the recording run
   local run
   run=$(basename "$keys" .key)
   local out="$XK_RUN_DIR/${run}_sim"
@@ -326,7 +329,7 @@ record_sim() {
     not_ok "$run on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" \
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" "$@" \
     >"$XK_RUN_DIR/${run}_sim.log" 2>&1; then
     ok "$run on the simulated PC ran to its end"
   else
@@ -421,6 +424,113 @@ report_bench() {
   echo "--- ABBENCH.EXE, DOSBox cycles=fixed 3000 (report only) ---"
   tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
   echo "--- end ---"
+}
+
+# ---- ABMENU's time menu: the clock box, a progress bar, the start logo ----------
+#
+# The walk of tests/dos/abmenu3.key in DOSBox under REC.EXE against the
+# simulated PC: every screen at a wait for a key and at each timed wait of
+# 100 ms or more (REC /W:100: the progress bar's steps, the logo's slow
+# characters and its two farewell pages) cell for cell, but the clock
+# box's digits, which show each machine's own time: they are masked on
+# both sides, and DOSBox's are checked against its clock as the BIOS
+# reports it (RTCZEIT.EXE, INT 1Ah, just before ABMENU starts). Then
+# "ABMENU /logo" with Alt+End typed before it starts (abmenu4.key): the
+# passes end at the logo's first key test. The logo runs its 70 seconds in
+# real time, so the runs start in the background first and are checked at
+# the end.
+XK_MENU_ZEIT_KEYS="$XK_SRC/tests/dos/abmenu3.key"
+XK_MENU_LOGO_KEYS="$XK_SRC/tests/dos/abmenu4.key"
+XK_ZEIT_SCREEN=2                # the screen of the clock box
+XK_ZEIT_BOX="12:37 13:37"       # rows and first columns of its time and date
+
+zeit_dosbox() {
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_ZEIT_KEYS" dos_run "abmenu3_ems_$1" "$1" \
+    "RTCZEIT > RTC.TXT" \
+    "REC /K:448 /W:100 ABMENU3.KEY > REC.TXT" \
+    "ABMENU" \
+    "RECDUMP"
+  echo $? >"$XK_RUN_DIR/abmenu3_ems_$1.rc"
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_KEYS" dos_run "abmenu4_ems_$1" "$1" \
+    "KEYS 9F00" \
+    "REC /K:192 /W:100 ABMENU4.KEY > REC.TXT" \
+    "ABMENU /logo" \
+    "RECDUMP"
+  echo $? >"$XK_RUN_DIR/abmenu4_ems_$1.rc"
+}
+
+# The Alt+End run: DOSBox against the simulated PC, its farewell pages.
+logo_check() {
+  local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1" d="$XK_RUN_DIR/abmenu4_ems_$1/c"
+  local rc
+  rc=$(cat "$XK_RUN_DIR/abmenu4_ems_$ems.rc" 2>/dev/null)
+  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  local n
+  n=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
+  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 4)))" "Hallo alles gute !!!" &&
+    expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 3)))" "Und Tschuessss !!!" &&
+    ok "$what: the farewell pages at the logo's last two waits" ||
+    not_ok "$what: no farewell pages before the menu bar"
+  compare_screens "$d" "$XK_RUN_DIR/abmenu4_sim" "$what, DOSBox against the simulated PC"
+}
+
+# The 8 characters at row z, column s of a dump (1-based).
+dump_text() {
+  od -An -v -tu1 "$1" | awk -v z="$2" -v s="$3" '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END { cols = b[2]; o = 8 + 2 * ((z - 1) * cols + (s - 1)); t = ""
+          for (k = 0; k < 8; k++) t = t sprintf("%c", b[o + 2 * k]); print t }'
+}
+
+# The clock box's characters replaced by '#' (attributes kept).
+mask_zeit() {
+  local f=$1 zs z s cols o
+  cols=$(od -An -j2 -N1 -tu1 "$f" | tr -d ' ')
+  for zs in $XK_ZEIT_BOX; do
+    z=${zs%%:*} s=${zs#*:}
+    for k in 0 1 2 3 4 5 6 7; do
+      o=$((8 + 2 * ((z - 1) * cols + s - 1 + k)))
+      printf '#' | dd of="$f" bs=1 seek=$o conv=notrunc status=none
+    done
+  done
+}
+
+# Seconds of the day of "hh.mm.ss".
+tag_sek() { awk -F. '{ print ($1 * 3600 + $2 * 60 + $3) }' <<<"$1"; }
+
+zeit_check() {
+  local ems=$1 what="abmenu3 ems=$1" d="$XK_RUN_DIR/abmenu3_ems_$1/c"
+  local rc
+  rc=$(cat "$XK_RUN_DIR/abmenu3_ems_$ems.rc" 2>/dev/null)
+  [ "$rc" = 0 ] && ok "$what: DOSBox ended in time" || not_ok "$what: DOSBox rc=${rc:-?}"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  local scr uhr datum rtc
+  scr=$(printf '%s/SCR%03d.DMP' "$d" "$XK_ZEIT_SCREEN")
+  uhr=$(dump_text "$scr" 12 37 2>/dev/null)
+  datum=$(dump_text "$scr" 13 37 2>/dev/null)
+  rtc=$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)
+  local r_uhr r_datum dt
+  read -r _ r_uhr r_datum _ <<<"$rtc"
+  if [[ "$uhr" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{2}$ ]] && [ -n "$r_uhr" ]; then
+    dt=$(( ($(tag_sek "$uhr") - $(tag_sek "$r_uhr") + 86400) % 86400 ))
+    if [ "$datum" = "$r_datum" ] && [ "$dt" -le 60 ]; then
+      ok "$what: the clock box shows $uhr $datum, ${dt} s after INT 1Ah's $r_uhr $r_datum"
+    else
+      not_ok "$what: the clock box shows '$uhr' '$datum', INT 1Ah said '$rtc'"
+    fi
+  else
+    not_ok "$what: no time in the clock box ('$uhr' '$datum'), INT 1Ah said '$rtc'"
+  fi
+  local m="$XK_RUN_DIR/abmenu3_masked_$ems"
+  rm -rf "$m" && mkdir -p "$m/dosbox" "$m/sim"
+  cp "$d"/SCR*.DMP "$m/dosbox/" 2>/dev/null
+  cp "$XK_RUN_DIR/abmenu3_sim"/SCR*.DMP "$m/sim/" 2>/dev/null
+  for f in "$m/dosbox" "$m/sim"; do
+    [ -f "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")" ] &&
+      mask_zeit "$(printf '%s/SCR%03d.DMP' "$f" "$XK_ZEIT_SCREEN")"
+  done
+  compare_screens "$m/dosbox" "$m/sim" "$what, DOSBox against the simulated PC (clock digits masked)"
 }
 
 # ---- XMSKAPPE: DOSBox against the simulated PC --------------------------------
@@ -637,6 +747,23 @@ test_xmskappe() {
   done
 }
 
+# The block that build/xmskappe's machines give the tool (the summary's
+# "program block", with its MCB) is XMSKAPPE.EXE's own: its start-up keeps
+# the PSP, the code and the data segment up to the stack's top, which the
+# MZ header gives as SS (the code's paragraphs) and SP.
+test_tool_block() {
+  local exe="$XK_DOS_BUILD/XMSKAPPE.EXE" ss sp want have
+  read -r ss sp < <(od -An -tu2 -j14 -N4 "$exe")
+  want=$(((16 + ss + (sp + 15) / 16 + 1) * 16))
+  have=$("$XK_HOSTED_BUILD/xmskappe" --keys=Enter --screens=none -- /? 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
+  if [ "$have" = "$want" ]; then
+    ok "xmskappe: the runner's block of the tool is XMSKAPPE.EXE's ($want bytes with its MCB)"
+  else
+    not_ok "xmskappe: the runner gives the tool a block of ${have:-?} bytes, XMSKAPPE.EXE takes $want" \
+      "(kToolParagraphs in platform/hosted/runner/options.cpp: 0x$(printf '%04X' $((want / 16 - 1))))"
+  fi
+}
+
 main() {
   if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
     echo "usage: $0 <dos-build-dir> [hosted-build-dir]" >&2
@@ -645,13 +772,17 @@ main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU RTCZEIT; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
+  record_sim abmenu "$XK_MENU_ZEIT_KEYS" --waits=min:100
+  record_sim abmenu "$XK_MENU_LOGO_KEYS" --waits=min:100 --typed=9F00 /logo
+  zeit_dosbox false &
+  zeit_dosbox true &
   for ems in false true; do
     test_hello $ems
     test_selftest $ems
@@ -663,6 +794,12 @@ main() {
   test_stack
   report_bench
   test_xmskappe
+  wait
+  zeit_check false
+  zeit_check true
+  logo_check false
+  logo_check true
+  test_tool_block
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]

@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary calls of the display, frame, scroll, save
 // stack, value, message box, stream, conversion and heap operations of
-// A_BASIS with arbitrary arguments and texts, on a fresh simulated PC per
-// input. A finding is a sanitizer report, a hang (libFuzzer's -timeout), or
-// one of the checks below failing (abort with a message):
+// A_BASIS, and of its clock, progress bar and start logo, with arbitrary
+// arguments and texts, on a fresh simulated PC per input. A finding is a
+// sanitizer report, a hang (libFuzzer's -timeout), or one of the checks
+// below failing (abort with a message):
 //  - nothing is written into the video buffer outside the pages
 //    0..vga.bMaxSeite, nor into the rest of the video segment beyond 32 KiB
 //    (canaries);
@@ -25,7 +26,10 @@
 //           count byte and that many key bytes), always followed by Alt+End
 //           and Esc in turn (Alt+End ends step mode, Esc the diagnostic view).
 //   then: one operation byte and its arguments each; see run_op() (FEh: a
-//   menu session, run_menu(); FDh: an input session, run_eingabe()).
+//   menu session, run_menu(); FDh: an input session, run_eingabe(); FCh:
+//   time and progress, run_zeit()).
+#include <float.h>
+#include <math.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -1057,6 +1061,74 @@ bool run_video(Input& in) {
   }
 }
 
+// ---- time and progress ----------------------------------------------------------
+
+long double fort_wert(Input& in) {
+  static const long double kWerte[] = {0, 1, 2, 10, 50, 99, 100, 101, 0.5L, 1e-9L, 77.99L,
+                                       -0.0L, -1, -100, NAN, INFINITY, -INFINITY, LDBL_MAX,
+                                       LDBL_MIN, LDBL_MIN / 1e6L, 1e300L, -1e4000L, 3.0e9L};
+  constexpr uint8_t kN = sizeof kWerte / sizeof kWerte[0];
+  const uint8_t b = in.u8();
+  if (b < 0xE0) return kWerte[b % kN];
+  return static_cast<long double>(static_cast<int32_t>(in.u32())) / (1 + in.u8());
+}
+
+// The clock box, readings, short waits, the switch, progress values and
+// the logo. Returns true when the logo changed the mode.
+bool run_zeit(Input& in, const char** name) {
+  const uint8_t sub = in.u8() % 6;
+  switch (sub) {
+    case 0: {
+      int16_t a[6];
+      for (auto& x : a) x = in.i16();
+      datumuhrzeit(a[0], a[1], a[2], a[3], a[4], a[5]);
+      *name = "datumuhrzeit";
+      return false;
+    }
+    case 1: {
+      DAT_UHR d;
+      hol_dat_uhr(FarPtr::of(&d));
+      *name = "hol_dat_uhr";
+      if ((d.bJahrhundert != 19 && d.bJahrhundert != 20) || d.bJahr > 99 || d.bMonat < 1 ||
+          d.bMonat > 12 || d.bTag < 1 || d.bTag > 31 || d.bWochentag < 1 || d.bWochentag > 7 ||
+          d.bStd > 23 || d.bMinute > 59 || d.bSekunde > 59)
+        fail(*name, "a value out of its range");
+      return false;
+    }
+    case 2: {
+      const uint16_t sek = in.u8() % 4;
+      const uint64_t vorher = sim::current().clock.now_ms();
+      warte_in_sek(sek);
+      const uint64_t ms = sim::current().clock.now_ms() - vorher;
+      *name = "warte_in_sek";
+      if (ms > sek * 1000u + 200u || (sek > 0 && ms + 1000u < sek * 1000u))
+        fail(*name, std::to_string(sek) + " s took " + std::to_string(ms) + " ms");
+      return false;
+    }
+    case 3: {
+      const uint16_t vorher = besy.wSchalter;
+      *name = "schnelltakt";
+      if (schnelltakt() != 1 || besy.wSchalter != (vorher ^ 0x100)) fail(*name, "bit 8 not inverted");
+      return false;
+    }
+    case 4: {
+      std::vector<char> t = in.text();
+      const long double max = fort_wert(in), akt = fort_wert(in);
+      const uint8_t e = anzfortschritt(ptr(t), max, akt);
+      *name = "anzfortschritt";
+      if (e > 1 || e != bFortAktiv || bFortLaeuft != 0) fail(*name, "state after the call");
+      if (e == 1 && (wFortPos < 1 || wFortPos > static_cast<int16_t>(wFortBreite) + 2))
+        fail(*name, "bar beyond the frame: column " + std::to_string(wFortPos));
+      return false;
+    }
+    default:
+      *name = "murlogo";
+      if (murlogo() != 1) fail(*name, "result not 1");
+      if (vga.bBsPushAnz != 0) fail(*name, "screens left on the save stack");
+      return true;
+  }
+}
+
 uint8_t stream_nr(Run& r, Input& in) {
   uint8_t b = in.u8();
   if (b < 0xC0 && r.nstreams > 0) return r.streams[b % r.nstreams];
@@ -1072,6 +1144,11 @@ const char* run_op(Run& r, Input& in) {
   if (wahl == 0xFD) {
     run_eingabe(r, in);
     return "input session";
+  }
+  if (wahl == 0xFC) {
+    const char* name = "time and progress";
+    if (run_zeit(in, &name)) r.new_geometry();
+    return name;
   }
   uint8_t op = wahl % 21;
   switch (op) {

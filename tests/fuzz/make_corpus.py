@@ -47,6 +47,7 @@ def op(n):
 ANZT, RAHMEN, ROLL, CLS, BS, ANZV, ANZVX = 0, 2, 3, 4, 5, 7, 8
 SSTART, STREAM, SFARBE, SENDE, SKOMP, CONV, MULTI, BOX, HEAP, BLINK = 9, 10, 12, 13, 14, 15, 16, 17, 18, 19
 VIDEO = 20
+ZEIT = 0xFC  # time and progress
 BSPUSH, BSPOP, BSRESET = 0, 1, 4  # indices into the fuzz target's kinds
 
 
@@ -191,6 +192,23 @@ def calls_video():
     return o
 
 
+def calls_zeit():
+    o = op(ZEIT) + bytes([0]) + args(1, 1, OHNE, OHNE, OHNE, OHNE)   # datumuhrzeit, defaults
+    o += op(ZEIT) + bytes([0]) + args(72, 23, 1, 14, 8, OHNE)       # no frame, at the edge
+    o += op(ZEIT) + bytes([1])                                      # hol_dat_uhr
+    o += op(ZEIT) + bytes([2, 2])                                   # warte_in_sek(2)
+    o += op(ZEIT) + bytes([3])                                      # schnelltakt
+    # anzfortschritt(text, max, akt): value indexes 6 = 100, 0 = 0, 4 = 50, 14 = NaN
+    o += op(ZEIT) + bytes([4]) + text('Fortschritt') + bytes([6, 0])
+    o += op(ZEIT) + bytes([4]) + text('Fortschritt') + bytes([6, 4])
+    o += op(ZEIT) + bytes([4]) + text('Fortschritt') + bytes([6, 6])
+    o += op(ZEIT) + bytes([4]) + text('nan') + bytes([14, 1])
+    o += op(ZEIT) + bytes([4]) + text('null') + bytes([0, 0])
+    o += op(ZEIT) + bytes([5])                                      # murlogo
+    o += op(ZEIT) + bytes([0]) + args(0x2002, 0, 3, OHNE, 0x108, OHNE)
+    return o
+
+
 # byte 0: adapter/mode | rows << 2 | page length rule << 4 | memtest 0 (0x40) | mouse (0x80)
 # byte 1: free memory index | keys << 3
 MACHINES = {
@@ -216,6 +234,7 @@ PROGRAMS = {
     'heap': calls_heap(),
     'blink': calls_blink(),
     'video': calls_video(),
+    'zeit': calls_zeit(),
 }
 
 

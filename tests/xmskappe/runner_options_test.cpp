@@ -21,9 +21,11 @@ std::string join(const Args& a) {
   return s.empty() ? "(none)" : s;
 }
 
+// XMSKAPPE.EXE's block in paragraphs (the DOSBox harness checks it against the EXE).
+constexpr uint16_t kToolBlock = 0x0E5D;
 // Free conventional memory of the default machine: 640 KB less the DOS
-// block from 0158h and the tool's block of 0D80h paragraphs, each with its MCB.
-constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + 0xE6C + 1) - 1;
+// block from 0158h and the tool's block, each with its MCB.
+constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + kToolBlock + 1) - 1;
 
 struct Good {
   Args args;
@@ -41,7 +43,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
-         EXPECT_EQ(p.dos.program_paragraphs, 0x0E6C);
+         EXPECT_EQ(p.dos.program_paragraphs, kToolBlock);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
          EXPECT_TRUE(p.clock.virtual_time);
          EXPECT_TRUE(o.tool_args.empty());

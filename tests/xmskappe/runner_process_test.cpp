@@ -147,6 +147,7 @@ class Proc {
     }
     return -1;
   }
+  void signal(int sig) { kill(pid_, sig); }
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -265,23 +266,29 @@ TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
 // ---- two runs on one state file ------------------------------------------------------
 
 TEST_F(RunnerProcess, ARunWaitsForTheOtherRunOnItsStateFile) {
-  const std::string file = dir_ + "/pc.xms";
-  // Another run holds the lock.
-  const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  Proc p({"--state=" + file}, Proc::Setup{});
-  const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
-  ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
-  usleep(300 * 1000);
-  struct stat st;
-  EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing read or written while it waits";
-  EXPECT_EQ(p.err, note);
-  flock(held, LOCK_UN);
-  close(held);
-  EXPECT_EQ(p.finish(), 0) << p.err;
-  EXPECT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
+  const std::string file = dir_ + "/pc.xms", link = dir_ + "/link";
+  ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
+  // Another run holds the lock; a run through a link to the file waits too.
+  for (const std::string& name : {file, link}) {
+    SCOPED_TRACE(name);
+    remove(file.c_str());
+    const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    Proc p({"--state=" + name}, Proc::Setup{});
+    const std::string note = "xmskappe: --state=" + name + ": another run uses this PC; waiting for it to end\n";
+    ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
+    usleep(300 * 1000);
+    struct stat st;
+    EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing read or written while it waits";
+    EXPECT_EQ(p.err, note);
+    flock(held, LOCK_UN);
+    close(held);
+    EXPECT_EQ(p.finish(), 0) << p.err;
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
+    EXPECT_NE(lstat((link + ".lock").c_str(), &st), 0) << "no lock beside the link";
+  }
 }
 
 TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
@@ -406,6 +413,34 @@ TEST_F(RunnerProcess, CtrlCInTheLiveModeEndsWithTheSummary) {
   EXPECT_NE(after.find("xmskappe: run ended: interrupted by Ctrl+C\r\n"), std::string::npos) << after;
   EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
       << after;
+}
+
+TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
+  // The warning's countdown in real time holds the run; the signal ends
+  // it as in the live mode: the summary, the lock file gone, the state
+  // file as the run left it.
+  const std::string file = dir_ + "/pc.xms";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"}, Proc::Setup{});
+    ASSERT_TRUE(p.started());
+    struct stat st;
+    for (int i = 0; i < 100 && stat((file + ".lock").c_str(), &st) != 0; ++i) usleep(20 * 1000);
+    usleep(300 * 1000);
+    p.signal(sig);
+    EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
+    EXPECT_EQ(p.out, "") << "no screen of a run cut short";
+    const std::string why = sig == SIGINT ? std::string("Ctrl+C") : strsignal(sig);
+    EXPECT_NE(p.err.find("xmskappe: run ended: interrupted by " + why + "\n"), std::string::npos) << p.err;
+    const std::string sum =
+        "xmskappe: exit code none (the run was cut short) | XMS before: free 524288 KB, largest "
+        "524288 KB | after: free 524288 KB, largest 524288 KB | left allocated: none | "
+        "conventional memory peak: ";
+    EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
+    EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 1\nextended_kb 524288\n");
+  }
 }
 
 }  // namespace

@@ -511,6 +511,45 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   EXPECT_EQ(names, "pc.xms\npc.xms.tmp\n");
 }
 
+TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
+  // The link stays a link and the file it leads to holds the PC: a link
+  // to a state file, a chain of two (one absolute), a link to a file not
+  // there yet.
+  const std::string saved = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  const struct {
+    const char* was;
+    std::vector<std::pair<std::string, std::string>> links;  // name in dir_, its target
+    std::string target;                                      // in dir_
+  } cases[] = {
+      {"a link", {{"pc", "sub/real.xms"}}, "sub/real.xms"},
+      {"a chain", {{"pc", "sub/mid"}, {"sub/mid", dir_ + "/sub/real.xms"}}, "sub/real.xms"},
+      {"a link to nothing yet", {{"pc", "sub/new.xms"}}, "sub/new.xms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.was);
+    const std::string target = dir_ + "/" + c.target;
+    remove(target.c_str());
+    if (c.target == "sub/real.xms") {
+      std::ofstream f(target);
+      f << "SIMXMS 1\nextended_kb 2097152\n";  // a PC with all free
+    }
+    for (const auto& l : c.links) {
+      remove((dir_ + "/" + l.first).c_str());
+      ASSERT_EQ(symlink(l.second.c_str(), (dir_ + "/" + l.first).c_str()), 0);
+    }
+    const Outcome o = run({"--state=" + dir_ + "/pc", "--screens=none"});
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(slurp(target), saved);
+    for (const auto& l : c.links) {
+      struct stat st;
+      ASSERT_EQ(lstat((dir_ + "/" + l.first).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.first << " is still a link";
+    }
+    EXPECT_FALSE(exists(target + ".lock"));
+  }
+}
+
 TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
   const std::string file = dir_ + "/pc.xms";
   for (uint32_t kb : {4194303u, 4194304u, 4294967295u}) {

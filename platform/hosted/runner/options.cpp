@@ -243,9 +243,9 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
 }
 
 // XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-// bss and the 8 KiB stack (59072 bytes when measured with the diagnostic
-// view linked; make size shows the parts).
-constexpr uint16_t kToolParagraphs = 0x0E6C;
+// bss and the 8 KiB stack (make size shows the parts). It follows the
+// EXE: the DOSBox harness fails while it differs and names the value.
+constexpr uint16_t kToolParagraphs = 0x0E5D;
 
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory
@@ -597,7 +597,8 @@ const char* help_text() {
          "from the keyboard. After every run one summary line goes to standard error.\n"
          "Exit code: the tool's; 2 for a bad option or state file, 3 when the run\n"
          "could not go on (no key left), 4 when a file or standard output could not\n"
-         "be written, 130 after Ctrl+C in the live mode.\n";
+         "be written, 130 after Ctrl+C (128 + the signal's number), the run ended\n"
+         "with its summary.\n";
 }
 
 }  // namespace runner

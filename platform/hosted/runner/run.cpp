@@ -114,6 +114,62 @@ class Script {
   FarProc old16_ = 0, old15_ = 0;
 };
 
+// Ctrl+C (or SIGTERM, SIGHUP) in a scripted run: the run ends at the
+// program's next call into the machine, as in the live mode, so that the
+// state file's lock goes and the summary line comes. A second signal ends
+// the process at once.
+volatile sig_atomic_t g_stop = 0;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSliceMs = 50;  // a real-time wait looks for the signal this often
+
+void on_stop(int sig) {
+  if (g_stop != 0) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  g_stop = sig;
+}
+
+void stop_if_signalled() {
+  const int sig = g_stop;
+  if (sig != 0) throw Interrupted{sig};
+}
+
+// Held while the machine runs a scripted run; taken only after the state
+// file's lock, so that a run waiting for another one still ends at Ctrl+C.
+class StopOnSignal {
+ public:
+  explicit StopOnSignal(sim::Pc& pc) {
+    g_stop = 0;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_stop;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < kCount; ++i) sigaction(kStopSignals[i], &sa, &old_[i]);
+    pc.on_call = stop_if_signalled;
+    pc.clock.on_poll = stop_if_signalled;
+    pc.clock.on_wait = [](uint64_t ms) {
+      for (uint64_t left = ms; left > 0;) {
+        stop_if_signalled();
+        const uint64_t slice = left < kStopSliceMs ? left : kStopSliceMs;
+        usleep(static_cast<useconds_t>(slice * 1000));
+        left -= slice;
+      }
+      stop_if_signalled();
+    };
+  }
+  ~StopOnSignal() {
+    for (size_t i = 0; i < kCount; ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
+  }
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+ private:
+  static constexpr size_t kCount = sizeof kStopSignals / sizeof kStopSignals[0];
+  struct sigaction old_[kCount];
+};
+
 }  // namespace
 
 std::string summary_line(const Summary& s) {
@@ -216,7 +272,11 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   const int argc = static_cast<int>(args.size());
 
   std::unique_ptr<Script> script;
-  if (!live) script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
+  std::unique_ptr<StopOnSignal> stop;
+  if (!live) {
+    script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
+    stop.reset(new StopOnSignal(*pc));
+  }
   try {
     int rc;
     if (live) {
@@ -236,6 +296,7 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
                    (e.signal == SIGINT ? "Ctrl+C" : strsignal(e.signal));
     report.signal = e.signal;
   }
+  stop.reset();
   if (script && sum.exited) script->record(ScreenKind::kFinal);
 
   sum.free_after_kb = pc->xms.free_kb();

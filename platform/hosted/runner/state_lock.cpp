@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sim/xms.h"
+
 namespace runner {
 
 bool StateLock::take(const std::string& state_file, const std::function<void()>& waiting,
                      std::string* error) {
   release();
-  const std::string path = state_file + ".lock";
+  // Beside the file that the driver writes: runs through a link and
+  // through the file's own name share the lock.
+  const std::string path = sim::XmsDriver::state_target(state_file) + ".lock";
   bool told = false;
   // A run that ends removes the lock file it made while others may wait on
   // it: after the lock is had, the name must still lead to this file, or

@@ -1,6 +1,7 @@
 // The lock that keeps two runs off one XMS state file: one PC, one run at
 // a time. It is an exclusive lock (flock) on FILE.lock beside FILE, held
 // from before FILE is read until the run has ended; a second run waits.
+// A FILE that is a symbolic link is locked as the file it leads to.
 // The driver replaces FILE by renaming a new file over it, so the lock
 // cannot sit on FILE itself. A lock file this run created is removed at
 // the end; one that was there before (a user's file of that name) stays.

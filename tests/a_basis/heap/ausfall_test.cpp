@@ -1,11 +1,12 @@
 // DOS memory running out in the middle of the library's work: a fixed
 // sequence of calls (windows, frames, values, saved screens, message boxes
-// of every family, streams, a mode change, a menu session; and, as a second
-// sequence, typing into the editor, a number box and the diagnostic view) is
-// run once for every k with the simulated DOS refusing its k-th request.
-// Each run must show the far heap's report and then the registry's with
-// their texts, crash nowhere, keep the registry consistent after every
-// call, and end with speireset listing exactly the owners that are left.
+// of every family, streams, a mode change, a menu session; as a second
+// sequence, typing into the editor, a number box and the diagnostic view;
+// as a third, the clock box, a progress run and the start logo) is run once
+// for every k with the simulated DOS refusing its k-th request. Each run
+// must show the far heap's report and then the registry's with their texts,
+// crash nowhere, keep the registry consistent after every call, and end
+// with speireset listing exactly the owners that are left.
 #include <deque>
 #include <functional>
 #include <string>
@@ -123,6 +124,32 @@ const std::vector<Schritt>& ablauf() {
   return s;
 }
 
+// The clock box, a progress run and the logo: a sequence of its own, so
+// that the sweep over both stays short.
+const std::vector<Schritt>& ablauf_zeit() {
+  static const std::vector<Schritt> s = {
+      {"datumuhrzeit",
+       [] { datumuhrzeit(60, 2, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE); }},
+      {"anzfortschritt",
+       [] {
+         anzfortschritt("Fortschritt", 10, 5);
+         anzfortschritt("Fortschritt", 10, 10);
+         anzfortschritt("Fortschritt", 10, 11);  // refused: its box, one key
+       }},
+      // On 40 columns the first key test comes after 40 characters.
+      // Alt+End at its first key test ends the passes: the farewell follows.
+      // Alt+End only: on a monitor out of service every character's report
+      // takes keys too, and the key test must find Alt+End whatever is left.
+      {"murlogo",
+       [] {
+         setvideomode(4025, 0);
+         murlogo();
+       },
+       std::vector<uint16_t>(600, sim::key::alt_end)},
+  };
+  return s;
+}
+
 // Typing: an editor session with its help, a number box with a range
 // error, the diagnostic view through two of its choices (its own page and
 // the failed page with its cursor). Nothing is left registered.
@@ -168,7 +195,7 @@ class Ausfall : public Heap {
   bool run(const sim::DosRefusal& r, Lauf* lauf, const std::vector<Schritt>& folge) {
     sim::DosProfile d;
     d.refusal = r;
-    start_dos(d, keys(400));
+    start_dos(d, keys(tasten_));
     pc().set_handler(sim::addr::kInt16, [this](platform::CpuRegs& r) {
       const uint8_t ah = r.ah();
       if ((ah == 0x00 || ah == 0x10 || ah == 0x01 || ah == 0x11) && !zuerst_.empty()) {
@@ -333,6 +360,10 @@ class Ausfall : public Heap {
     EXPECT_TRUE(seen) << "a wait after the far heap's report";
   }
 
+  // Keys for the waits of a run (each character of the logo waits for the
+  // reports of a monitor out of service).
+  size_t tasten_ = 400;
+
   void sweep(bool resize_too, const std::vector<Schritt>& folge = ablauf(),
              const std::vector<std::string>& bleibt = {"vergessen", "init_dprint"}) {
     // A clean run: how many requests the sequence makes, and what it leaves.
@@ -366,6 +397,11 @@ TEST_F(Ausfall, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_
 
 TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
   sweep(true, eingabe_ablauf(), {});
+}
+
+TEST_F(Ausfall, TimeAndProgressEveryAllocationRefusedInTurn) {
+  tasten_ = 1500;
+  sweep(false, ablauf_zeit(), {});
 }
 
 }  // namespace

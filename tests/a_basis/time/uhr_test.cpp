@@ -2,7 +2,7 @@
 // readings that meet the clock's once-a-second update; the date and time
 // box cell by cell for every art; waits of whole seconds on the virtual
 // clock, across an hour, midnight and a late reading; the fast-clock switch
-// in a menu's function table.
+// in a menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -274,18 +274,26 @@ TEST_F(Uhr, LateReadingDoesNotStretchTheWait) {
 
 // ---- schnelltakt -------------------------------------------------------------------
 
-TEST_F(Uhr, FastClockSwitchInAFunctionTable) {
+// In a menu's function table: menubearb calls it for its selection
+// character, and it deals with the key.
+TEST_F(Uhr, FastClockSwitchInAMenu) {
   start();
-  // A menu's function table: functions without arguments returning 8 bits.
-  uint8_t (*const tabelle[])() = {nopnop, schnelltakt, nullptr};
+  const platform::FarPtr menu[] = {"Uhr", "U", "Schnelltakt", "S", "", "Zeit"};
+  const MENU_FKT fkt[] = {nopnop, schnelltakt, nullptr};
   besy.wSchalter = 0x0024;
-  EXPECT_EQ(tabelle[1](), 1);
+  EXPECT_EQ(menubearb(menu, fkt, MAUF, 0), 0);
+  EXPECT_EQ(menubearb(menu, fkt, MTEST, 'S'), 0) << "dealt with the key";
   EXPECT_EQ(besy.wSchalter, 0x0124);
-  EXPECT_EQ(tabelle[1](), 1);
+  EXPECT_EQ(menubearb(menu, fkt, MTEST, 's'), 's') << "only its own character";
+  EXPECT_EQ(besy.wSchalter, 0x0124);
+  EXPECT_EQ(menubearb(menu, fkt, MTEST, 'S'), 0);
   EXPECT_EQ(besy.wSchalter, 0x0024) << "only bit 8 is inverted";
+  EXPECT_EQ(menubearb(menu, fkt, MZU, 0), 0);
+  menubearb(menu, fkt, MRESET, 0);
   besy.wSchalter = 0xFFFF;
-  schnelltakt();
+  EXPECT_EQ(schnelltakt(), 1);
   EXPECT_EQ(besy.wSchalter, 0xFEFF);
+  EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
 }  // namespace
