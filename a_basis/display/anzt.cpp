@@ -58,7 +58,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
   if (puffer.is_null()) return;
   const uint32_t groesse = anzspei_BS();
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, "anzt");
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
   // korrstart falls back to the cursor record, which may itself be off the

@@ -2,6 +2,7 @@
 // screen-linear (flow shape) or as lines of exactly asp characters (window
 // shape), broken at blanks and centred.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
@@ -79,7 +80,7 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
 // layout never writes more than (vga.bZeilen + 1) * vga.wSpalten + 1 bytes.
 uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, int16_t azei,
                       uint16_t zentr) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int16_t C = static_cast<int16_t>(vga.wSpalten);
   if (azei > vga.bZeilen) azei = vga.bZeilen;
   if (azei < 0) azei = 0;
@@ -174,7 +175,7 @@ uint16_t asplaenge(FarPtr text) {
 // Advances *zeile by anz when a block of hoehe rows from the new row still
 // ends on or above the last screen row.
 int32_t addbiszeimax(int16_t* zeile, uint8_t anz, uint8_t hoehe) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int s = anz + *zeile + static_cast<uint8_t>(hoehe - 1);
   if (s > vga.bZeilen) return NO_ERFOLG;
   *zeile = static_cast<int16_t>(*zeile + anz);

@@ -1,6 +1,7 @@
 // Frames: eight parts (edges and corners) of one of ten character sets,
 // each drawn with anzt, any of them left out by a bit mask.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
@@ -52,7 +53,7 @@ void bis_rand(int16_t start, int16_t* anz, int16_t rand, const char* meldung, co
 
 void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
             int16_t vg, int16_t seite, int16_t ohne) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const FarPtr blk = holspei_BS("rahmen");  // edge texts: at most C - 2 or R - 2 characters
   if (blk.is_null()) return;
   korrstart(&spalte, &zeile, &seite, "rahmen");

@@ -4,6 +4,7 @@
 // bypass the display layer (which takes its buffers from here): plain lines
 // on the run time's standard output, three keys each.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
@@ -220,7 +221,7 @@ FarPtr holspei(uint32_t groesse, FarPtr name, uint8_t gross) {
 }
 
 uint32_t anzspei_BS() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   return static_cast<uint16_t>((vga.bZeilen + 3) * vga.wSpalten + 3);
 }
 

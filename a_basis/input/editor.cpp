@@ -2,6 +2,7 @@
 // character drawn at a time, overwrite and insert mode, movement by cursor
 // and control keys, deletion, a help screen; Enter confirms, Esc aborts.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
@@ -129,7 +130,7 @@ void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t v
 int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisSp, int16_t hg,
                      int16_t vg, uint16_t vorgabe) {
   if (puffer.is_null()) return NO_ERFOLG;
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   Feld f;
   f.puffer = puffer;
   f.zeile0 = OHNE_ANGABE;
@@ -218,7 +219,7 @@ int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisS
 }
 
 uint8_t edithilfe() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   bs(BSPUSH, OHNE_ANGABE);
   const int16_t oben = static_cast<int16_t>((vga.bZeilen - 11) / 2);
   const int16_t C = static_cast<int16_t>(vga.wSpalten);

@@ -3,6 +3,7 @@
 // a decimal or hexadecimal number; asked again until it is in range or the
 // user presses Esc. The screen is saved before and restored after.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
@@ -128,7 +129,7 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
 // The frame of both: library initialised, the input flag set and the
 // screen saved for the whole question.
 void anfang() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   besy.bEingAktiv |= EING_ZAHL_AKTIV;
   bs(BSPUSH, OHNE_ANGABE);
 }

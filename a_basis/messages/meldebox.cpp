@@ -3,6 +3,7 @@
 // part letters gives what is drawn in which order, the digit gives whether
 // the screen is saved and a key awaited.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "a_basis/messages/meldebox_teile.h"
 #include "platform/runtime.h"
 
@@ -50,7 +51,7 @@ void box_teil(uint8_t art, uint8_t teil, FarPtr text, uint8_t farben) {
 int16_t seitenbox_anfang(FarPtr name) {
   // Initialised first, so that the page remembered is the one shown even
   // for a program that never initialised the library.
-  if (vga.bInitDprint == 0) init_dprint();
+  bs_init();
   const int16_t seite = vga.bArbeitsSeite;
   blinkaus();
   setbsseite(vga.bMaxSeite, name, 1);
@@ -92,7 +93,7 @@ static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32
   if (art == BOX_SEITE) {
     seite = seitenbox_anfang(b.name);
   } else {
-    if (vga.bInitDprint == 0) init_dprint();
+    bs_init();
     if (b.ziffer == 1) bs(BSPUSH, OHNE_ANGABE);
   }
   for (const char* folge = b.folge; *folge != 0; ++folge) {

@@ -30,28 +30,10 @@ inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
                    : "r"(seg), "b"(off), "q"(v)
                    : "memory");
 }
-inline uint16_t far_peek16(uint16_t seg, uint16_t off) {
-  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
-    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
-  }
-  uint16_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%w2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "b"(off)
-                   : "memory");
-  return v;
-}
-inline void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
-  if (off == 0xFFFF) {
-    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
-    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%w1)"
-                   :
-                   : "r"(seg), "b"(off), "r"(v)
-                   : "memory");
-}
+// Word accesses, out of line: a word at offset FFFFh is two byte accesses
+// (FFFFh, then 0000h of the same segment), as a word access there faults.
+uint16_t far_peek16(uint16_t seg, uint16_t off);
+void far_poke16(uint16_t seg, uint16_t off, uint16_t v);
 
 // A near address is a data-segment offset: knowing that it fits 16 bits
 // spares the zero extension of every address taken.
