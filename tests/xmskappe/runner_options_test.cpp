@@ -22,7 +22,7 @@ std::string join(const Args& a) {
 }
 
 // XMSKAPPE.EXE's block in paragraphs (the DOSBox harness checks it against the EXE).
-constexpr uint16_t kToolBlock = 0x0E5D;
+constexpr uint16_t kToolBlock = 0x0E51;
 // Free conventional memory of the default machine: 640 KB less the DOS
 // block from 0158h and the tool's block, each with its MCB.
 constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + kToolBlock + 1) - 1;

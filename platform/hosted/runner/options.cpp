@@ -245,7 +245,7 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
 // XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
 // bss and the 8 KiB stack (make size shows the parts). It follows the
 // EXE: the DOSBox harness fails while it differs and names the value.
-constexpr uint16_t kToolParagraphs = 0x0E5D;
+constexpr uint16_t kToolParagraphs = 0x0E51;
 
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory
