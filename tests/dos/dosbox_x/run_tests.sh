@@ -401,6 +401,15 @@ xkx_main() {
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dosbox-x.XXXXXX)
   local jobs=${XK_DOS_JOBS:-$(nproc 2>/dev/null || echo 2)}
   [ "$jobs" -gt 8 ] && [ -z "${XK_DOS_JOBS:-}" ] && jobs=8
+  # A session at memsize 1024 holds about 1.3 GB: no more sessions at once
+  # than the free memory holds, so that none is killed for memory.
+  local mem_kb fit
+  mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null)
+  if [ -n "$mem_kb" ]; then
+    fit=$((mem_kb / 1572864))
+    [ $fit -lt 1 ] && fit=1
+    [ "$jobs" -gt $fit ] && jobs=$fit
+  fi
   local t0 s ems
   t0=$(date +%s)
 
