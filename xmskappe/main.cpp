@@ -71,7 +71,8 @@ void warnung() {
     anzt(t.text, t.spalte, t.zeile, O, O, t.hg, 15, O, O, O);
     if (i < 2) {
       // right-aligned in 11 columns, " MB" in the label's colours
-      anzv(static_cast<int32_t>((i ? sXms.lBlock3 : sXms.lUebrig) >> 10), O, O, O, O, O, O, O, O, O, 11);
+      const uint32_t kb = i ? sXms.lBlock3 : sXms.lUebrig;
+      anzv(static_cast<int32_t>(kb >> 10), O, O, O, O, O, O, O, O, O, 11);
       anzt(" MB", O, O, O, O, O, O, O, O, O);
     }
   }

@@ -16,6 +16,8 @@ inline uint16_t dos_data_segment() {
   return ds;
 }
 
+// The offset goes in BX: a 16-bit address needs no zero extension and no
+// address-size prefix, and wraps inside the segment as the offset does.
 inline uint8_t far_peek8(uint16_t seg, uint16_t off) {
   uint8_t v;
   __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%w2), %0"
@@ -35,21 +37,13 @@ inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
 uint16_t far_peek16(uint16_t seg, uint16_t off);
 void far_poke16(uint16_t seg, uint16_t off, uint16_t v);
 
-// A near address is a data-segment offset: knowing that it fits 16 bits
-// spares the zero extension of every address taken.
-inline uint16_t near_offset(const void* p) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  if (a > 0xFFFF) __builtin_unreachable();
-  return static_cast<uint16_t>(a);
-}
-
 class FarPtr {
  public:
   constexpr FarPtr() : v_(0) {}
   FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
       : v_(near_text == nullptr ? 0
                                 : (static_cast<uint32_t>(dos_data_segment()) << 16) +
-                                      near_offset(near_text)) {}
+                                      offset_of(near_text)) {}
 
   static FarPtr at(uint16_t seg, uint16_t off) { return FarPtr(seg, off); }
   static FarPtr of(const void* near_obj) {
@@ -72,10 +66,10 @@ class FarPtr {
   bool operator==(const FarPtr& o) const { return v_ == o.v_; }
   bool operator!=(const FarPtr& o) const { return !(*this == o); }
 
-  uint8_t get8(uint16_t i = 0) const { return far_peek8(seg_(), static_cast<uint16_t>(off_() + i)); }
-  void put8(uint16_t i, uint8_t v) const { far_poke8(seg_(), static_cast<uint16_t>(off_() + i), v); }
-  uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_(), static_cast<uint16_t>(off_() + i)); }
-  void put16(uint16_t i, uint16_t v) const { far_poke16(seg_(), static_cast<uint16_t>(off_() + i), v); }
+  uint8_t get8(uint16_t i = 0) const { return far_peek8(seg_(), at_(i)); }
+  void put8(uint16_t i, uint8_t v) const { far_poke8(seg_(), at_(i), v); }
+  uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_(), at_(i)); }
+  void put16(uint16_t i, uint16_t v) const { far_poke16(seg_(), at_(i), v); }
   uint32_t get32(uint16_t i = 0) const {
     return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);
   }
@@ -89,6 +83,14 @@ class FarPtr {
   FarPtr(uint16_t s, uint16_t o) : v_(static_cast<uint32_t>(s) << 16 | o) {}
   uint16_t off_() const { return static_cast<uint16_t>(v_); }
   uint16_t seg_() const { return static_cast<uint16_t>(v_ >> 16); }
+  uint16_t at_(uint16_t i) const { return static_cast<uint16_t>(off_() + i); }
+  // A near address is a data-segment offset: knowing that it fits 16 bits
+  // spares the zero extension of every address taken.
+  static uint16_t offset_of(const void* p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (a > 0xFFFF) __builtin_unreachable();
+    return static_cast<uint16_t>(a);
+  }
   uint32_t v_;  // offset in the low word: the layout of a far pointer in memory
 };
 
