@@ -225,6 +225,9 @@ XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
 # runs: the recorder holds at most 512 KB of screens).
 XK_MENU_KEYS="$XK_SRC/tests/dos/abmenu.key"
 XK_MENU_DIAG_KEYS="$XK_SRC/tests/dos/abmenu2.key"
+# ABMENU walked as an adversary: 28 and 50 rows, where DOSBox has a single
+# video page, the view and the number boxes there, blink mode switched.
+XK_MENU_ROWS_KEYS="$XK_SRC/tests/dos/abmenu5.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -779,6 +782,7 @@ main() {
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
+  record_sim abmenu "$XK_MENU_ROWS_KEYS"
   record_sim abmenu "$XK_MENU_ZEIT_KEYS" --waits=min:100
   record_sim abmenu "$XK_MENU_LOGO_KEYS" --waits=min:100 --typed=9F00 /logo
   zeit_dosbox false &
@@ -789,6 +793,7 @@ main() {
     test_abdemo $ems
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
+    test_abdemo $ems abmenu "$XK_MENU_ROWS_KEYS" /K:448
     report_dosinfo $ems
   done
   test_stack
