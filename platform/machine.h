@@ -58,6 +58,9 @@ struct CpuRegs {
 // pushed, far call to `handler` (a vector captured from the table).
 void call_vector(FarProc handler, CpuRegs& r);
 
+// INT n: call_vector with the handler the vector table holds now.
+void soft_int(uint8_t n, CpuRegs& r);
+
 // Far call to a driver entry point (the XMS driver).
 void far_call(FarProc entry, CpuRegs& r);
 

@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
-
 // DOSBox 0.74 runs on from its AH=86h wait into AH=87h, the extended
 // memory move of CX words described by the table at ES:SI. An all-zero
 // table makes that a copy from linear 0 onto itself; other BIOSes ignore

@@ -17,8 +17,6 @@ CpuRegs regs_ax(uint16_t ax) {
   return r;
 }
 
-void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
-
 void int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   CpuRegs r = regs_ax(ax);
   r.set_bx(bx);
@@ -49,6 +47,7 @@ DosResult dos_call(CpuRegs& r) {
 
 }  // namespace
 
+void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
 FarProc interrupt_vector(uint8_t n) { return FarPtr::at(0, static_cast<uint16_t>(n * 4)).get32(); }
 uint16_t bios_crtc_base() { return FarPtr::at(bda::kSegment, bda::kCrtcAddress).get16(); }
 

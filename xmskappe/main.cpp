@@ -21,7 +21,8 @@ struct __attribute__((packed)) OPTIONEN {
 static_assert(sizeof(OPTIONEN) == 1, "sOption is one byte");
 OPTIONEN sOption;
 
-const char hilfetext[] =
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char hilfetext[] =
     "                             HILFE fuer XMSKAPPE  V1.01                         \n"
     " \n"
     "Aufruf ohne Parameter (Standard in autoexec.bat)\n"
@@ -44,28 +45,37 @@ const char hilfetext[] =
     " \n"
     "Info:  1 GB = 1024  MB (fuert oft zu Fehlinterpretationen)\n";
 
-const char keintreibertext[] =
+alignas(1) const char keintreibertext[] =
     "XMSKAPPE  meldet:\n \nKein XMS - Treiber (HIMEM.SYS) vorhanden / geladen \n \n bel. Taste";
 
-void weiter(platform::FarPtr text) { anzt(text, O, O, O, O, O, O, O, O, O); }
-
-// A label at column 2 of `zeile`, then an MB figure right-aligned in 11
-// columns and " MB" in the label's colours.
-void mb_zeile(const char* text, int16_t zeile, int16_t hg, uint32_t kb) {
-  anzt(text, 2, zeile, O, O, hg, 15, O, O, O);
-  anzv(static_cast<int32_t>(kb >> 10), O, O, O, O, O, O, O, O, O, 11);
-  weiter(" MB");
-}
+// The warning's texts in the order drawn, white on their background; the
+// first two get an MB figure behind them.
+struct WarnText {
+  const char* text;
+  uint8_t spalte, zeile, hg;
+};
+alignas(WarnText) const WarnText kWarnung[] = {
+    {"Das soll uebrig bleiben: ", 2, 2, 2},
+    {"Du hast nur noch frei:   ", 2, 4, 4},
+    {"lach... RAM - Vergroesserung geht nicht", 2, 6, 9},
+    {"noch:", 42, 6, 0},
+    {" s", 50, 6, 0},
+};
 
 // Less than the target is free: say so and count 15 seconds down.
 void warnung() {
   cls(O, O, O);
-  mb_zeile("Das soll uebrig bleiben: ", 2, 2, sXms.lUebrig);
-  mb_zeile("Du hast nur noch frei:   ", 4, 4, sXms.lBlock3);
-  anzt("lach... RAM - Vergroesserung geht nicht", 2, 6, O, O, 9, 15, O, O, O);
-  cursaus(O);
-  anzt("noch:", 42, 6, O, O, 0, 15, O, O, O);
-  anzt(" s", 50, 6, O, O, 0, 15, O, O, O);
+  for (uint8_t i = 0; i < sizeof kWarnung / sizeof kWarnung[0]; ++i) {
+    const WarnText& t = kWarnung[i];
+    if (i == 3) cursaus(O);
+    anzt(t.text, t.spalte, t.zeile, O, O, t.hg, 15, O, O, O);
+    if (i < 2) {
+      // right-aligned in 11 columns, " MB" in the label's colours
+      const uint32_t kb = i ? sXms.lBlock3 : sXms.lUebrig;
+      anzv(static_cast<int32_t>(kb >> 10), O, O, O, O, O, O, O, O, O, 11);
+      anzt(" MB", O, O, O, O, O, O, O, O, O);
+    }
+  }
   for (int16_t n = 14; n >= 0; --n) {
     anzv(n, 48, 6, O, O, O, O, O, O, O, 2);
     platform::rt_delay(1000);

@@ -14,10 +14,6 @@ constexpr int16_t O = OHNE_ANGABE;
 
 void weiter(platform::FarPtr text) { anzt(text, O, O, O, O, O, O, O, O, O); }
 
-void zeile(const char* text, int16_t zeile, int16_t hg, int16_t vg) {
-  anzt(text, 2, zeile, O, O, hg, vg, O, O, O);
-}
-
 // BCD word as "03.00".
 void bcd(uint16_t wert) {
   byte_in_hex(bAscii, static_cast<uint8_t>(wert >> 8));
@@ -60,31 +56,48 @@ void mengen(uint32_t kb) {
   menge(kb >> 20, false);
 }
 
-const char kKopf2[] = "  XMS 2                           B         KB         MB         GB";
-const char kKopf3[] = "  XMS 3                           B         KB         MB         GB";
-const char kBlock[] = "Groesster freier Block: ";
-const char kGesamt[] = "Gesamter Speicher:      ";
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kKopf2[] =
+    "  XMS 2                           B         KB         MB         GB";
+alignas(1) const char kKopf3[] =
+    "  XMS 3                           B         KB         MB         GB";
+alignas(1) const char kBlock[] = "Groesster freier Block: ";
+alignas(1) const char kGesamt[] = "Gesamter Speicher:      ";
+
+// The screen's rows in order: text at column 2 in its colours, then the
+// figure behind it.
+enum : uint8_t { NICHTS, BCD, MENGEN };
+struct InfoZeile {
+  const char* text;
+  uint8_t zeile, hg, vg, wert;
+};
+alignas(InfoZeile) const InfoZeile kZeilen[] = {
+    {" allgemeine Info zum Erweiterungspeicher > 1MB   XMS-Funktion (K.P. V1.00)", 2, 14, 0,
+     NICHTS},
+    {"XMS Version:       ", 4, 15, 0, BCD},
+    {"XMS Revisions Nr.: ", 5, 7, 0, BCD},
+    {kKopf2, 9, 8, 11, NICHTS},
+    {kBlock, 10, 2, 15, MENGEN},
+    {kGesamt, 11, 15, 0, MENGEN},
+    {kKopf3, 13, 8, 11, NICHTS},
+    {kBlock, 14, 10, 0, MENGEN},
+    {kGesamt, 15, 15, 0, MENGEN},
+    {"  wird nicht unterstuetzt -> keine Speicheranpassung ", 14, 4, 15, NICHTS},
+};
+constexpr uint8_t kErsteXms3 = 7, kOhneXms3 = 9;
 
 }  // namespace
 
 void xms_info() {
-  zeile(" allgemeine Info zum Erweiterungspeicher > 1MB   XMS-Funktion (K.P. V1.00)", 2, 14, 0);
-  zeile("XMS Version:       ", 4, 15, 0);
-  bcd(sXms.wVersion);
-  zeile("XMS Revisions Nr.: ", 5, 7, 0);
-  bcd(sXms.wRevision);
-  zeile(kKopf2, 9, 8, 11);
-  zeile(kBlock, 10, 2, 15);
-  mengen(sXms.wBlock2);
-  zeile(kGesamt, 11, 15, 0);
-  mengen(sXms.wGesamt2);
-  zeile(kKopf3, 13, 8, 11);
-  if (sXms.bFehler3 == 0x80) {
-    zeile("  wird nicht unterstuetzt -> keine Speicheranpassung ", 14, 4, 15);
-    return;
+  const uint32_t werte[kOhneXms3 + 1] = {0, sXms.wVersion, sXms.wRevision, 0, sXms.wBlock2,
+                                         sXms.wGesamt2, 0, sXms.lBlock3, sXms.lGesamt3, 0};
+  // A driver without the XMS 3 query: its note instead of the XMS 3 rows.
+  const uint8_t ohne3 = sXms.bFehler3 == 0x80;
+  for (uint8_t i = 0; i < kOhneXms3 + ohne3; ++i) {
+    if (ohne3 && i == kErsteXms3) i = kOhneXms3;
+    const InfoZeile& z = kZeilen[i];
+    anzt(z.text, 2, z.zeile, O, O, z.hg, z.vg, O, O, O);
+    if (z.wert == BCD) bcd(static_cast<uint16_t>(werte[i]));
+    if (z.wert == MENGEN) mengen(werte[i]);
   }
-  zeile(kBlock, 14, 10, 0);
-  mengen(sXms.lBlock3);
-  zeile(kGesamt, 15, 15, 0);
-  mengen(sXms.lGesamt3);
 }

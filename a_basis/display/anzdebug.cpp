@@ -3,6 +3,7 @@
 // the layout are shown on the highest page, and the programmer may look at
 // either text whole or at the page of the failed output until Esc.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
@@ -13,7 +14,8 @@ namespace {
 
 constexpr int16_t O = OHNE_ANGABE;
 
-const char* const kHerkunft[5] = {
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(const char*) const char* const kHerkunft[5] = {
     "Debug-Aufruf aus : Text zu Lang / keine zentrierung ",
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- NEIN /  Spaltenzentr.- JA",
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- JA   /  Spaltenzentr.- JA",
@@ -21,9 +23,9 @@ const char* const kHerkunft[5] = {
     "falsche Herkunft des Debug-Aufrufes \xDC" "bergeben !!!",
 };
 
-const char kOriginal[] =
+alignas(1) const char kOriginal[] =
     "Original - Text  | \\n (Zeilenumbruch) werden als dieses: \"\xB2\" Zeichen dargestellt";
-const char kZentriert[] =
+alignas(1) const char kZentriert[] =
     "Text nach Zentriervorgang | Zentr = Ja  werden vorn und hinten Leerz. eingefuegt";
 
 enum : uint8_t { ZAHL, FARBE, JA };
@@ -32,7 +34,7 @@ struct Parameter {
   uint8_t vg;
   uint8_t art;
 };
-const Parameter kParameter[14] = {
+alignas(1) const Parameter kParameter[14] = {
     {"Spalte               :", 10, ZAHL},  {"Zeile                :", 15, ZAHL},
     {"Anzahl Spalten       :", 10, ZAHL},  {"Anzahl Zeilen        :", 15, ZAHL},
     {"Farbe hg             :", 10, FARBE}, {"Farbe vg             :", 15, FARBE},
@@ -42,8 +44,9 @@ const Parameter kParameter[14] = {
     {"zentr linksbuendig   :", 10, JA},    {"Anzeige nach asp+azei:", 10, JA},
 };
 
-const char* const kWahl[5] = {" = orginal Text", " = zentrierter Text", " = org. Bildschirm ",
-                              " = org. BS + Cursor", " = Debug-Ende"};
+alignas(const char*) const char* const kWahl[5] = {
+    " = orginal Text", " = zentrierter Text", " = org. Bildschirm ", " = org. BS + Cursor",
+    " = Debug-Ende"};
 
 // At most `max` bytes of a text into the block, each line break as 0xB2;
 // nothing behind the text's terminator is read. Returns the length.
@@ -82,7 +85,7 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
                int16_t azei, int16_t hg, int16_t vg, int16_t seite, int16_t blinkkontr,
                int16_t flags, uint16_t zentr, uint8_t herkunft) {
   const char* woher = kHerkunft[herkunft >= 1 && herkunft <= 4 ? herkunft - 1 : 4];
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int16_t vorher = vga.bArbeitsSeite;
   blinkaus();
   zeigen(vga.bMaxSeite);
@@ -95,25 +98,26 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
              "bzw. mache alles Rueckgaengig");
   } else {
     bDebugAktiv = 1;
-    const int16_t werte[14] = {spalte, zeile, asp, azei, hg, vg, seite,
-                               blinkkontr == O, flags == ANZ_LINKS,
-                               static_cast<int16_t>(zentr & ZENTR_SP),
-                               static_cast<int16_t>(zentr & ZENTR_ZEI),
-                               static_cast<int16_t>(zentr & ZENTR_TEXTBREITE),
-                               static_cast<int16_t>(zentr & ZENTR_LINKS),
-                               static_cast<int16_t>(zentr & ZENTR_FENSTER)};
+    // The last five rows are the layout bits from ZENTR_SP (1) to
+    // ZENTR_FENSTER (16), in this order.
+    static_assert(ZENTR_SP == 1 && ZENTR_ZEI == 2 && ZENTR_TEXTBREITE == 4 && ZENTR_LINKS == 8 &&
+                      ZENTR_FENSTER == 16,
+                  "layout bits in row order");
+    const int16_t werte[9] = {spalte, zeile, asp, azei, hg, vg, seite, blinkkontr == O,
+                              flags == ANZ_LINKS};
     for (int32_t wahl = 10; wahl != NO_ERFOLG;) {
       wahl_zeigen(wahl, text, puffer, seite, H);
       cls(b, 15, H);
       for (uint8_t i = 0; i < 14; ++i) {
         const Parameter& p = kParameter[i];
+        const int16_t wert = i < 9 ? werte[i] : static_cast<int16_t>(zentr & (1u << (i - 9)));
         anzt_fenster(p.label, 1, static_cast<int16_t>(i + 1), O, O,
                      static_cast<uint8_t>(b << 4 | p.vg), O);
         if (p.art == ZAHL) {
-          anzv(werte[i], O, O, O, O, O, O, O, O, O, 0);
+          anzv(wert, O, O, O, O, O, O, O, O, O, 0);
         } else {
-          anzt(p.art == FARBE ? "   " : werte[i] ? "YES" : "NO", O, O, O, O,
-               p.art == FARBE ? werte[i] : O, O, O, O, O);
+          anzt(p.art == FARBE ? "   " : wert ? "YES" : "NO", O, O, O, O,
+               p.art == FARBE ? wert : O, O, O, O, O);
         }
       }
       const FarPtr block = holspei_BS("anztdebug");
@@ -137,7 +141,7 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
 }
 
 uint8_t anztdebugauswahl() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   int16_t cs, cz;
   lcurs(&cs, &cz, O);
   for (uint8_t i = 0; i < 5; ++i) {
@@ -155,7 +159,7 @@ uint8_t anztdebugauswahl() {
 }
 
 void anzdebugsicher(FarPtr text, FarPtr titel, int16_t hg, int16_t vg, int16_t seite) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int16_t vorher = vga.bArbeitsSeite;
   if (seite == O) seite = vga.bMaxSeite;
   kontseiteohnebli(&seite, "anzdebugsicher");

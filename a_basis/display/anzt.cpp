@@ -8,22 +8,25 @@ using platform::FarPtr;
 
 namespace {
 
-const char kSpalten[] = "Was soll diese Anzahl Spalten ?\n ";
-const char kZeilen[] = "Was soll diese Anzahl Zeilen ?\n ";
-const char kBreit[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung) ";
-const char kBreitText[] =
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kSpalten[] = "Was soll diese Anzahl Spalten ?\n ";
+alignas(1) const char kZeilen[] = "Was soll diese Anzahl Zeilen ?\n ";
+alignas(1) const char kBreit[] =
+    "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung) ";
+alignas(1) const char kBreitText[] =
     "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)\n \nDie Anzahl Spalten "
     "wurde aus der Textlaenge ermittelt\n - eventuell Zeilenumbruch einfuehren oder Anzahl "
     "Spalten angeben";
-const char kBreitNamen[] =
+alignas(1) const char kBreitNamen[] =
     "aktuelle Startspalte   |    Anzahl Spalten    |    max. Bildschirmspalten";
-const char kTief[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)";
-const char kTiefNamen[] = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
-const char kPasstA[] =
+alignas(1) const char kTief[] =
+    "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)";
+alignas(1) const char kTiefNamen[] = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
+alignas(1) const char kPasstA[] =
     "Ihr Text passt nicht auf den Bildschirm\n \n ohne Zeilen- und Spaltenzentrierung";
-const char kPasstB[] =
+alignas(1) const char kPasstB[] =
     "Ihr Text passt nicht auf den Bildschirm\n \n Zeilenzentr.- NEIN  /  Spaltenzentr.- JA ";
-const char kPasstC[] =
+alignas(1) const char kPasstC[] =
     "Ihr Text passt nicht in ihr Fenster\n\nZeilenzentr.- JA  /  Spaltenzentr.- JA ";
 
 // ANZ_FENSTER: the window is cleared before the text is written.
@@ -55,7 +58,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
   if (puffer.is_null()) return;
   const uint32_t groesse = anzspei_BS();
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, "anzt");
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
   // korrstart falls back to the cursor record, which may itself be off the

@@ -2,12 +2,14 @@
 // screen-linear (flow shape) or as lines of exactly asp characters (window
 // shape), broken at blanks and centred.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
 namespace {
 
-const char kNichtsAusgegeben[] =
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kNichtsAusgegeben[] =
     "Sie haben gerade nichts ausgegeben.\n\nDa weder Zeilen- noch Spaltenzentrierung und kein "
     "Text\n\nNehmen sie lieber \"scurs\" zum setzen des Cursors";
 
@@ -53,7 +55,8 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
     // The last blank from the line's second byte on.
     const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
     if (k != n - 1) {  // break at the blank, dropping the blanks before it
-      n = static_cast<uint16_t>(k + 1 - platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
+      n = static_cast<uint16_t>(k + 1 -
+                                platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
       gekuerzt = true;
     }
   }
@@ -77,7 +80,7 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
 // layout never writes more than (vga.bZeilen + 1) * vga.wSpalten + 1 bytes.
 uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, int16_t azei,
                       uint16_t zentr) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int16_t C = static_cast<int16_t>(vga.wSpalten);
   if (azei > vga.bZeilen) azei = vga.bZeilen;
   if (azei < 0) azei = 0;
@@ -172,7 +175,7 @@ uint16_t asplaenge(FarPtr text) {
 // Advances *zeile by anz when a block of hoehe rows from the new row still
 // ends on or above the last screen row.
 int32_t addbiszeimax(int16_t* zeile, uint8_t anz, uint8_t hoehe) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const int s = anz + *zeile + static_cast<uint8_t>(hoehe - 1);
   if (s > vga.bZeilen) return NO_ERFOLG;
   *zeile = static_cast<int16_t>(*zeile + anz);

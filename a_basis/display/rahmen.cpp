@@ -1,11 +1,13 @@
 // Frames: eight parts (edges and corners) of one of ten character sets,
 // each drawn with anzt, any of them left out by a bit mask.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Per type: horizontal, vertical, top-left, bottom-left, top-right, bottom-right.
-const char rahmenzei[] =
+alignas(1) const char rahmenzei[] =
     "\xC4\xB3\xDA\xC0\xBF\xD9"
     "\xCD\xBA\xC9\xC8\xBB\xBC"
     "\xB0\xB0\xB0\xB0\xB0\xB0"
@@ -24,7 +26,7 @@ constexpr int16_t kMaxTyp = static_cast<int16_t>((sizeof rahmenzei - 1) / 6 - 1)
 // Place of each part in the order of the bits of `ohne`: column offset in
 // bits 0-1 and row offset in bits 2-3 (0: none, 1: one cell in, 2: the far
 // edge of the frame).
-constexpr uint8_t kLage[8] = {
+alignas(1) constexpr uint8_t kLage[8] = {
     1 | 0 << 2,  // top edge
     1 | 2 << 2,  // bottom edge
     0 | 1 << 2,  // left edge
@@ -51,7 +53,7 @@ void bis_rand(int16_t start, int16_t* anz, int16_t rand, const char* meldung, co
 
 void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
             int16_t vg, int16_t seite, int16_t ohne) {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   const FarPtr blk = holspei_BS("rahmen");  // edge texts: at most C - 2 or R - 2 characters
   if (blk.is_null()) return;
   korrstart(&spalte, &zeile, &seite, "rahmen");

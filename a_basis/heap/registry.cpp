@@ -4,6 +4,7 @@
 // bypass the display layer (which takes its buffers from here): plain lines
 // on the run time's standard output, three keys each.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
@@ -19,22 +20,23 @@ constexpr uint16_t kMaxEintraege = 8191;  // the registry's byte size is 16 bits
 constexpr uint16_t kPName = 4;            // SPEI_EINTRAG::pName
 constexpr uint16_t kFlagVerweigert = 2;   // besy.wDebugFlags: block or resize refused
 constexpr uint16_t kFlagAusfall = 8;      // besy.wDebugFlags: monitor out of service
-const char kEigenerName[] = "speiueberwach";
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kEigenerName[] = "speiueberwach";
 
 // The reports, by number: flags (bit 0 red page, bit 1 marks a refusal),
 // the text after the address line and a second one, which may hold the
 // entry count as %d.
 enum { B_LEER, B_VERBOGEN, B_KEIN_BLOCK, B_KEINE_AENDERUNG, B_AUSFALL };
 constexpr uint8_t kRot = 1, kVerweigert = 2;
-const char kDeshalb[] =
+alignas(1) const char kDeshalb[] =
     "\nDeshalb koennen sie Speicher weder schliessen noch dessen Groesse aendern.";
-const char kKeinHeap[] = "\nEs ist kein neuer Speicher mehr aus dem HEAP zu Holen";
+alignas(1) const char kKeinHeap[] = "\nEs ist kein neuer Speicher mehr aus dem HEAP zu Holen";
 struct Bericht {
   uint8_t flags;
   const char* text;
   const char* text2;
 };
-const Bericht kBericht[] = {
+alignas(Bericht) const Bericht kBericht[] = {
     {0, "\nSie haben noch gar keinen Speicher geholt!!!", kDeshalb},
     {kRot, "\nSie haben ihren Zeiger verbogen !", kDeshalb},
     {kRot | kVerweigert, kKeinHeap, "\nEs sind zur Zeit: %d Bereiche"},
@@ -219,7 +221,7 @@ FarPtr holspei(uint32_t groesse, FarPtr name, uint8_t gross) {
 }
 
 uint32_t anzspei_BS() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   return static_cast<uint16_t>((vga.bZeilen + 3) * vga.wSpalten + 3);
 }
 

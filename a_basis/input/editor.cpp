@@ -2,6 +2,7 @@
 // character drawn at a time, overwrite and insert mode, movement by cursor
 // and control keys, deletion, a help screen; Enter confirms, Esc aborts.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 
 using platform::FarPtr;
 
@@ -16,7 +17,8 @@ struct TastenAktion {
   uint8_t aktion;
 };
 
-const TastenAktion kTasten[] = {
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(TastenAktion) const TastenAktion kTasten[] = {
     {taste::POS1, ANFANG},      {taste::CTRL_A, ANFANG}, {taste::ENDE, ENDE},
     {taste::CTRL_E, ENDE},      {taste::HOCH, HOCH},     {taste::CTRL_O, HOCH},
     {taste::RUNTER, RUNTER},    {taste::CTRL_U, RUNTER}, {taste::RECHTS, RECHTS},
@@ -27,7 +29,7 @@ const TastenAktion kTasten[] = {
 };
 constexpr uint8_t kKeineAktion = 0xFF;
 
-const char kHilfe[] =
+alignas(1) const char kHilfe[] =
     "=========================Hilfe zur Edit Funktion==========================\nalle "
     "Richtungsbewegungen im Eingabepuffer \n\nEinfg      = Wechseln der Eingabe / "
     "Ueberschreibmodus <-> Einfuegemodus\nEntf       = Zeichen auf Cursorposition "
@@ -128,7 +130,7 @@ void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t v
 int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisSp, int16_t hg,
                      int16_t vg, uint16_t vorgabe) {
   if (puffer.is_null()) return NO_ERFOLG;
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   Feld f;
   f.puffer = puffer;
   f.zeile0 = OHNE_ANGABE;
@@ -183,7 +185,8 @@ int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisS
         if (zeile_von(f, f.p) > f.zeile0) f.p = static_cast<uint16_t>(f.p - f.breite);
         break;
       case RUNTER:
-        if (f.p + static_cast<uint16_t>(f.breite) <= f.e) f.p = static_cast<uint16_t>(f.p + f.breite);
+        if (f.p + static_cast<uint16_t>(f.breite) <= f.e)
+          f.p = static_cast<uint16_t>(f.p + f.breite);
         break;
       case RECHTS:
         if (f.p < f.e) ++f.p;
@@ -216,7 +219,7 @@ int32_t AsciiEingabe(FarPtr puffer, uint16_t maxanz, int16_t vonSp, int16_t bisS
 }
 
 uint8_t edithilfe() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   bs(BSPUSH, OHNE_ANGABE);
   const int16_t oben = static_cast<int16_t>((vga.bZeilen - 11) / 2);
   const int16_t C = static_cast<int16_t>(vga.wSpalten);

@@ -3,6 +3,7 @@
 // a decimal or hexadecimal number; asked again until it is in range or the
 // user presses Esc. The screen is saved before and restored after.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
@@ -26,20 +27,23 @@ struct ZahlArt {
 // the hexadecimal one.
 const ZahlArt kDez = {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
                       "\"eing_dez\" meldet:\n\nDu darfst noch einmal", anzerrv1};
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Named arrays: string literals would share one section with the decimal
 // texts and stay in such a program.
-const char kHexFormat[] = "%lX", kHexVon[] = "Eingabe von 0x", kHexBis[] = " bis 0x";
-const char kHexMeldung[] =
+alignas(1) const char kHexFormat[] = "%lX";
+alignas(1) const char kHexVon[] = "Eingabe von 0x";
+alignas(1) const char kHexBis[] = " bis 0x";
+alignas(1) const char kHexMeldung[] =
     "\"eing_hex\" meldet:\n\nDu darfst noch einmal\n\nAchtung das hoechste Bit ist Minus";
-const char kHexMin[] =
+alignas(1) const char kHexMin[] =
     "Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein als "
     "NO_ERFOLG";
-const char kHexMinName[] = "NO_ERFOLG";
+alignas(1) const char kHexMinName[] = "NO_ERFOLG";
 const ZahlArt kHex = {kHexFormat, kHexVon, kHexBis, kHexFormat, 40, 1, kHexMeldung, anzerrvx1};
 
-const char kHinweis[] = "  ESC=Abbruch d.Eing.";
+alignas(1) const char kHinweis[] = "  ESC=Abbruch d.Eing.";
 constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
-const char kWertName[] = "dein Eingegebener Wert";
+alignas(1) const char kWertName[] = "dein Eingegebener Wert";
 
 bool ziffer(char c, uint8_t hex) {
   return static_cast<uint8_t>(c - '0') < 10 ||
@@ -125,7 +129,7 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
 // The frame of both: library initialised, the input flag set and the
 // screen saved for the whole question.
 void anfang() {
-  if (!vga.bInitDprint) init_dprint();
+  bs_init();
   besy.bEingAktiv |= EING_ZAHL_AKTIV;
   bs(BSPUSH, OHNE_ANGABE);
 }

@@ -52,7 +52,11 @@ void menuwag(const FarPtr* menu, int16_t spalte, int16_t zeile, int16_t asp, uin
   // frame line.
   const int32_t innen = asp - 2;
   const int32_t bedarf = static_cast<int32_t>(mass.summe) + mass.n - 1;
-  if (spalte + asp - 1 > C) {
+  if (asp < 3) {
+    // Corrected to the rest of the row, which still holds no frame around
+    // an item column (a bar from column C - 1 on): reported above, and a
+    // frame there would only bring boxes of its own.
+  } else if (spalte + asp - 1 > C) {
     anzerrvv(kSpalten, "Startspalte  | Anzahlspalten", 2, static_cast<int32_t>(spalte),
              static_cast<int32_t>(asp));
   } else if (zeile + hoehe - 1 > R) {

@@ -3,14 +3,16 @@
 // part letters gives what is drawn in which order, the digit gives whether
 // the screen is saved and a key awaited.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "a_basis/messages/meldebox_teile.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
 
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Background * 16 + foreground per family (page, error, note) and part
 // (text, second text, value, prompt).
-static const uint8_t kFarben[3][4] = {
+alignas(1) static const uint8_t kFarben[3][4] = {
     {0xC0, 0x4F, 0x90, 0xA0},
     {0x4B, 0xC0, 0x1A, 0x8A},
     {0xBC, 0x3B, 0x71, 0x8A},
@@ -49,7 +51,7 @@ void box_teil(uint8_t art, uint8_t teil, FarPtr text, uint8_t farben) {
 int16_t seitenbox_anfang(FarPtr name) {
   // Initialised first, so that the page remembered is the one shown even
   // for a program that never initialised the library.
-  if (vga.bInitDprint == 0) init_dprint();
+  bs_init();
   const int16_t seite = vga.bArbeitsSeite;
   blinkaus();
   setbsseite(vga.bMaxSeite, name, 1);
@@ -75,7 +77,7 @@ enum : uint8_t {
   ANZERRT, ANZERRTZ, ANZERRV, ANZERRT1, ANZERRTZ1, ANZERRV1, ANZERRVX1, ANZERRT2,
   ANZT1, ANZTZ1, ANZV1, ANZT2
 };
-static const BoxArt kBoxen[] = {
+alignas(1) static const BoxArt kBoxen[] = {
     {BOX_SEITE, 0, "TP", "anzerrt"},     {BOX_SEITE, 0, "TZP", "anzerrtz"},
     {BOX_SEITE, 0, "TKDP", "anzerrv"},   {BOX_FEHLER, 1, "TP", "anzerrt1"},
     {BOX_FEHLER, 1, "TPZ", "anzerrtz1"}, {BOX_FEHLER, 1, "TZD", "anzerrv1"},
@@ -91,7 +93,7 @@ static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32
   if (art == BOX_SEITE) {
     seite = seitenbox_anfang(b.name);
   } else {
-    if (vga.bInitDprint == 0) init_dprint();
+    bs_init();
     if (b.ziffer == 1) bs(BSPUSH, OHNE_ANGABE);
   }
   for (const char* folge = b.folge; *folge != 0; ++folge) {

@@ -4,6 +4,7 @@
 #include <stdarg.h>
 
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "a_basis/messages/meldebox_teile.h"
 #include "platform/runtime.h"
 
@@ -65,7 +66,7 @@ void anzerrvv(FarPtr text, FarPtr wertnamen, int anzahl, ...) {
 // key, restored screen.
 static uint16_t wertbox1(uint8_t art, FarPtr text, FarPtr wertnamen, const char* name,
                          uint8_t avar, va_list ap) {
-  if (vga.bInitDprint == 0) init_dprint();
+  bs_init();
   bs(BSPUSH, OHNE_ANGABE);
   box_teil(art, TEIL_TEXT, text);
   box_teil(art, TEIL_ZWEIT, wertnamen);

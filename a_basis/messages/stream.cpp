@@ -33,7 +33,7 @@ static void farben(ANZ_STREAM* st, uint8_t hg, uint8_t vg) {
 
 uint8_t anzstreamstart(uint8_t spalte, uint8_t zeile, uint8_t spvon, uint8_t zeivon, uint8_t spbis,
                        uint8_t zeibis, uint8_t hg, uint8_t vg, uint8_t seite) {
-  if (vga.bInitDprint == 0) init_dprint();
+  bs_init();
   if (spvon > spbis || spvon == 0 || spbis == 0 || zeivon == 0 || zeibis == 0 || spalte < spvon ||
       spalte > spbis || zeivon > zeibis || zeile < zeivon || zeile > zeibis ||
       spbis > vga.wSpalten || zeibis > vga.bZeilen) {

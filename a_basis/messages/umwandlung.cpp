@@ -27,9 +27,10 @@ uint8_t hexwert(uint8_t c) {
   return static_cast<uint8_t>(c - 0x57);
 }
 
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Place values 10^9 .. 10^0.
-const uint32_t kStellenwert[10] = {1000000000u, 100000000u, 10000000u, 1000000u, 100000u,
-                                   10000u,      1000u,      100u,      10u,      1u};
+alignas(uint32_t) const uint32_t kStellenwert[10] = {
+    1000000000u, 100000000u, 10000000u, 1000000u, 100000u, 10000u, 1000u, 100u, 10u, 1u};
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include "a_basis/a_basis.h"
 #include "a_basis/screen/bildschirm_intern.h"
 
-const char bTextBelTast[] = "beliebige Taste druecken";
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char bTextBelTast[] = "beliebige Taste druecken";
 
 namespace {
 
@@ -34,7 +35,7 @@ enum { W_MODUS, W_SEITE, W_NULL, W_MAX, W_HOEHE, W_SPALTEN, W_ZEILEN, W_FARBEN, 
 #define CURS POS(SP_CURS, ZE_CURS, 0)
 #define GR(a, z) static_cast<uint8_t>((a) << 3 | (z))
 
-const Teil kTeile[] = {
+alignas(1) const Teil kTeile[] = {
     {T_RAHMEN, POS(SP_1, ZE_Y1, 0), GR(A_W, Z_HB), 0xFF, 7},
     {T_TEXT, POS(SP_2, ZE_Y2, 1), GR(A_W2, Z_1), 0x9F, 0},
     {T_WERT, POS(SP_2, ZE_Y2, 2), GR(A_W2, Z_1), 0x9F, W_MODUS},
@@ -79,7 +80,7 @@ const Teil kTeile[] = {
 
 // The texts by number, each as its long form and its short form for
 // screens below 80 columns (empty: the same as the long one).
-const char kTexte[] =
+alignas(1) const char kTexte[] =
     "aktueller Videomodus\0\0"
     "\0\0"
     "Bilschirmseite\0\0"

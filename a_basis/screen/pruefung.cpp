@@ -27,7 +27,8 @@ void seite_melden(platform::FarPtr name, const char* besitzer, const char* schlu
   if (!block.is_null()) speifrei(block, besitzer);
 }
 
-const char kAusgeloest[] = "\n\nDurch diese Funktion wurde der Fehler ausgeloest !";
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const char kAusgeloest[] = "\n\nDurch diese Funktion wurde der Fehler ausgeloest !";
 
 void seite_pruefen(int16_t* seite, platform::FarPtr name, bool mitbli) {
   bs_init();

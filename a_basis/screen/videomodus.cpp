@@ -9,7 +9,8 @@ namespace {
 // Mode codes (columns * 100 + rows); the BIOS mode follows from the
 // columns, the ROM font from the rows.
 const uint16_t kModi[6] = {4025, 4028, 4050, 8025, 8028, 8050};
-const uint8_t kSchrift[3] = {0x14, 0x11, 0x12};  // 8x16, 8x14, 8x8
+// alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
+alignas(1) const uint8_t kSchrift[3] = {0x14, 0x11, 0x12};  // 8x16, 8x14, 8x8
 
 void seite_zeigen(int16_t seite, platform::FarPtr name, uint8_t neu, bool mitbli) {
   if (mitbli) kontseite(&seite, name); else kontseiteohnebli(&seite, name);

@@ -46,6 +46,8 @@ if(EXISTS ${XK_TOOL_MAIN})
   # the diagnostic view inside anzt inside a box, tests/dos/run_tests.sh),
   # and a /ra run stays within 64 KiB of conventional memory.
   target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__stack_size=0x2000)
+  # XMSKAPPE.EXE stays within 48 KiB: a larger file fails the link.
+  target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__max_file_size=0xC000)
 endif()
 
 # Test tools of the DOSBox harness (tests/dos/run_tests.sh).

@@ -165,6 +165,29 @@ uint16_t scan(FarPtr p, uint16_t c_art, uint16_t n) {
 
 }  // namespace
 
+uint16_t far_peek16(uint16_t seg, uint16_t off) {
+  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
+    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
+  }
+  uint16_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%w2), %0"
+                   : "=r"(v)
+                   : "r"(seg), "b"(off)
+                   : "memory");
+  return v;
+}
+void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
+  if (off == 0xFFFF) {
+    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
+    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
+    return;
+  }
+  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%w1)"
+                   :
+                   : "r"(seg), "b"(off), "r"(v)
+                   : "memory");
+}
+
 uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return scan(p, c, n); }
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | c, n); }

@@ -16,49 +16,34 @@ inline uint16_t dos_data_segment() {
   return ds;
 }
 
+// The offset goes in BX: a 16-bit address needs no zero extension and no
+// address-size prefix, and wraps inside the segment as the offset does.
 inline uint8_t far_peek8(uint16_t seg, uint16_t off) {
   uint8_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+  __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%w2), %0"
                    : "=q"(v)
-                   : "r"(seg), "r"(static_cast<uint32_t>(off))
+                   : "r"(seg), "b"(off)
                    : "memory");
   return v;
 }
 inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
-  __asm__ volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)"
+  __asm__ volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%w1)"
                    :
-                   : "r"(seg), "r"(static_cast<uint32_t>(off)), "q"(v)
+                   : "r"(seg), "b"(off), "q"(v)
                    : "memory");
 }
-inline uint16_t far_peek16(uint16_t seg, uint16_t off) {
-  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
-    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
-  }
-  uint16_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "r"(static_cast<uint32_t>(off))
-                   : "memory");
-  return v;
-}
-inline void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
-  if (off == 0xFFFF) {
-    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
-    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)"
-                   :
-                   : "r"(seg), "r"(static_cast<uint32_t>(off)), "r"(v)
-                   : "memory");
-}
+// Word accesses, out of line: a word at offset FFFFh is two byte accesses
+// (FFFFh, then 0000h of the same segment), as a word access there faults.
+uint16_t far_peek16(uint16_t seg, uint16_t off);
+void far_poke16(uint16_t seg, uint16_t off, uint16_t v);
 
 class FarPtr {
  public:
-  constexpr FarPtr() : off_(0), seg_(0) {}
+  constexpr FarPtr() : v_(0) {}
   FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
-      : off_(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(near_text))),
-        seg_(near_text == nullptr ? 0 : dos_data_segment()) {}
+      : v_(near_text == nullptr ? 0
+                                : (static_cast<uint32_t>(dos_data_segment()) << 16) +
+                                      offset_of(near_text)) {}
 
   static FarPtr at(uint16_t seg, uint16_t off) { return FarPtr(seg, off); }
   static FarPtr of(const void* near_obj) {
@@ -66,19 +51,25 @@ class FarPtr {
     return FarPtr(dos_data_segment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(near_obj)));
   }
 
-  uint16_t seg() const { return seg_; }
-  uint16_t off() const { return off_; }
-  bool is_null() const { return seg_ == 0 && off_ == 0; }
-  bool is_near() const { return seg_ == dos_data_segment(); }
+  uint16_t seg() const { return seg_(); }
+  uint16_t off() const { return off_(); }
+  bool is_null() const { return v_ == 0; }
+  bool is_near() const { return seg_() == dos_data_segment(); }
 
-  FarPtr operator+(uint16_t n) const { return FarPtr(seg_, static_cast<uint16_t>(off_ + n)); }
-  bool operator==(const FarPtr& o) const { return seg_ == o.seg_ && off_ == o.off_; }
+  // The offset wraps inside the segment; the segment word stays.
+  FarPtr operator+(uint16_t n) const {
+    FarPtr r;
+    r.v_ = v_;
+    __asm__("addw %w1, %w0" : "+r"(r.v_) : "ri"(n));
+    return r;
+  }
+  bool operator==(const FarPtr& o) const { return v_ == o.v_; }
   bool operator!=(const FarPtr& o) const { return !(*this == o); }
 
-  uint8_t get8(uint16_t i = 0) const { return far_peek8(seg_, static_cast<uint16_t>(off_ + i)); }
-  void put8(uint16_t i, uint8_t v) const { far_poke8(seg_, static_cast<uint16_t>(off_ + i), v); }
-  uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_, static_cast<uint16_t>(off_ + i)); }
-  void put16(uint16_t i, uint16_t v) const { far_poke16(seg_, static_cast<uint16_t>(off_ + i), v); }
+  uint8_t get8(uint16_t i = 0) const { return far_peek8(seg_(), at_(i)); }
+  void put8(uint16_t i, uint8_t v) const { far_poke8(seg_(), at_(i), v); }
+  uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_(), at_(i)); }
+  void put16(uint16_t i, uint16_t v) const { far_poke16(seg_(), at_(i), v); }
   uint32_t get32(uint16_t i = 0) const {
     return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);
   }
@@ -89,9 +80,18 @@ class FarPtr {
 
 
  private:
-  FarPtr(uint16_t s, uint16_t o) : off_(o), seg_(s) {}
-  uint16_t off_;  // offset first: the layout of a far pointer in memory
-  uint16_t seg_;
+  FarPtr(uint16_t s, uint16_t o) : v_(static_cast<uint32_t>(s) << 16 | o) {}
+  uint16_t off_() const { return static_cast<uint16_t>(v_); }
+  uint16_t seg_() const { return static_cast<uint16_t>(v_ >> 16); }
+  uint16_t at_(uint16_t i) const { return static_cast<uint16_t>(off_() + i); }
+  // A near address is a data-segment offset: knowing that it fits 16 bits
+  // spares the zero extension of every address taken.
+  static uint16_t offset_of(const void* p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (a > 0xFFFF) __builtin_unreachable();
+    return static_cast<uint16_t>(a);
+  }
+  uint32_t v_;  // offset in the low word: the layout of a far pointer in memory
 };
 
 // Copies (overlap allowed, like memmove) and fills work on linear

@@ -16,6 +16,8 @@ ENTRY(_start)
 
 __stack_size = DEFINED(__stack_size) ? __stack_size : 0x4000;
 __header_size = 0x20;
+/* A program whose file must stay small gives its limit (--defsym). */
+__max_file_size = DEFINED(__max_file_size) ? __max_file_size : 0x20000;
 
 SECTIONS
 {
@@ -79,3 +81,4 @@ SECTIONS
 
 ASSERT(SIZEOF(.text) <= 0x10000, "code segment exceeds 64 KiB")
 ASSERT(__stack_top <= 0xFFF0, "data + bss + stack exceed 64 KiB")
+ASSERT(__file_size <= __max_file_size, "the program file exceeds its size limit (__max_file_size)")

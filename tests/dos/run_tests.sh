@@ -225,6 +225,9 @@ XK_DEMO_KEYS="$XK_SRC/tests/dos/abdemo.key"
 # runs: the recorder holds at most 512 KB of screens).
 XK_MENU_KEYS="$XK_SRC/tests/dos/abmenu.key"
 XK_MENU_DIAG_KEYS="$XK_SRC/tests/dos/abmenu2.key"
+# ABMENU walked as an adversary: 28 and 50 rows, where DOSBox has a single
+# video page, the view and the number boxes there, blink mode switched.
+XK_MENU_ROWS_KEYS="$XK_SRC/tests/dos/abmenu5.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -500,7 +503,7 @@ logo_alt_end_screens() {
 
 # ---- the logo run to its end: the screen at the end of each pass -----------
 #
-# "ABMENU /logo" without a key (abmenu5.key). A pass ends between two
+# "ABMENU /logo" without a key (abmenu6.key). A pass ends between two
 # characters, where the logo waits only when it is slow; but every pass
 # ends at a key test: the step after its last cell (the centre row, drawn
 # moving right) goes back onto its own trail moving left, and the logo
@@ -511,7 +514,7 @@ logo_alt_end_screens() {
 # must be the whole screen in that pass's colours, no cell of the next
 # pass yet. REC /W:5000 adds the farewell pages (the only waits of five
 # seconds). Runs its 70 seconds in the background as the other logo runs.
-XK_MENU_LOGO_RUN_KEYS="$XK_SRC/tests/dos/abmenu5.key"
+XK_MENU_LOGO_RUN_KEYS="$XK_SRC/tests/dos/abmenu6.key"
 XK_LOGO_TESTS=1117
 XK_LOGO_ATTRS="0A F1 EC 3F E0 1A A6 0B D1"  # background x 16 + foreground, pass by pass
 
@@ -529,11 +532,11 @@ XK_MENU_LOGO_RUN_REC="/K:64 /W:5000 /P:$(logo_polls)"
 XK_MENU_LOGO_RUN_SIM="--waits=min:5000 --polls=$(logo_polls)"
 
 logo_run_dosbox() {
-  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_RUN_KEYS" dos_run "abmenu5_ems_$1" "$1" \
-    "REC $XK_MENU_LOGO_RUN_REC ABMENU5.KEY > REC.TXT" \
+  XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_RUN_KEYS" dos_run "abmenu6_ems_$1" "$1" \
+    "REC $XK_MENU_LOGO_RUN_REC ABMENU6.KEY > REC.TXT" \
     "ABMENU /logo" \
     "RECDUMP"
-  echo $? >"$XK_RUN_DIR/abmenu5_ems_$1.rc"
+  echo $? >"$XK_RUN_DIR/abmenu6_ems_$1.rc"
 }
 
 # The attributes of a dump's cells and how many have each, "4F:1920 0A:80"
@@ -563,10 +566,10 @@ check_pass_ends() {
 }
 
 logo_run_check() {
-  local ems=$1 what="abmenu5 (ABMENU /logo, no key) ems=$1"
-  bg_run_ok abmenu5 "$ems" "$what"
-  check_pass_ends "$XK_RUN_DIR/abmenu5_ems_$ems/c" "$what in DOSBox"
-  compare_screens "$XK_RUN_DIR/abmenu5_ems_$ems/c" "$XK_RUN_DIR/abmenu5_sim" \
+  local ems=$1 what="abmenu6 (ABMENU /logo, no key) ems=$1"
+  bg_run_ok abmenu6 "$ems" "$what"
+  check_pass_ends "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$what in DOSBox"
+  compare_screens "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$XK_RUN_DIR/abmenu6_sim" \
     "$what, DOSBox against the simulated PC"
 }
 
@@ -860,7 +863,7 @@ test_tool_block() {
     ok "xmskappe: the runner's block of the tool is XMSKAPPE.EXE's ($want bytes with its MCB)"
   else
     not_ok "xmskappe: the runner gives the tool a block of ${have:-?} bytes, XMSKAPPE.EXE takes $want" \
-      "(kToolParagraphs in platform/hosted/runner/options.cpp: 0x$(printf '%04X' $((want / 16 - 1))))"
+      "(kToolParagraphs in platform/hosted/runner/options.h: 0x$(printf '%04X' $((want / 16 - 1))))"
   fi
 }
 
@@ -879,6 +882,7 @@ main() {
   record_sim
   record_sim abmenu "$XK_MENU_KEYS"
   record_sim abmenu "$XK_MENU_DIAG_KEYS"
+  record_sim abmenu "$XK_MENU_ROWS_KEYS"
   # (the recorder options split at blanks)
   record_sim abmenu "$XK_MENU_ZEIT_KEYS" $XK_MENU_ZEIT_SIM
   record_sim abmenu "$XK_MENU_LOGO_KEYS" $XK_MENU_LOGO_SIM /logo
@@ -886,7 +890,7 @@ main() {
   zeit_dosbox true &
   # the logo run to its end
   record_sim abmenu "$XK_MENU_LOGO_RUN_KEYS" $XK_MENU_LOGO_RUN_SIM /logo
-  check_pass_ends "$XK_RUN_DIR/abmenu5_sim" "abmenu5 (ABMENU /logo, no key) on the simulated PC"
+  check_pass_ends "$XK_RUN_DIR/abmenu6_sim" "abmenu6 (ABMENU /logo, no key) on the simulated PC"
   logo_run_dosbox false &
   logo_run_dosbox true &
   for ems in false true; do
@@ -895,6 +899,7 @@ main() {
     test_abdemo $ems
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
+    test_abdemo $ems abmenu "$XK_MENU_ROWS_KEYS" /K:448
     report_dosinfo $ems
   done
   test_stack

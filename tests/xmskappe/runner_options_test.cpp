@@ -21,11 +21,9 @@ std::string join(const Args& a) {
   return s.empty() ? "(none)" : s;
 }
 
-// XMSKAPPE.EXE's block in paragraphs (the DOSBox harness checks it against the EXE).
-constexpr uint16_t kToolBlock = 0x0E51;
 // Free conventional memory of the default machine: 640 KB less the DOS
 // block from 0158h and the tool's block, each with its MCB.
-constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + kToolBlock + 1) - 1;
+constexpr uint32_t kDefaultDosFree = 0xA000 - (0x158 + 2 + runner::kToolParagraphs + 1) - 1;
 
 struct Good {
   Args args;
@@ -43,7 +41,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
-         EXPECT_EQ(p.dos.program_paragraphs, kToolBlock);
+         EXPECT_EQ(p.dos.program_paragraphs, runner::kToolParagraphs);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
          EXPECT_TRUE(p.clock.virtual_time);
          EXPECT_TRUE(o.tool_args.empty());

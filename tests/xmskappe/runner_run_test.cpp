@@ -356,6 +356,27 @@ TEST_F(Runner, BadOptionsWriteNothing) {
   EXPECT_EQ(help.err, "");
 }
 
+TEST_F(Runner, AMachineOptionBehindTheToolsArgumentIsNamed) {
+  // It goes to the tool, as DOS would pass it; the runner says so first.
+  const Outcome o = run({"/ra", "--keys=Enter"});
+  EXPECT_EQ(o.rc, runner::kExitRunEnded);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1),
+            "xmskappe: --keys=Enter stands behind the tool's argument /ra and goes to the tool "
+            "(machine options come first)\n");
+  const Outcome f = run({"--keys=Enter", "x", "/a", "--reboot"});
+  EXPECT_EQ(f.rc, 0) << f.err;
+  EXPECT_EQ(f.err.substr(0, f.err.find('\n') + 1),
+            "xmskappe: --reboot stands behind the tool's argument x and goes to the tool "
+            "(machine options come first)\n");
+  // After "--", or not a machine option: the tool's, without a word.
+  for (const Args& a : {Args{"--keys=Enter", "--", "/a", "--keys=Esc"}, Args{"--keys=Enter", "/a", "--max=512"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome q = run(a);
+    EXPECT_EQ(q.rc, 0) << q.err;
+    EXPECT_EQ(q.err, q.summary() + "\n");
+  }
+}
+
 TEST_F(Runner, PngAndRecordFiles) {
   const std::string png = dir_ + "/shots/png", rec = dir_ + "/rec";
   const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});

@@ -95,7 +95,6 @@ struct Menge {
 void PrintTo(const Menge& m, std::ostream* os) {
   *os << text_of(m.mb) << (m.max ? std::string(" ") + m.max : std::string());
 }
-void PrintTo(sim::XmsPlacement p, std::ostream* os) { *os << name_of(p); }
 
 class ZerstueckeltJedeFolge
     : public Zerstueckelt,

@@ -4,6 +4,9 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/hosted/runner/cp437.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
@@ -242,11 +245,6 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
   return below + 1 < sim::DosMemory::kTop ? sim::DosMemory::kTop - below - 1 : 0;
 }
 
-// XMSKAPPE.EXE's own block as its start-up keeps it: PSP, code, data,
-// bss and the 8 KiB stack (make size shows the parts). It follows the
-// EXE: the DOSBox harness fails while it differs and names the value.
-constexpr uint16_t kToolParagraphs = 0x0E51;
-
 // A preset measured with another program: the tool's own block instead,
 // the memory behind it smaller by as much, so that the conventional memory
 // in all stays as measured.
@@ -393,9 +391,11 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
   // Machine options up to "--" or the first argument that is not one.
   std::vector<Arg> opts;
   size_t i = 0;
+  bool separated = false;
   for (; i < args.size(); ++i) {
     if (args[i] == "--") {
       ++i;
+      separated = true;
       break;
     }
     if (!starts_with(args[i], "--")) break;
@@ -403,17 +403,24 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
   }
   o.tool_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
-  // Each option at most once; the preset first, whatever its place.
   static const char* const kValued[] = {"--machine", "--xms", "--xms-revision", "--xms-free",
                                         "--xms-placement",
                                         "--video", "--dos-free", "--keys", "--state", "--clock",
                                         "--screens", "--png", "--record"};
   static const char* const kFlags[] = {"--reboot", "--real-time", "--cells", "--help"};
+  auto in = [](const auto& names, const std::string& name) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+  };
+  // `xmskappe /ra --keys=Enter`: meant for the machine, yet the tool's.
+  for (size_t k = i; !separated && k < args.size() && o.misplaced.empty(); ++k) {
+    const std::string name = split(args[k]).name;
+    if (starts_with(args[k], "--") && (in(kValued, name) || in(kFlags, name))) o.misplaced = args[k];
+  }
+
+  // Each option at most once; the preset first, whatever its place.
   std::vector<std::string> seen;
   for (const Arg& a : opts) {
-    bool valued = false, flag = false;
-    for (const char* n : kValued) valued = valued || a.name == n;
-    for (const char* n : kFlags) flag = flag || a.name == n;
+    const bool valued = in(kValued, a.name), flag = in(kFlags, a.name);
     if (!valued && !flag) {
       return fail(error, "unknown machine option " + shown(a.name) +
                              " (xmskappe --help lists them; tool arguments that begin with -- "

@@ -44,6 +44,9 @@ struct Options {
   std::string record_dir;        // --record
   bool help = false;             // --help
   std::vector<std::string> tool_args;
+  // A machine option among the tool's arguments (no "--" before them): it
+  // goes to the tool, and the runner says so before the run.
+  std::string misplaced;
 
   // True when an option asks for a scripted run (keys or screens written):
   // such a run does not use the live terminal.
@@ -56,6 +59,13 @@ struct Options {
 // places blocks as HIMEM.SYS does and 2 GB of free extended memory; the
 // rest of 640 KB conventional memory is free behind the tool's own block.
 sim::Profile default_machine();
+
+// XMSKAPPE.EXE's own block in paragraphs as its start-up keeps it: PSP,
+// code, data, bss and the 8 KiB stack (make size shows the parts). Every
+// machine gives the tool this block. It follows the EXE, which changes
+// with the library: the DOSBox harness fails while they differ and names
+// the value.
+constexpr uint16_t kToolParagraphs = 0x0DCE;
 
 // Parses the arguments after the program name. False with a message in
 // *error (one line, naming the option) for a bad machine option.

@@ -335,6 +335,10 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     say(error);
     return kExitBadOption;
   }
+  if (!o.misplaced.empty()) {
+    say(o.misplaced + " stands behind the tool's argument " + o.tool_args[0] +
+        " and goes to the tool (machine options come first)");
+  }
   const char* const kNotWritten = "standard output could not be written";
   if (o.help) {
     out << help_text();

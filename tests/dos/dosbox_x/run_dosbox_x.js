@@ -34,9 +34,11 @@ function usage(why) {
 
 function parse(argv) {
   const o = { memsize: 1024, ems: "false", cycles: 20000, timeout: 60 };
+  const known = ["emulators", "drive", "memsize", "ems", "cycles", "timeout", "log", "console"];
   for (const a of argv) {
     const m = /^--([a-z]+)=(.*)$/.exec(a);
-    if (!m) usage("unexpected argument " + a);
+    // A misspelt option would leave its default in force unseen.
+    if (!m || !known.includes(m[1])) usage("unexpected argument " + a);
     o[m[1]] = m[2];
   }
   if (!o.emulators || !o.drive) usage("--emulators=DIR and --drive=DIR are needed");

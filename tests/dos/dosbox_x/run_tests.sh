@@ -216,7 +216,7 @@ xkx_demo_check() {
 # recorder options): abmenu3, the clock box (its digits masked, and checked
 # against DOSBox-X's clock as INT 1Ah reports it, RTCZEIT.EXE just before
 # ABMENU starts), the progress bar, the fast clock and the logo from the
-# menu; abmenu4, "ABMENU /logo" ended by Alt+End; abmenu5, "ABMENU /logo"
+# menu; abmenu4, "ABMENU /logo" ended by Alt+End; abmenu6, "ABMENU /logo"
 # run to its end, its screens at each pass's end. Against build/abmenu
 # --machine=dosbox-x. The logo waits its 70 seconds in the emulator's time,
 # so these sessions start first and get a longer bound.
@@ -224,7 +224,7 @@ xkx_demo_check() {
 xkx_zeit_walks() {
   printf '%s\n' "abmenu3|-|$XK_MENU_ZEIT_REC|$XK_MENU_ZEIT_SIM|" \
     "abmenu4|9F00|$XK_MENU_LOGO_REC|$XK_MENU_LOGO_SIM|/logo" \
-    "abmenu5|-|$XK_MENU_LOGO_RUN_REC|$XK_MENU_LOGO_RUN_SIM|/logo"
+    "abmenu6|-|$XK_MENU_LOGO_RUN_REC|$XK_MENU_LOGO_RUN_SIM|/logo"
 }
 XKX_ZEIT_TIMEOUT=${XK_DOSBOX_X_ZEIT_TIMEOUT:-300}
 
@@ -269,7 +269,7 @@ xkx_zeit_check() {
         "$(tr -d '\r' <"$con" | sed -n '/^XK-RTC$/,$p' | grep -m1 '^RTC ')" \
         "$XK_RUN_DIR/x_abmenu3_masked_$ems" ;;
     abmenu4) logo_alt_end_screens "$d" "$sim" "$what" ;;
-    abmenu5)
+    abmenu6)
       check_pass_ends "$d" "$what"
       compare_screens "$d" "$sim" "$what, DOSBox-X against the simulated PC" ;;
   esac
@@ -416,6 +416,16 @@ xkx_check() {
   compare_screens "$pick" "$simall" "$label, DOSBox-X against the simulated PC (--machine=dosbox-x)"
 }
 
+# The driver refuses what it does not know: a misspelt option would leave
+# the emulator on its default (memsize 1024 for --memsiz=512, say).
+xkx_driver_options() {
+  local err
+  err=$(node "$XKX_HERE/run_dosbox_x.js" --emulators="$XKX_EMULATORS" --drive=/nonexistent --memsiz=512 2>&1)
+  [ $? -eq 2 ] && [[ "$err" == *"unexpected argument --memsiz=512"* ]] &&
+    ok "run_dosbox_x.js refuses an option it does not know" ||
+    not_ok "run_dosbox_x.js took --memsiz=512: $err"
+}
+
 # The machine's figures in DOSBox-X (report only).
 xkx_report() {
   local s
@@ -456,6 +466,15 @@ xkx_main() {
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dosbox-x.XXXXXX)
   local jobs=${XK_DOS_JOBS:-$(nproc 2>/dev/null || echo 2)}
   [ "$jobs" -gt 8 ] && [ -z "${XK_DOS_JOBS:-}" ] && jobs=8
+  # A session at memsize 1024 holds about 1.3 GB: no more sessions at once
+  # than the free memory holds, so that none is killed for memory.
+  local mem_kb fit
+  mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null)
+  if [ -n "$mem_kb" ]; then
+    fit=$((mem_kb / 1572864))
+    [ $fit -lt 1 ] && fit=1
+    [ "$jobs" -gt $fit ] && jobs=$fit
+  fi
   local t0 s ems
   t0=$(date +%s)
 
@@ -492,6 +511,7 @@ xkx_main() {
   wait
 
   xkx_report
+  xkx_driver_options
   for ems in false true; do xkx_hello_selftest_check $ems; done
   for prog in "${XKX_DEMOS[@]}"; do
     for ems in false true; do xkx_demo_check "$prog" $ems; done
