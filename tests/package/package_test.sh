@@ -74,6 +74,10 @@ lic=$(field Copying-policy | grep -o 'DOC\\[A-Z0-9\\]*\.TXT' | tr '\\' '/')
 # Every field line is "Name: value" or a continuation indented by blanks.
 odd=$(sed '1d;$d' <<<"$lsm" | grep -Ev '^[A-Z][A-Za-z-]*:[[:space:]]|^[[:space:]]+[^[:space:]]')
 [ -z "$odd" ] && ok "package: LSM lines are fields or their continuations" || not_ok "package: LSM lines: $odd"
+# FreeDOS's package tools read a field from its own line only: no continuations.
+cont=$(grep -E '^[[:space:]]' <<<"$lsm" || true)
+[ -z "$cont" ] && ok "package: every LSM field on one line" || not_ok "package: LSM continuation lines: $cont"
+check_field Summary 'Windows 9x'
 
 # ---- help page, tool and sources ------------------------------------------------------
 help=$(tr -d '\r' <"$tree/DOC/XMSKAPPE/XMSKAPPE.TXT")

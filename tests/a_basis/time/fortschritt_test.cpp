@@ -180,7 +180,9 @@ TEST_F(Fortschritt, RefusedCalls) {
     SCOPED_TRACE("max " + std::to_string(double(f.max)) + ", akt " +
                  std::to_string(double(f.akt)) + (f.erst_laufend ? ", run under way" : ""));
     bereit(8025, {sim::key::enter});
-    if (f.erst_laufend) ASSERT_EQ(anzfortschritt(kTitel, 100, 50), 1);
+    if (f.erst_laufend) {
+      ASSERT_EQ(anzfortschritt(kTitel, 100, 50), 1);
+    }
     EXPECT_EQ(anzfortschritt(kTitel, f.max, f.akt), 0);
     ASSERT_EQ(bilder_.size(), 1u) << "one box, one key";
     const Bild& box = bilder_[0];
