@@ -12,6 +12,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -47,6 +49,7 @@ class Proc {
     bool pty = false;               // standard input, output and error on a terminal
     int rows = 25, cols = 80;       // of the terminal
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
+    long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
   };
 
   Proc(const Args& args, const Setup& setup) {
@@ -72,6 +75,13 @@ class Proc {
         const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
         dup2(o, 1);
         dup2(err[1], 2);
+      }
+      if (setup.file_size_limit >= 0) {
+        // Writes past the limit fail with EFBIG, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{static_cast<rlim_t>(setup.file_size_limit),
+                       static_cast<rlim_t>(setup.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &r);
       }
       for (const std::string& e : setup.env) {
         const size_t eq = e.find('=');
@@ -288,6 +298,38 @@ TEST_F(RunnerProcess, ARunWaitsForTheOtherRunOnItsStateFile) {
     EXPECT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "a lock file that was there stays";
     EXPECT_NE(lstat((link + ".lock").c_str(), &st), 0) << "no lock beside the link";
+  }
+}
+
+// A state file that cannot be written (a full disk): the old file stays as
+// it was, no temporary or lock file is left, the run says so and ends with
+// exit code 4 and its summary line.
+TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
+  const std::string file = dir_ + "/pc.xms";
+  Proc first({"--state=" + file, "--xms-free=1G"}, Proc::Setup{});
+  ASSERT_EQ(first.finish(), 0) << first.err;
+  std::ifstream in(file);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(before.empty());
+  for (const Args& a : {Args{"--state=" + file, "--reboot", "--xms-free=3G"},  // fresh PC
+                        Args{"--state=" + file, "--reboot", "--xms-free=3G", "/ra"}}) {
+    SCOPED_TRACE(a.back());
+    Proc::Setup full;
+    full.file_size_limit = 16;
+    Proc p(a, full);
+    EXPECT_EQ(p.finish(), 4) << p.err;
+    EXPECT_NE(p.err.find("write failed"), std::string::npos) << p.err;
+    EXPECT_EQ(last_line(p.err).compare(0, 20, "xmskappe: exit code "), 0) << p.err;
+    std::ifstream now(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()),
+              before);
+    const std::string cmd = "ls -A '" + dir_ + "'";
+    FILE* ls = popen(cmd.c_str(), "r");
+    ASSERT_NE(ls, nullptr);
+    char names[256] = {};
+    const size_t n = fread(names, 1, sizeof names - 1, ls);
+    pclose(ls);
+    EXPECT_EQ(std::string(names, n), "pc.xms\n") << "left in the folder";
   }
 }
 

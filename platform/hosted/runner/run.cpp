@@ -220,6 +220,19 @@ bool state_ready(const Options& o, const RunMode& mode, StateLock* lock, std::st
       return refuse(why + "; --reboot replaces only an XMS state file, nothing was changed",
                     "not a state file");
     }
+    // The fresh PC is written now, under the lock: a file that cannot be
+    // written (a full disk) ends the run here with its report, instead of
+    // stopping the machine as it starts.
+    sim::Memory mem;
+    sim::XmsProfile fresh = o.profile.xms;
+    fresh.state_fresh = true;
+    sim::XmsDriver probe(mem, fresh);
+    if (!probe.state_error().empty()) {
+      *messages += what + probe.state_error() + "\n";
+      report->exit_code = kExitWriteFailed;
+      report->ended = "state file not written";
+      return false;
+    }
     return true;
   }
   // A saved state that cannot be loaded: say so before anything runs or is
