@@ -27,7 +27,7 @@ endif()
 set(CURSES_NEED_NCURSES TRUE)
 set(CURSES_NEED_WIDE TRUE)
 find_package(Curses REQUIRED)
-file(GLOB XK_TERMINAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/runner/terminal*.cpp)
+file(GLOB XK_TERMINAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/terminal*.cpp)
 add_library(xk_terminal STATIC ${XK_TERMINAL_SOURCES})
 target_include_directories(xk_terminal PRIVATE ${CURSES_INCLUDE_DIRS})
 target_link_libraries(xk_terminal PUBLIC xk_platform ${CURSES_LIBRARIES})
@@ -40,12 +40,12 @@ endif()
 # build/xmskappe is the runner: the tool's main, compiled as xmskappe_main,
 # runs on the simulated PC that the runner's machine options describe. Its
 # PNGs are drawn with a Debian console font turned into a table at build
-# time (platform/hosted/runner/fontgen).
+# time (host/fontgen).
 if(EXISTS ${XK_TOOL_MAIN})
   find_package(ZLIB REQUIRED)
   set(XK_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
       "8x16 console font (PSF) of the runner's PNGs")
-  add_executable(psf_font ${CMAKE_SOURCE_DIR}/platform/hosted/runner/fontgen/psf_font.cpp)
+  add_executable(psf_font ${CMAKE_SOURCE_DIR}/host/fontgen/psf_font.cpp)
   target_include_directories(psf_font PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(psf_font PRIVATE ZLIB::ZLIB)
   set(XK_FONT_CPP ${CMAKE_BINARY_DIR}/generated/runner_font.cpp)
@@ -61,12 +61,12 @@ if(EXISTS ${XK_TOOL_MAIN})
     COMMAND psf_font ${XK_FONT_IN} ${XK_FONT_CPP}
     DEPENDS psf_font ${XK_FONT_DEP} VERBATIM)
 
-  file(GLOB XK_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/runner/*.cpp)
-  list(FILTER XK_RUNNER_SOURCES EXCLUDE REGEX ".*/runner/(runner|terminal[^/]*)\\.cpp$")
+  file(GLOB XK_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
+  list(FILTER XK_RUNNER_SOURCES EXCLUDE REGEX ".*/host/(runner|terminal[^/]*)\\.cpp$")
   set_source_files_properties(${XK_TOOL_MAIN} PROPERTIES COMPILE_DEFINITIONS main=xmskappe_main)
   add_library(xk_runner STATIC ${XK_TOOL_MAIN} ${XK_RUNNER_SOURCES} ${XK_FONT_CPP})
   target_link_libraries(xk_runner PUBLIC xk_core xk_terminal ZLIB::ZLIB)
-  add_executable(xmskappe ${CMAKE_SOURCE_DIR}/platform/hosted/runner/runner.cpp)
+  add_executable(xmskappe ${CMAKE_SOURCE_DIR}/host/runner.cpp)
   target_link_libraries(xmskappe PRIVATE xk_runner)
 endif()
 

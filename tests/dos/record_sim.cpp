@@ -21,7 +21,7 @@
 // the keyboard buffer before the program starts, as KEYS.EXE types them.
 //
 // Writes SCRnnn.DMP and RECINFO.TXT into DIR through the runner's screen
-// capture and recorder files (platform/hosted/runner/screens.h).
+// capture and recorder files (host/screens.h).
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,8 +35,8 @@
 #include "platform/bda.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
-#include "platform/hosted/runner/png.h"
-#include "platform/hosted/runner/screens.h"
+#include "host/png.h"
+#include "host/screens.h"
 #include "platform/sim/pc.h"
 #include "tests/dos/screen_record.h"
 

@@ -863,7 +863,7 @@ test_tool_block() {
     ok "xmskappe: the runner's block of the tool is XMSKAPPE.EXE's ($want bytes with its MCB)"
   else
     not_ok "xmskappe: the runner gives the tool a block of ${have:-?} bytes, XMSKAPPE.EXE takes $want" \
-      "(kToolParagraphs in platform/hosted/runner/options.h: 0x$(printf '%04X' $((want / 16 - 1))))"
+      "(kToolParagraphs in host/options.h: 0x$(printf '%04X' $((want / 16 - 1))))"
   fi
 }
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/options.h"
+#include "host/options.h"
 #include "platform/sim/pc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The live terminal on a pseudo terminal: a child process runs a program
 // with run_live while the test types keys as a terminal (xterm) sends them
 // and reads what the program drew.
-#include "platform/hosted/runner/terminal.h"
+#include "host/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/terminal_map.h"
+#include "host/terminal_map.h"
 
 #include <gtest/gtest.h>
 

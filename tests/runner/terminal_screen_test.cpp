@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/terminal_screen.h"
+#include "host/terminal_screen.h"
 
 #include <gtest/gtest.h>
 

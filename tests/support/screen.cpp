@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/hosted/runner/cp437.h"
+#include "host/cp437.h"
 
 namespace screen {
 

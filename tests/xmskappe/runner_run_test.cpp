@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/run.h"
+#include "host/run.h"
 #include "tests/support/abasis.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/png.h"
-#include "platform/hosted/runner/run.h"
-#include "platform/hosted/runner/screens.h"
+#include "host/png.h"
+#include "host/run.h"
+#include "host/screens.h"
 #include "platform/sim/pc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/png.h"
+#include "host/png.h"
 
 #include <errno.h>
 #include <stdio.h>

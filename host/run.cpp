@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/run.h"
+#include "host/run.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "platform/hosted/runner/png.h"
-#include "platform/hosted/runner/state_lock.h"
-#include "platform/hosted/runner/terminal.h"
+#include "host/png.h"
+#include "host/state_lock.h"
+#include "host/terminal.h"
 #include "platform/sim/pc.h"
 
 namespace runner {

@@ -1,6 +1,6 @@
 // Whether the terminal can show the screen; apart, because <term.h> defines its
 // capabilities as macros (columns, lines, ...).
-#include "platform/hosted/runner/terminal_screen.h"
+#include "host/terminal_screen.h"
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>

@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/screens.h"
+#include "host/screens.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/bda.h"
-#include "platform/hosted/runner/cp437.h"
+#include "host/cp437.h"
 // The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
 // the simulated PC's recorders alike.
 #include "tests/dos/screen_record.h"

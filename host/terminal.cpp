@@ -3,7 +3,7 @@
 // the machine is entered (services, polls, waits) and at most ~30 times a
 // second, and at every wait for a key. Keys typed meanwhile go into the
 // keyboard BIOS's ring as the keyboard interrupt would put them there.
-#include "platform/hosted/runner/terminal.h"
+#include "host/terminal.h"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/terminal_map.h"
-#include "platform/hosted/runner/terminal_screen.h"
+#include "host/terminal_map.h"
+#include "host/terminal_screen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

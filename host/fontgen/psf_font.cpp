@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/terminal_screen.h"
+#include "host/terminal_screen.h"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/hosted/runner/terminal_map.h"
+#include "host/terminal_map.h"
 
 namespace runner {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/options.h"
-#include "platform/hosted/runner/screens.h"
+#include "host/options.h"
+#include "host/screens.h"
 
 // The tool's own main (xmskappe/main.cpp, compiled under this name).
 int xmskappe_main(int argc, char** argv);

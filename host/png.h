@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/screens.h"
+#include "host/screens.h"
 
 namespace runner {
 

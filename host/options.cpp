@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/options.h"
+#include "host/options.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/hosted/runner/cp437.h"
+#include "host/cp437.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
 

@@ -1,4 +1,4 @@
-#include "platform/hosted/runner/state_lock.h"
+#include "host/state_lock.h"
 
 #include <errno.h>
 #include <fcntl.h>

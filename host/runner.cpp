@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/runner/run.h"
+#include "host/run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,10 +1,10 @@
-#include "platform/hosted/runner/terminal_map.h"
+#include "host/terminal_map.h"
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 #include <string.h>
 
-#include "platform/hosted/runner/cp437.h"
+#include "host/cp437.h"
 #include "platform/sim/keyboard.h"
 
 namespace runner {
