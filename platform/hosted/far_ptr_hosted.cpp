@@ -1,6 +1,9 @@
 // Block moves, fills and byte scans of the hosted far pointer, on host
 // addresses.
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unordered_map>
 #include <vector>
@@ -29,7 +32,17 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint8_t* d = host_addr(dst);
   const uint8_t* s = host_addr(src);
-  for (uint32_t i = 0; i < n; ++i) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters interleaved with the attribute into sixteen cells.
+  const __m128i a = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi8(c, a));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 16), _mm_unpackhi_epi8(c, a));
+  }
+#endif
+  for (; i < n; ++i) {
     d[2 * i] = s[i];
     d[2 * i + 1] = attr;
   }
@@ -92,6 +105,9 @@ uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
 
 uint16_t far_strlen(FarPtr text) { return vorwaerts(text, 0, 0xFFFF, false); }
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, false); }
+uint16_t far_line_end(FarPtr p, uint16_t n) {
+  return vorwaerts(p, '\n', vorwaerts(p, 0, n, false), false);
+}
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, true); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
   const uint16_t k = rueckwaerts(p, c, n, false);
