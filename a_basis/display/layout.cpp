@@ -105,17 +105,25 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
 
   // Fast path: the text and its terminator lie in front of the end of its
   // segment and within what the layout can take of it. Its end is then
-  // known: a line is one scan for "\n" up to it. The general path scans
-  // every line for both and splits a stretch that crosses the segment end.
+  // known, and so, after one scan up to it, is its next "\n": a line needs
+  // no scan of its own until the text passes that one. The general path
+  // scans every line for both and splits a stretch that crosses the
+  // segment end.
   const uint16_t reichweite = layout_reichweite(text.off(), azei, C);
   const uint16_t ende = platform::far_find(text, 0, reichweite);
   const bool schnell = ende != reichweite;
+  uint16_t umbruch = 0;  // fast path: index of the next "\n" from i on, or ende
+  bool umbruch_gilt = false;
 
   // Bytes of the line at text + i before its "\n" or the text's end, at most n.
-  auto zeilenende = [&](uint16_t i, uint16_t n) -> uint16_t {
+  auto zeilenende = [&](uint16_t i, uint16_t n) __attribute__((always_inline)) -> uint16_t {
     if (!schnell) return platform::far_line_end(text + i, n);
-    const uint16_t rest = static_cast<uint16_t>(ende - i);
-    return platform::far_find(text + i, '\n', n < rest ? n : rest);
+    if (!umbruch_gilt || umbruch < i) {
+      umbruch = static_cast<uint16_t>(i + platform::far_find(text + i, '\n', static_cast<uint16_t>(ende - i)));
+      umbruch_gilt = true;
+    }
+    const uint16_t m = static_cast<uint16_t>(umbruch - i);
+    return n < m ? n : m;
   };
 
   FarPtr o = puffer;

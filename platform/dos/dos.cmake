@@ -71,3 +71,8 @@ xk_dos_exe(DOSINFO ${CMAKE_SOURCE_DIR}/tests/dos/dosinfo.cpp)
 xk_dos_exe(RTCZEIT ${CMAKE_SOURCE_DIR}/tests/dos/rtczeit.cpp)
 # The screen cleared by a mode set (the DOSBox-X harness).
 xk_dos_exe(VMODE ${CMAKE_SOURCE_DIR}/tests/dos/vmode.cpp)
+
+# The layout at -O2, the rest at -Os: its loop runs for every line of
+# every anzt (about 5% of a full window's time for some 450 bytes).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/a_basis/display/layout.cpp
+                            PROPERTIES COMPILE_OPTIONS -O2)

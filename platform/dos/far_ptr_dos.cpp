@@ -213,7 +213,25 @@ void far_poke32(uint16_t seg, uint16_t off, uint32_t v) {
 }
 
 uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
-uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return scan(p, c, n); }
+
+// The layout's scans a line, each one REPNE SCASB of its own.
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {
+  if (n == 0) return 0;
+  uint16_t di = p.off(), cx = n;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "cld\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 1f\n\t"
+      "incw %%cx\n"  // the byte found was counted down but not passed
+      "1:\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(c), "r"(p.seg())
+      : "memory", "cc");
+  return static_cast<uint16_t>(n - cx);
+}
 
 // Two REPNE SCASB in one routine: the zero byte within n, then "\n" only in
 // front of it. On a 386 (and in DOSBox, which counts every step of a
@@ -250,24 +268,40 @@ uint16_t far_line_end(FarPtr p, uint16_t n) {
 }
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | c, n); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
-  const uint16_t k = scan(p, kRueck | c, n);
-  return k == n ? n : static_cast<uint16_t>(n - 1 - k);
+  if (n == 0) return 0;
+  uint16_t di = static_cast<uint16_t>(p.off() + n - 1), cx = n;
+  bool gefunden;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "std\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "cld\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx), "=@ccz"(gefunden)
+      : "a"(c), "r"(p.seg())
+      : "memory");
+  return gefunden ? cx : n;  // found: the bytes in front of it, as CX counted them down
 }
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | kRueck | c, n); }
 
+// Every copy that the 16-bit path does not take.
+__attribute__((noinline)) void far_copy_linear(FarPtr dst, FarPtr src, uint16_t n) {
+  copy_linear(linear(dst), linear(src), n);
+}
+
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
-  if (n == 0) return;
   const uint16_t d = dst.off(), s = src.off(), e = static_cast<uint16_t>(n - 1);
   // The usual copy: neither stretch runs past the end of its segment, and
   // forwards is right unless the destination starts inside the source
   // stretch. In one segment the 16-bit offsets tell; only two segments
   // need the linear addresses.
-  if (static_cast<uint16_t>(d + e) >= d && static_cast<uint16_t>(s + e) >= s &&
+  if (n != 0 && static_cast<uint16_t>(d + e) >= d && static_cast<uint16_t>(s + e) >= s &&
       (dst.seg() == src.seg() ? static_cast<uint16_t>(d - s) >= n
                               : linear(dst) - linear(src) >= n)) {
     copy_in_segments(dst, src, n);
   } else {
-    copy_linear(linear(dst), linear(src), n);
+    far_copy_linear(dst, src, n);
   }
 }
 
