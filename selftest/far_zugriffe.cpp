@@ -159,14 +159,17 @@ void far_zugriffe() {
       platform::far_fill(FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x10), 0xEE, 8);
       platform::far_copy(FarPtr::at(seg, ab), FarPtr("ABCDEF"), len);
       // byte k of the copy lies linearly at seg:ab + k
-      const FarPtr lin = FarPtr::at(static_cast<uint16_t>(seg + 0x0FF0), static_cast<uint16_t>(ab - 0xFF00));
+      const FarPtr lin =
+          FarPtr::at(static_cast<uint16_t>(seg + 0x0FF0), static_cast<uint16_t>(ab - 0xFF00));
       gut &= bytes_sind(lin, len, [](uint16_t k) { return "ABCDEF"[k]; });
       gut &= lin.get8(len) == 0xEE && lin.get8(0xFFFF) == 0xEE;
     }
   }
   pruefe(gut, "far_copy to the last byte of a segment and one past it");
   // A copy inside one segment, overlapping in both directions, by 16-bit offsets.
-  for (uint16_t k = 0; k < 16; ++k) s.put8(static_cast<uint16_t>(0xFFF0 + k), static_cast<uint8_t>(k));
+  for (uint16_t k = 0; k < 16; ++k) {
+    s.put8(static_cast<uint16_t>(0xFFF0 + k), static_cast<uint8_t>(k));
+  }
   platform::far_copy(FarPtr::at(seg, 0xFFF2), FarPtr::at(seg, 0xFFF0), 14);
   pruefe(bytes_sind(FarPtr::at(seg, 0xFFF2), 14, [](uint16_t k) { return k; }),
          "overlapping copy upwards to the segment end");

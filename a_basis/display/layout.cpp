@@ -54,11 +54,16 @@ uint16_t zeile_setzen(FarPtr o, FarPtr anfang, uint16_t anz, uint16_t asp, uint1
   const uint16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<uint16_t>((asp - n) >> 1);
   const uint16_t rechts = static_cast<uint16_t>(asp - n - links);
   if (links != 0) platform::far_fill(o, ' ', links);
-  kopieren(o + links, anfang, n);
+  if (n == 1) {  // the editor draws its characters one by one: no copy for one
+    o.put8(links, anfang.get8());
+  } else {
+    kopieren(o + links, anfang, n);
+  }
   if (rechts != 0) platform::far_fill(o + static_cast<uint16_t>(links + n), ' ', rechts);
   uint16_t t = n;
   if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
-    t = static_cast<uint16_t>(t + platform::far_span(anfang + t, ' ', static_cast<uint16_t>(anz - n)));
+    t = static_cast<uint16_t>(t +
+                              platform::far_span(anfang + t, ' ', static_cast<uint16_t>(anz - n)));
   } else if (anfang.get8(t) == ' ') {
     ++t;
   }
@@ -119,7 +124,8 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   auto zeilenende = [&](uint16_t i, uint16_t n) __attribute__((always_inline)) -> uint16_t {
     if (!schnell) return platform::far_line_end(text + i, n);
     if (!umbruch_gilt || umbruch < i) {
-      umbruch = static_cast<uint16_t>(i + platform::far_find(text + i, '\n', static_cast<uint16_t>(ende - i)));
+      umbruch = static_cast<uint16_t>(
+          i + platform::far_find(text + i, '\n', static_cast<uint16_t>(ende - i)));
       umbruch_gilt = true;
     }
     const uint16_t m = static_cast<uint16_t>(umbruch - i);
@@ -177,7 +183,8 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
       const uint16_t n = zeilenende(i, static_cast<uint16_t>(asp));
       const uint8_t n8 = static_cast<uint8_t>(n);
       i = static_cast<uint16_t>(i + n - n8);
-      i = static_cast<uint16_t>(i + zeile_setzen(o, text + i, n8, static_cast<uint16_t>(asp), zentr));
+      i = static_cast<uint16_t>(i +
+                                zeile_setzen(o, text + i, n8, static_cast<uint16_t>(asp), zentr));
       o = o + static_cast<uint16_t>(asp);
       ++zeilen;
       --rest;

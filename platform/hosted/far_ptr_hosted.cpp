@@ -42,8 +42,8 @@ __attribute__((target("avx2"))) uint32_t zellen_avx2(uint8_t* d, const uint8_t* 
   uint32_t i = 0;
   for (; i + 32 <= n; i += 32) {
     // Quarters 0, 2, 1, 3: each 128-bit lane then unpacks into cells in order.
-    const __m256i c = _mm256_permute4x64_epi64(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), 0xD8);
+    const __m256i c =
+        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i), _mm256_unpacklo_epi8(c, a));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i + 32), _mm256_unpackhi_epi8(c, a));
   }

@@ -112,7 +112,8 @@ TEST_F(FarPtrTest, CopiesUpToTheSegmentEndAndOnePastIt) {
     const uint32_t lin = 0x30000u + f.ab;
     std::string got;
     for (uint32_t a = lin - 1; a <= lin + f.len; ++a) {
-      got += static_cast<char>(pc.mem.rd8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15)));
+      got += static_cast<char>(
+          pc.mem.rd8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15)));
     }
     EXPECT_EQ(got, "\xEE" + std::string("ABCDEF", f.len) + "\xEE")
         << "to 3000:" << std::hex << f.ab << ", " << std::dec << f.len << " bytes";
