@@ -63,6 +63,9 @@ endif()
 # The interactive program of the library: menus, input fields, diagnostics.
 if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp)
   xk_dos_exe(ABMENU ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp ${XK_DOS_CORE_OBJECTS})
+  # ABMENU's code stays within 60 KiB, room for the library to grow: more
+  # fails the link.
+  target_link_options(ABMENU BEFORE PRIVATE -Wl,--defsym=__max_code_size=0xF000)
 endif()
 xk_dos_exe(REC ${CMAKE_SOURCE_DIR}/tests/dos/recorder.cpp)
 xk_dos_exe(RECDUMP ${CMAKE_SOURCE_DIR}/tests/dos/recdump.cpp)
