@@ -2,8 +2,8 @@
 // registers as a program would and enters the BIOS, DOS or driver through
 // the interrupt vector table (flags pushed, far call). Only the call itself,
 // port I/O, the way to a real-mode buffer (platform/transfer.h) and the
-// services called on every output (DOS memory, the cursor: on DOS with the
-// registers loaded directly) are per target.
+// services called on every output or step (DOS memory, the cursor, the
+// key test: on DOS with the registers loaded directly) are per target.
 #include "platform/machine.h"
 
 #include "platform/bda.h"
@@ -94,12 +94,6 @@ uint16_t kbd_read() {
   CpuRegs r = regs_ax(0x1000);
   soft_int(0x16, r);
   return r.ax();
-}
-bool kbd_check(uint16_t* ax) {
-  CpuRegs r = regs_ax(0x1100);
-  soft_int(0x16, r);
-  if (ax != nullptr) *ax = r.ax();
-  return !r.zero;
 }
 bool kbd_store(uint16_t key) {
   CpuRegs r = regs_ax(0x0500);

@@ -154,6 +154,27 @@ uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx,
   return static_cast<uint32_t>(dx) << 16 | cx;
 }
 
+// INT 16h AH=11h, the key test of every logo character: ZF and AX back;
+// BIOS registers as for the cursor services.
+bool kbd_check(uint16_t* ax) {
+  uint16_t a = 0x1100;
+  bool leer;
+  __asm__ volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "int $0x16\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(a), "=@ccz"(leer)
+      :
+      : "ebx", "ecx", "edx", "esi", "edi", "memory");
+  if (ax != nullptr) *ax = a;
+  return !leer;
+}
+
 // INT 21h AH=48h/49h/4Ah: DOS returns AX and, on a refusal, BX (largest
 // block) with the carry flag, and keeps the other 16-bit registers and
 // the segment registers (ES, the block of 49h/4Ah, is loaded and restored

@@ -1,6 +1,7 @@
 // What the services need of the simulated PC: far calls into it, its CMOS
 // ports, its interrupt flag, the transfer buffer for near objects, and the
-// per-output services (DOS memory, the cursor) as register-level calls.
+// per-output services (DOS memory, the cursor, the key test) as
+// register-level calls.
 #include "platform/machine.h"
 
 #include "platform/sim/pc.h"
@@ -21,6 +22,14 @@ uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx,
   r.edx = dx;
   call_vector(int10, r);
   return static_cast<uint32_t>(r.dx()) << 16 | r.cx();
+}
+
+bool kbd_check(uint16_t* ax) {
+  CpuRegs r;
+  r.eax = 0x1100;
+  soft_int(0x16, r);
+  if (ax != nullptr) *ax = r.ax();
+  return !r.zero;
 }
 
 namespace {

@@ -7,7 +7,8 @@
 // 255-character field) and its typical one (a character typed at the end
 // of a 40-character text), each n editor sessions with the key less n
 // without it, only the editor call of each session timed; one MTEST of
-// menubearb, a one-character anzt (the editor's drawing unit), one step of
+// menubearb, a one-character anzt (the editor's drawing unit) and the
+// cursor placement it ends with (scurs), one step of
 // the progress bar (a call that adds one block) and one character of the
 // start logo without its delays (the whole logo with INT 15h AH=86h
 // answered at once, divided by its 18000 characters), each also in
@@ -204,6 +205,9 @@ int main(int argc, char** argv) {
   u0 = now();
   for (int i = 0; i < n; ++i) anzt("x", 40, 12, 1, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   e[3] = now() - u0;
+  u0 = now();
+  for (int i = 0; i < n; ++i) scurs(40, 12, OHNE_ANGABE);
+  e[4] = now() - u0;
   // Progress: runs over 78 columns (max 78 on 80 x 25), each step one
   // block; the first call (frame, saved screen) and the last (restore) of
   // each run are not timed.
@@ -240,6 +244,7 @@ int main(int argc, char** argv) {
   einzeln("editor: append at 40", e[1], n, t[1]);
   einzeln("menubearb MTEST", e[2], n, t[1]);
   einzeln("anzt one character", e[3], n, t[1]);
+  einzeln("scurs", e[4], n, t[1]);
   const uint32_t movsw1 = t[1] / static_cast<uint32_t>(n);  // one page copy
   einzeln("anzfortschritt one block", fort, laeufe * 77, movsw1 * laeufe * 77);
   einzeln("murlogo a character, no wait", logo, 18000, movsw1 * 18000);

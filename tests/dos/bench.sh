@@ -6,6 +6,7 @@
 #
 #   tests/dos/bench.sh build/dos [n]     n calls a row (default 200)
 #   XK_BENCH_TIMEOUT=s                   bound of each DOSBox run (1800 s)
+#   XK_BENCH_CYCLES="3000 20000"         the cycle counts
 set -uo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/ABBENCH.EXE" ]; then
@@ -19,7 +20,7 @@ XK_DOS_BUILD=$(cd "$1" && pwd)
 n=${2:-200}
 XK_RUN_DIR=$(mktemp -d /tmp/xk-dosbench.XXXXXX)
 XK_DOSBOX_TIMEOUT=${XK_BENCH_TIMEOUT:-1800}
-cycles="3000 20000"
+cycles=${XK_BENCH_CYCLES:-3000 20000}
 
 pids=()
 for c in $cycles; do
