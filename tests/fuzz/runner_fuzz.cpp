@@ -86,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The machine.
   sim::Profile p = o.profile;
-  p.xms.state_file.clear();  // a file the input names is not read here
   sim::Pc pc(p);
   std::vector<sim::McbInfo> chain;
   if (!pc.dos.walk(&chain)) fail("DOS memory chain broken", args);

@@ -241,7 +241,7 @@ TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   {
     std::ofstream f(huge);
-    f << "SIMXMS 1\nextended_kb 100\n";
+    f << "SIMXMS 2\nextended_kb 100\nend\n";
   }
   ASSERT_EQ(truncate(huge.c_str(), 5 << 20), 0);  // blank (NUL) bytes behind
   const struct {
@@ -319,7 +319,9 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
     Proc p(a, full);
     EXPECT_EQ(p.finish(), 4) << p.err;
     EXPECT_NE(p.err.find("write failed"), std::string::npos) << p.err;
-    EXPECT_EQ(last_line(p.err).compare(0, 20, "xmskappe: exit code "), 0) << p.err;
+    // Nothing ran: no figures (the machine's "no driver" and a peak of 0
+    // bytes would be untrue).
+    EXPECT_EQ(last_line(p.err), "xmskappe: exit code none (the program did not start)") << p.err;
     std::ifstream now(file);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()),
               before);
@@ -481,7 +483,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
     std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 1\nextended_kb 524288\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 2\nextended_kb 524288\nend\n");
   }
 }
 

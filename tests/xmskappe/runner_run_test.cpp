@@ -463,7 +463,7 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   const std::string file = dir_ + "/pc.xms";
   {
     std::ofstream f(file);
-    f << "SIMXMS 1\nextended_kb 2097152\nhandle 1 0 99999999 1\n";
+    f << "SIMXMS 2\nextended_kb 2097152\nhandle 1 0 99999999 1\nend\n";
   }
   const std::string before = slurp(file);
   const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "/ra"});
@@ -479,13 +479,90 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(slurp(file), before);
 }
 
+TEST_F(Runner, AStateFileCutShortIsRefusedAndLeftAsItIs) {
+  // Half of a real one (a full disk, a copy broken off) would load as a
+  // smaller PC without the block it holds.
+  const std::string file = dir_ + "/pc.xms";
+  ASSERT_EQ(run({"--state=" + file, "--xms-free=1G,1G", "--keys=Enter", "/ra"}).rc, 0);
+  const std::string whole = slurp(file);
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6) << whole;
+  for (size_t len : {whole.size() / 2, whole.rfind("end\n"), whole.size() - 1}) {
+    SCOPED_TRACE(len);
+    const std::string half = whole.substr(0, len);
+    {
+      std::ofstream f(file, std::ios::trunc);
+      f << half;
+    }
+    const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    const int lines = static_cast<int>(std::count(half.begin(), half.end(), '\n')) +
+                      (half.back() == '\n' ? 0 : 1);
+    EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file + ":" + std::to_string(lines) +
+                         ": cut short: the last line is not \"end\"\n");
+    EXPECT_EQ(slurp(file), half);
+    EXPECT_FALSE(exists(dir_ + "/png"));
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+}
+
+TEST_F(Runner, AStateFileOfTheOlderFormatIsRefusedAndRebootReplacesIt) {
+  // Version 1 had no end line: whole or cut short, it cannot be told.
+  const std::string file = dir_ + "/pc.xms";
+  const std::string old = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  {
+    std::ofstream f(file);
+    f << old;
+  }
+  const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                       ":1: a state file of version 1, without the end line that tells a whole "
+                       "file from one cut short; --reboot starts it fresh\n");
+  EXPECT_EQ(slurp(file), old);
+  const Outcome r = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nend\n");
+}
+
+TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
+  // Its owner made it read-only: no run changes it, also not a reboot or
+  // a run through a link; the runner says so before anything runs.
+  const std::string file = dir_ + "/pc.xms", link = dir_ + "/link";
+  ASSERT_EQ(run({"--state=" + file}).rc, 0);  // a PC with its block locked
+  const std::string saved = slurp(file);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
+  for (const Args& a : {Args{"--state=" + file, "--keys=Enter", "/a"}, Args{"--state=" + file, "/max=512"},
+                        Args{"--state=" + link, "--keys=Enter"},
+                        Args{"--state=" + file, "--reboot", "--keys=Enter", "/a"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "xmskappe: " + a[0] + ": " + file +
+                         ": read-only (mode 0444), not replaced; nothing was run\n");
+    EXPECT_EQ(slurp(file), saved);
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+  // Writable again: the PC runs on.
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  const Outcome w = run({"--state=" + file, "/max=512"});
+  EXPECT_EQ(w.rc, 0) << w.err;
+  EXPECT_NE(slurp(file), saved);
+}
+
 TEST_F(Runner, RebootReplacesOnlyAStateFile) {
   const std::string file = dir_ + "/pc.xms";
   auto put = [&](const std::string& text) {
     std::ofstream f(file, std::ios::trunc);
     f << text;
   };
-  const std::string fresh = "SIMXMS 1\nextended_kb 2097152\n";
+  const std::string fresh = "SIMXMS 2\nextended_kb 2097152\nend\n";
   // Anything but a state file stays as it was, with exit code 2 and one line.
   for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
                                   std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
@@ -521,7 +598,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n");
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
   std::string names;
   const std::string cmd = "ls -A '" + dir_ + "'";
   FILE* ls = popen(cmd.c_str(), "r");
@@ -536,7 +613,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
   // The link stays a link and the file it leads to holds the PC: a link
   // to a state file, a chain of two (one absolute), a link to a file not
   // there yet.
-  const std::string saved = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  const std::string saved = "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   const struct {
     const char* was;
@@ -553,7 +630,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
     remove(target.c_str());
     if (c.target == "sub/real.xms") {
       std::ofstream f(target);
-      f << "SIMXMS 1\nextended_kb 2097152\n";  // a PC with all free
+      f << "SIMXMS 2\nextended_kb 2097152\nend\n";  // a PC with all free
     }
     for (const auto& l : c.links) {
       remove((dir_ + "/" + l.first).c_str());
@@ -577,7 +654,7 @@ TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
     SCOPED_TRACE(kb);
     {
       std::ofstream f(file, std::ios::trunc);
-      f << "SIMXMS 1\nextended_kb " << kb << "\n";
+      f << "SIMXMS 2\nextended_kb " << kb << "\nend\n";
     }
     const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
     if (kb == 4194303u) {
@@ -626,7 +703,7 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
   }
   const Outcome b = run({"--state=" + bad});
   EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
-                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 1\")\n");
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 2\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------
