@@ -404,6 +404,51 @@ TEST_F(Runner, PngAndRecordFiles) {
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
 }
 
+TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
+  // An adversary's links where the pictures go: a symbolic link to a
+  // file outside, one to nothing yet, a hard link. Each is replaced by the
+  // new picture; the files they led to stay as they were.
+  const std::string png = dir_ + "/png", precious = dir_ + "/precious", other = dir_ + "/other";
+  ASSERT_EQ(mkdir(png.c_str(), 0755), 0);
+  {
+    std::ofstream(precious) << "the user's data\n";
+    std::ofstream(other) << "more of it\n";
+  }
+  ASSERT_EQ(symlink("../precious", (png + "/screen-000.png").c_str()), 0);
+  ASSERT_EQ(link(other.c_str(), (png + "/screen-001.png").c_str()), 0);
+  ASSERT_EQ(symlink("../nothing-yet", (png + "/screen-002.png").c_str()), 0);
+  const Outcome o =
+      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--", "/?"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(slurp(precious), "the user's data\n");
+  EXPECT_EQ(slurp(other), "more of it\n");
+  EXPECT_FALSE(exists(dir_ + "/nothing-yet"));
+  for (const char* f : {"/screen-000.png", "/screen-001.png"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((png + f).c_str(), &st), 0) << f;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << f;
+    EXPECT_EQ(st.st_nlink, 1u) << f << ": a file of its own";
+    EXPECT_EQ(slurp(png + f).substr(0, 8), "\x89PNG\r\n\x1A\n") << f;
+  }
+  // What cannot be replaced by a file (a directory) is refused with its
+  // name and exit code 4, after the run and its summary.
+  const std::string png2 = dir_ + "/png2";
+  ASSERT_EQ(mkdir(png2.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((png2 + "/screen-001.png").c_str(), 0755), 0);
+  const Outcome d = run({"--keys=Enter", "--png=" + png2, "/a"});
+  EXPECT_EQ(d.rc, runner::kExitWriteFailed);
+  EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"), std::string::npos)
+      << d.err;
+  EXPECT_EQ(d.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << d.summary();
+  std::string names;
+  FILE* ls = popen(("ls -A '" + png2 + "'").c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char buf[256];
+  while (fgets(buf, sizeof buf, ls)) names += buf;
+  pclose(ls);
+  EXPECT_EQ(names, "screen-001.png\n") << "no temporary file left";
+}
+
 TEST_F(Runner, AFileThatCannotBeWrittenIsReportedAfterTheRun) {
   const Outcome o = run({"--png=/dev/null/shots", "/a", "--keys=Enter"});  // "--keys" is the tool's
   EXPECT_EQ(o.rc, runner::kExitRunEnded) << "no keys: the state screen's wait ends the run";
