@@ -105,7 +105,13 @@ StopOnSignal::StopOnSignal() {
   sa.sa_sigaction = on_signal;
   sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < kCount; ++i) sigaction(kEndingSignals[i], &sa, &g_old[i]);
+  for (size_t i = 0; i < kCount; ++i) {
+    // One ignored when the runner started (nohup, a shell's background
+    // job) ends nothing, and stays ignored.
+    sigaction(kEndingSignals[i], nullptr, &g_old[i]);
+    if ((g_old[i].sa_flags & SA_SIGINFO) == 0 && g_old[i].sa_handler == SIG_IGN) continue;
+    sigaction(kEndingSignals[i], &sa, nullptr);
+  }
 }
 
 StopOnSignal::~StopOnSignal() {

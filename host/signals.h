@@ -9,6 +9,9 @@
 // a second of the first, ends the process at once: the terminal restored
 // and the lock file removed from the handler, without a summary.
 //
+// A signal that was ignored when the run began (nohup, a shell's
+// background job) stays ignored: it would not have ended the process.
+//
 // SIGPIPE that the kernel sends for the process's own write to a closed
 // pipe is not a stop: the write fails (EPIPE) and the writer reports it.
 #pragma once

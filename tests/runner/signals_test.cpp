@@ -37,6 +37,7 @@ int in_child(const std::function<int()>& child, const std::vector<int>& signals,
   if (pid == 0) {
     close(p[0]);
     g_ready = p[1];
+    for (int sig : kEndingSignals) signal(sig, SIG_DFL);  // also in a background job's tests
     _exit(child());
   }
   close(p[1]);
@@ -149,6 +150,24 @@ TEST(StopOnSignal, AWriteToAClosedPipeIsAFailedWriteNotAStop) {
       },
       {SIGPIPE}, nullptr);
   EXPECT_EQ(rc, 62);
+}
+
+TEST(StopOnSignal, ASignalIgnoredAtTheStartStaysIgnored) {
+  // As nohup leaves SIGHUP and a shell's background job SIGINT and SIGQUIT.
+  const int rc = in_child(
+      [] {
+        signal(SIGHUP, SIG_IGN);
+        StopOnSignal stop;
+        ProgramRunning running;
+        ready();
+        for (int i = 0; i < 100 && stop_signal() == 0; ++i) usleep(10 * 1000);
+        if (stop_signal() != 0) return 1;
+        // The others are caught as ever.
+        kill(getpid(), SIGTERM);
+        return stop_signal() == SIGTERM ? 63 : 2;
+      },
+      {SIGHUP}, nullptr);
+  EXPECT_EQ(rc, 63);
 }
 
 TEST(StopOnSignal, TheOldHandlersComeBackAfterTheOutermost) {

@@ -70,6 +70,11 @@ class Proc {
     }
     if (pid_ < 0) return;
     if (pid_ == 0) {
+      // As a shell starts a program in the foreground, also when the tests
+      // run in a background job (which ignores SIGINT and SIGQUIT).
+      for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
+        ::signal(sig, SIG_DFL);
+      }
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
