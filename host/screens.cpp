@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/bda.h"
 #include "host/cp437.h"
@@ -17,15 +19,40 @@ namespace bda = platform::bda;
 
 namespace {
 
+// A new file at `path`: the bytes go into a file of a unique name beside
+// it, which then takes the name's place. Whatever had the name (a symbolic
+// link, a second name of another file) is replaced, never written through;
+// a directory in the way is refused.
 bool write_file(const std::string& path, const void* p, size_t n, std::string* error) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) {
+  std::vector<char> tmp(path.begin(), path.end());
+  const char kSuffix[] = ".new-XXXXXX";
+  tmp.insert(tmp.end(), kSuffix, kSuffix + sizeof kSuffix);
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) {
     *error = path + ": " + strerror(errno);
     return false;
   }
-  const bool ok = fwrite(p, 1, n, f) == n;
-  if (fclose(f) != 0 || !ok) {
-    *error = path + ": write failed";
+  const mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  for (size_t done = 0; ok && done < n;) {
+    const ssize_t w = write(fd, b + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += static_cast<size_t>(w);
+  }
+  const int saved = errno;
+  if (close(fd) != 0) ok = false;
+  if (!ok) {
+    unlink(tmp.data());
+    *error = path + ": write failed" + (saved != 0 ? std::string(": ") + strerror(saved) : "");
+    return false;
+  }
+  if (rename(tmp.data(), path.c_str()) != 0) {
+    const int why = errno;
+    unlink(tmp.data());
+    *error = path + ": " + strerror(why);
     return false;
   }
   return true;
@@ -79,6 +106,9 @@ std::string screen_text(const Screen& s, size_t number, bool cells) {
   char delay[40];
   if (s.kind == ScreenKind::kDelay) {
     snprintf(delay, sizeof delay, "delay of %u ms", static_cast<unsigned>(s.delay_ms));
+    what = delay;
+  } else if (s.kind == ScreenKind::kPoll) {
+    snprintf(delay, sizeof delay, "key test %u", static_cast<unsigned>(s.poll));
     what = delay;
   }
   snprintf(head, sizeof head, "=== screen %zu: %s (page %u, %ux%u) ===\n", number, what,

@@ -87,6 +87,7 @@ struct Session {
 };
 
 Session g;
+std::string g_name = "runner";  // the program's, for the note about a small terminal
 const int kSignals[5] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
 volatile sig_atomic_t g_signal = 0;
 std::terminate_handler g_old_terminate = nullptr;
@@ -121,9 +122,9 @@ void paint(const Shot& s) {
     g.told_small = true;
     g.note_until = host_ms() + kNoteMs;
     fprintf(stderr,
-            "xmskappe: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
+            "%s: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
             "is shown\n",
-            cols, lines, s.cols, s.rows);
+            g_name.c_str(), cols, lines, s.cols, s.rows);
   }
   if (cropped && g.note_until != 0) {
     char note[48];
@@ -453,8 +454,9 @@ std::string terminal_refusal() {
   return terminal_unfit();
 }
 
-int run_live(sim::Pc& pc, const std::function<int()>& program) {
+int run_live(sim::Pc& pc, const std::function<int()>& program, const std::string& name) {
   pc.clock.set_real_time();
+  g_name = name;
   if (!start(pc)) return program();
 
   SavedHooks saved{pc.on_call,   pc.clock.on_wait, pc.clock.on_poll, pc.keyboard.live_wait,

@@ -30,7 +30,7 @@ struct Interrupted {
 // the program's exit through DOS, Ctrl+C: Interrupted) and the last screen
 // stays readable. A terminal smaller than the screen shows its top left
 // part, and says so once. Returns what `program` returns, or the
-// program's exit code.
-int run_live(sim::Pc& pc, const std::function<int()>& program);
+// program's exit code. `name` begins the note about a small terminal.
+int run_live(sim::Pc& pc, const std::function<int()>& program, const std::string& name = "runner");
 
 }  // namespace runner

@@ -477,7 +477,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     const std::string sum =
         "xmskappe: exit code none (the run was cut short) | XMS before: free 524288 KB, largest "
         "524288 KB | after: free 524288 KB, largest 524288 KB | left allocated: none | "
-        "conventional memory peak: ";
+        "heap blocks still registered: 0 | conventional memory peak: ";
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
     std::ifstream in(file);
