@@ -333,7 +333,8 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   sum.blocks = pc->xms.handle_list();
   for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
   sum.xms_shown = sum.xms_shown || program.xms_always;
-  sum.heap_blocks = static_cast<uint16_t>(basis.wSpeiAnz - heap_before);
+  // The registry outlives a run only in a test process of many runs.
+  sum.heap_blocks = static_cast<uint16_t>(basis.wSpeiAnz > heap_before ? basis.wSpeiAnz - heap_before : 0);
   sum.peak_paragraphs = pc->dos.peak_paragraphs();
 
   if (!report.ended.empty()) {
