@@ -1,18 +1,10 @@
 # The runner (hosted target): one program-neutral part around any program's
 # main, and XMSKAPPE's small part (host/xmskappe).
 
-# The live terminal (ncurses with wide characters).
+# The live terminal: ncurses with wide characters.
 set(CURSES_NEED_NCURSES TRUE)
 set(CURSES_NEED_WIDE TRUE)
 find_package(Curses REQUIRED)
-add_library(xk_terminal STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_map.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_probe.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
-)
-target_include_directories(xk_terminal PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(xk_terminal PUBLIC xk_platform ${CURSES_LIBRARIES})
 
 # PNGs are drawn with a Debian console font turned into a table at build
 # time (host/fontgen); without the font the runner writes no PNGs.
@@ -43,11 +35,16 @@ add_library(xk_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xmskappe/xmskappe.cpp
   ${XK_FONT_CPP}
 )
-target_link_libraries(xk_runner PUBLIC xk_core xk_terminal ZLIB::ZLIB)
+target_include_directories(xk_runner PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(xk_runner PUBLIC xk_core ${CURSES_LIBRARIES} ZLIB::ZLIB)
 
 # xk_add_program(name main EXE): build/<name>, the runner around a
 # program's own main (compiled as <name>_main, in the object library

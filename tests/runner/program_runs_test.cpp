@@ -386,15 +386,12 @@ TEST_F(ProgramRuns, ARecordFileInTheWayIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(dir.rc, 4);
   EXPECT_NE(dir.err.find("abmenu: " + rec + "/RECINFO.TXT: Is a directory\n"), std::string::npos) << dir.err;
   EXPECT_EQ(dir.summary().compare(0, 20, "abmenu: exit code 0 "), 0) << dir.err;
-  const std::string listing = [&] {
-    std::string names;
-    FILE* ls = popen(("ls -a '" + rec + "'").c_str(), "r");
-    char buf[256];
-    while (ls != nullptr && fgets(buf, sizeof buf, ls) != nullptr) names += buf;
-    if (ls != nullptr) pclose(ls);
-    return names;
-  }();
-  EXPECT_EQ(listing.find(".new-"), std::string::npos) << listing;
+  std::string listing;
+  FILE* ls = popen(("ls -a '" + rec + "'").c_str(), "r");
+  char buf[256];
+  while (ls != nullptr && fgets(buf, sizeof buf, ls) != nullptr) listing += buf;
+  if (ls != nullptr) pclose(ls);
+  EXPECT_EQ(listing, ".\n..\nRECINFO.TXT\nSCR000.DMP\nSCR001.DMP\n");
 }
 
 TEST_F(ProgramRuns, LiveModeOnATerminal) {
