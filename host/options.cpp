@@ -555,6 +555,10 @@ std::string help_text(const Program& program) {
   h += "Runs " + program.exe + " on a simulated PC. Options begin with -- and come\n"
        "first; the first argument that does not, or everything after --, goes to\n"
        "the program unchanged, as DOS passes it.\n";
+  const std::string block = std::to_string((program.paragraphs + 1u) * 16u) + " bytes with its MCB";
+  h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
+                        : "The program's own block: " + block + ", the most a small-model program\n"
+                          "takes (" + program.exe + " has no figure in host/programs.cpp).\n";
   static const char* const kHeadings[] = {
       "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
       "extended memory, the rest of 640 KB conventional memory free behind the\n"

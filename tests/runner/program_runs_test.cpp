@@ -114,6 +114,11 @@ TEST_F(ProgramRuns, HelpNamesTheProgramAndEveryOption) {
     std::string exe = prog;
     for (char& c : exe) c = static_cast<char>(toupper(c));
     EXPECT_NE(o.out.find("Runs " + exe + ".EXE on a simulated PC"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(std::string("The program's own block: ") +
+                         (prog == "abmenu" ? "78576" : "66704") +
+                         " bytes with its MCB, as its EXE's header gives it.\n"),
+              std::string::npos)
+        << o.out;
     for (const char* name :
          {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
           "--xms-free=SIZE[,SIZE...]", "--xms-placement=first-fit|best-fit", "--video=vga|mono|ega",
