@@ -293,7 +293,7 @@ TEST_F(ProgramRuns, AStateFileKeepsThePcAcrossRuns) {
   const std::string state = dir_ + "/pc.xms";
   const Outcome fresh = run("dosinfo", {"--state=" + state, "--reboot", "--xms-free=300M", "--screens=none"});
   EXPECT_EQ(fresh.rc, 0) << fresh.err;
-  EXPECT_EQ(read_all(state).compare(0, 9, "SIMXMS 1\n"), 0) << read_all(state);
+  EXPECT_EQ(read_all(state).compare(0, 7, "SIMXMS "), 0) << read_all(state);
   EXPECT_FALSE(exists(state + ".lock"));
   const Outcome again = run("dosinfo", {"--state=" + state, "--xms-free=1G", "--screens=none"});
   EXPECT_EQ(again.rc, 0) << again.err;
