@@ -526,7 +526,7 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
       if (g.option == op) return fail(error, a.name + " given twice");
     }
     given.push_back({op, &a});
-    if (op->apply == find_option("--help")->apply) o.help = true;
+    if (op == find_option("--help")) o.help = true;
   }
   if (o.help) {
     *out = o;
