@@ -249,7 +249,6 @@ const Option kOptions[] = {
        if (is_dir(u.value)) return u.fail("is a directory");
        if (!is_dir(dir_of(u.value))) return u.fail("the directory " + shown(dir_of(u.value)) + " does not exist");
        u.o.state_file = u.value;
-       u.o.profile.xms.state_file = u.value;
        return true;
      }},
     {"--reboot", nullptr, nullptr, Group::kMachine, "start FILE fresh (only a state file is replaced)",

@@ -55,7 +55,7 @@ struct Options {
   std::vector<uint16_t> keys;    // --keys: BIOS key words, one per wait
   bool keys_given = false;
   std::vector<uint16_t> typed;   // --typed: in the BIOS buffer before the program starts
-  std::string state_file;        // --state (also in profile.xms.state_file)
+  std::string state_file;        // --state
   bool reboot = false;           // --reboot: FILE starts fresh
   bool xms_free_given = false;   // --xms-free
   bool machine_given = false;    // --machine

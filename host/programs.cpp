@@ -18,9 +18,9 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x132E, false},
-    {"ABDEMO.EXE", 0x1048, false},
-    {"DOSINFO.EXE", 0x05E1, false},
+    {"ABMENU.EXE", 0x135F, false},
+    {"ABDEMO.EXE", 0x1077, false},
+    {"DOSINFO.EXE", 0x05DB, false},
 };
 
 }  // namespace

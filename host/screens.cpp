@@ -3,12 +3,11 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/bda.h"
 #include "host/cp437.h"
+#include "host/new_file.h"
 // The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
 // the simulated PC's recorders alike.
 #include "tests/dos/screen_record.h"
@@ -19,43 +18,10 @@ namespace bda = platform::bda;
 
 namespace {
 
-// A new file at `path`: the bytes go into a file of a unique name beside
-// it, which then takes the name's place. Whatever had the name (a symbolic
-// link, a second name of another file) is replaced, never written through;
-// a directory in the way is refused.
+// Recorder files are written as the pictures are: a new file renamed into
+// place, so whatever stands there is replaced, never written through.
 bool write_file(const std::string& path, const void* p, size_t n, std::string* error) {
-  std::vector<char> tmp(path.begin(), path.end());
-  const char kSuffix[] = ".new-XXXXXX";
-  tmp.insert(tmp.end(), kSuffix, kSuffix + sizeof kSuffix);
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    *error = path + ": " + strerror(errno);
-    return false;
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  const uint8_t* b = static_cast<const uint8_t*>(p);
-  for (size_t done = 0; ok && done < n;) {
-    const ssize_t w = write(fd, b + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    ok = w > 0;
-    if (ok) done += static_cast<size_t>(w);
-  }
-  const int saved = errno;
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    unlink(tmp.data());
-    *error = path + ": write failed" + (saved != 0 ? std::string(": ") + strerror(saved) : "");
-    return false;
-  }
-  if (rename(tmp.data(), path.c_str()) != 0) {
-    const int why = errno;
-    unlink(tmp.data());
-    *error = path + ": " + strerror(why);
-    return false;
-  }
-  return true;
+  return write_new_file(path, p, n, error);
 }
 
 }  // namespace

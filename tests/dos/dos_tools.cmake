@@ -19,3 +19,7 @@ xk_dos_exe(VMODE ${CMAKE_CURRENT_LIST_DIR}/vmode.cpp)
 # conventional memory; a file within 48 KiB, a larger one fails the link.
 target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__stack_size=0x2000)
 target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__max_file_size=0xC000)
+
+# ABMENU's code stays within 60 KiB, room for the library to grow: more
+# fails the link.
+target_link_options(ABMENU BEFORE PRIVATE -Wl,--defsym=__max_code_size=0xF000)

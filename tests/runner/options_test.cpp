@@ -115,7 +115,8 @@ TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
   // ABMENU.EXE's figure; a program not in the table gets the most a
   // small-model program takes, and --help says so.
   EXPECT_TRUE(kMenu.measured);
-  EXPECT_EQ(kMenu.paragraphs, 0x132E);
+  EXPECT_GT(kMenu.paragraphs, 0x1000u);
+  EXPECT_LT(kMenu.paragraphs, runner::kUnmeasuredParagraphs);
   const runner::Program own = runner::program("meinprog", "MEINPROG.EXE", no_main);
   EXPECT_FALSE(own.measured);
   EXPECT_EQ(own.paragraphs, runner::kUnmeasuredParagraphs);

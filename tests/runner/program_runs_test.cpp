@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/program.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -28,6 +29,13 @@ std::string source_root() {
   return f.substr(0, f.rfind("/tests/runner/"));
 }
 std::string key_file(const char* name) { return source_root() + "/tests/dos/" + name; }
+
+// A program's own block with its MCB in bytes, as the summary gives it:
+// the figure of its EXE (host/programs.cpp, which the DOSBox harness
+// checks against the EXE's header).
+std::string block_bytes(const char* exe) {
+  return std::to_string((runner::program("", exe, nullptr).paragraphs + 1u) * 16u);
+}
 
 struct Outcome {
   int rc = -1;
@@ -115,7 +123,7 @@ TEST_F(ProgramRuns, HelpNamesTheProgramAndEveryOption) {
     for (char& c : exe) c = static_cast<char>(toupper(c));
     EXPECT_NE(o.out.find("Runs " + exe + ".EXE on a simulated PC"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(std::string("The program's own block: ") +
-                         (prog == "abmenu" ? "78576" : "66704") +
+                         block_bytes(prog == "abmenu" ? "ABMENU.EXE" : "ABDEMO.EXE") +
                          " bytes with its MCB, as its EXE's header gives it.\n"),
               std::string::npos)
         << o.out;
@@ -202,8 +210,8 @@ TEST_F(ProgramRuns, TheSummaryNamesTheProgramItsExitCodeHeapAndMemory) {
   // No XMS call: no XMS part. The block is ABMENU.EXE's (with its MCB).
   EXPECT_TRUE(std::regex_match(menu.summary(),
                                std::regex(R"(abmenu: exit code 0 \| heap blocks still registered: 0 \| )"
-                                          R"(conventional memory peak: \d+ bytes \(\d+ KB\) = program block )"
-                                          R"(78576 \+ heap [1-9]\d*)")))
+                                          R"(conventional memory peak: \d+ bytes \(\d+ KB\) = program block )" +
+                                          block_bytes("ABMENU.EXE") + R"( \+ heap [1-9]\d*)")))
       << menu.err;
   // A program that asks the XMS driver: its outcome. DOSBox's machine.
   const Outcome info = run("dosinfo", {"--machine=dosbox", "--screens=none"});
@@ -211,7 +219,8 @@ TEST_F(ProgramRuns, TheSummaryNamesTheProgramItsExitCodeHeapAndMemory) {
   EXPECT_EQ(info.summary(),
             "dosinfo: exit code 0 | XMS before: free 63424 KB, largest 63424 KB | after: free 63424 KB, "
             "largest 63424 KB | left allocated: none | heap blocks still registered: 0 | conventional memory "
-            "peak: 24096 bytes (24 KB) = program block 24096 + heap 0");
+            "peak: " + block_bytes("DOSINFO.EXE") + " bytes (24 KB) = program block " + block_bytes("DOSINFO.EXE") +
+                " + heap 0");
   // A run cut short: exit code 3, the blocks the program still had.
   const Outcome cut = run("abdemo", {"--keys=", "--screens=none"});
   EXPECT_EQ(cut.rc, 3);

@@ -41,6 +41,7 @@ class Proc {
     int rows = 25, cols = 80;       // of the terminal
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
     long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
+    bool stdout_closed = false;     // the pipe's reader is gone before anything is written
   };
 
   Proc(const std::string& program, const std::vector<std::string>& args, const Setup& setup) {
@@ -60,12 +61,20 @@ class Proc {
     }
     if (pid_ < 0) return;
     if (pid_ == 0) {
+      // As a shell starts a program in the foreground, also when the tests
+      // run in a background job (which ignores SIGINT and SIGQUIT).
+      for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
+        ::signal(sig, SIG_DFL);
+      }
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
         dup2(o, 1);
         dup2(err[1], 2);
+        // The reading ends are the test's alone.
+        if (out[0] >= 0) close(out[0]);
+        close(err[0]);
       }
       if (setup.file_size_limit >= 0) {
         // Writes past the limit fail with EFBIG, as on a full disk.
@@ -93,6 +102,10 @@ class Proc {
       close(err[1]);
       out_fd_ = out[0];
       err_fd_ = err[0];
+      if (setup.stdout_closed && out_fd_ >= 0) {
+        close(out_fd_);
+        out_fd_ = -1;
+      }
     }
   }
   ~Proc() {

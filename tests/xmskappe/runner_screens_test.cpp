@@ -216,6 +216,9 @@ TEST(RunnerScreens, MonochromeCellsFollowTheMdaRules) {
 TEST(RunnerScreens, SummaryLine) {
   runner::Summary s;
   s.program = "xmskappe";
+  // A run that ended before the machine started has no figures.
+  EXPECT_EQ(runner::summary_line(s), "xmskappe: exit code none (the program did not start)");
+  s.started = true;
   s.xms_shown = true;
   s.heap_blocks = 2;
   s.exited = true;
