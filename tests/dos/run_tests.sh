@@ -362,11 +362,11 @@ rec_dos_free() {
     }'
 }
 
-# record_sim <program> <key-file> <ems> <DOSINFO's report> [options...]:
+# runner_side <program> <key-file> <ems> <DOSINFO's report> [options...]:
 # the simulated PC's side of a DOSBox run under REC, with DOSBox's figures
 # and the free conventional memory that REC left there, recorded by the
 # runner build/<program> as REC records it. Named after the key file.
-record_sim() {
+runner_side() {
   local prog=$1 keys=$2 ems=$3 mem=$4
   shift 4  # the rest: further options of the recording run, then the program's arguments
   local run exe free
@@ -414,7 +414,7 @@ test_abdemo() {
     ok "$run ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
     { not_ok "$run ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
   check_recinfo "$d/RECINFO.TXT" "$run ems=$ems in DOSBox"
-  record_sim "$prog" "$keys" "$ems" "$d/MEM.TXT"
+  runner_side "$prog" "$keys" "$ems" "$d/MEM.TXT"
   compare_screens "$d" "$XK_RUN_DIR/${run}_sim_ems_$ems" "$run ems=$ems, DOSBox against the simulated PC"
 }
 
@@ -524,7 +524,7 @@ logo_check() {
   local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1"
   bg_run_ok abmenu4 "$ems" "$what"
   # (the recorder options split at blanks)
-  record_sim abmenu "$XK_MENU_LOGO_KEYS" "$ems" "$XK_RUN_DIR/abmenu4_ems_$ems/c/MEM.TXT" \
+  runner_side abmenu "$XK_MENU_LOGO_KEYS" "$ems" "$XK_RUN_DIR/abmenu4_ems_$ems/c/MEM.TXT" \
     $XK_MENU_LOGO_SIM /logo
   logo_alt_end_screens "$XK_RUN_DIR/abmenu4_ems_$ems/c" "$XK_RUN_DIR/abmenu4_sim_ems_$ems" "$what"
 }
@@ -614,7 +614,7 @@ logo_run_check() {
   local ems=$1 what="abmenu6 (ABMENU /logo, no key) ems=$1"
   bg_run_ok abmenu6 "$ems" "$what"
   check_pass_ends "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$what in DOSBox"
-  record_sim abmenu "$XK_MENU_LOGO_RUN_KEYS" "$ems" "$XK_RUN_DIR/abmenu6_ems_$ems/c/MEM.TXT" \
+  runner_side abmenu "$XK_MENU_LOGO_RUN_KEYS" "$ems" "$XK_RUN_DIR/abmenu6_ems_$ems/c/MEM.TXT" \
     $XK_MENU_LOGO_RUN_SIM /logo
   check_pass_ends "$XK_RUN_DIR/abmenu6_sim_ems_$ems" "abmenu6 (ABMENU /logo, no key) ems=$ems on the simulated PC"
   compare_screens "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$XK_RUN_DIR/abmenu6_sim_ems_$ems" \
@@ -648,7 +648,7 @@ tag_sek() { awk -F. '{ print ($1 * 3600 + $2 * 60 + $3) }' <<<"$1"; }
 zeit_check() {
   local ems=$1 what="abmenu3 ems=$1" d="$XK_RUN_DIR/abmenu3_ems_$1/c"
   bg_run_ok abmenu3 "$ems" "$what"
-  record_sim abmenu "$XK_MENU_ZEIT_KEYS" "$ems" "$d/MEM.TXT" $XK_MENU_ZEIT_SIM
+  runner_side abmenu "$XK_MENU_ZEIT_KEYS" "$ems" "$d/MEM.TXT" $XK_MENU_ZEIT_SIM
   zeit_screens "$d" "$XK_RUN_DIR/abmenu3_sim_ems_$ems" "$what" "$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)" \
     "$XK_RUN_DIR/abmenu3_masked_$ems"
 }
