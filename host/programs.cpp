@@ -19,7 +19,7 @@ struct Known {
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
     {"ABMENU.EXE", 0x135F, false},
-    {"ABDEMO.EXE", 0x1077, false},
+    {"ABDEMO.EXE", 0x1079, false},
     {"DOSINFO.EXE", 0x05DB, false},
 };
 
