@@ -308,6 +308,15 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   Options o;
   std::string error;
   if (!parse_command_line(program, args, &o, &error)) {
+    // A signal that broke off the reading of a file (a key file that is a
+    // FIFO without a writer) ends the run as any other, not as a bad option.
+    if (stop_signal() != 0) {
+      say("run ended: interrupted by " + signal_name(stop_signal()));
+      Summary none;
+      none.program = program.name;
+      err << summary_line(none) << "\n";
+      return 128 + stop_signal();
+    }
     say(error);
     return kExitBadOption;
   }

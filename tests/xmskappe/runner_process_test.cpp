@@ -409,6 +409,35 @@ TEST_F(RunnerProcess, ASignalEndsTheWaitForAnotherRunsLock) {
   close(held);
 }
 
+TEST_F(RunnerProcess, ASignalWhileTheOptionsAreReadEndsTheRunAsAnyOther) {
+  // A key file that is a FIFO (`--keys=@<(...)`) is read as it comes; one
+  // whose writer never comes holds the runner in its open. A signal then
+  // ends it as it ends a run, not as a bad option (exit code 2).
+  const std::string fifo = dir_ + "/keys";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const char* option : {"--keys=@", "--typed=@"}) {
+    for (int sig : {SIGINT, SIGTERM, SIGUSR1}) {
+      SCOPED_TRACE(std::string(option) + " " + strsignal(sig));
+      Proc p({option + fifo, "/a"}, Proc::Setup{});
+      ASSERT_TRUE(p.started());
+      usleep(300 * 1000);
+      p.signal(sig);
+      EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
+      EXPECT_EQ(p.out, "");
+      EXPECT_EQ(p.err, "xmskappe: run ended: interrupted by " + named(sig) +
+                           "\nxmskappe: exit code none (the program did not start)\n");
+    }
+  }
+  // With a writer the keys come through the FIFO.
+  Proc p({"--keys=@" + fifo, "--screens=none", "/a"}, Proc::Setup{});
+  ASSERT_TRUE(p.started());
+  {
+    std::ofstream w(fifo);
+    w << "1C0D\n";
+  }
+  EXPECT_EQ(p.finish(5), 0) << p.err;
+}
+
 TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
   // The warning's countdown in real time holds the run; the signal ends
   // it as in the live mode: the summary, the lock file gone, the state
