@@ -140,11 +140,14 @@ bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::st
   std::string text;
   char buf[4096];
   size_t n;
+  errno = 0;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxKeyFileBytes) text.append(buf, n);
   const bool failed = ferror(f) != 0;
+  const int why = errno;
   fclose(f);
   if (failed) {
-    *error = what + "cannot be read";
+    // A directory opens, and its read says what it is (EISDIR).
+    *error = what + (why != 0 ? strerror(why) : "cannot be read");
     return false;
   }
   if (text.size() > kMaxKeyFileBytes) {
@@ -166,14 +169,20 @@ bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::st
       }
     }
     size_t end = bad;
+    bool word = true;  // 1 to 4 hexadecimal digits: refused only for being one too many
     while (end < text.size() && end - bad < 20 && text[end] != ' ' && text[end] != '\t' &&
-           text[end] != '\r' && text[end] != '\n') {
+           text[end] != '\r' && text[end] != '\n' && text[end] != ';' && text[end] != 0x1A) {
+      word = word && hex_value(text[end]) >= 0;
       ++end;
     }
-    *error = what + "line " + std::to_string(line) + ", column " + std::to_string(column) + ": \"" +
-             shown(text.substr(bad, end - bad)) +
-             "\" is not a key word (1 to 4 hexadecimal digits), or more than " +
-             std::to_string(kMaxScriptKeys) + " keys";
+    word = word && end > bad && end - bad <= 4;
+    const std::string at = "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (word) {
+      *error = what + "more than " + std::to_string(kMaxScriptKeys) + " keys (the next one at " + at + ")";
+    } else {
+      *error = what + at + ": \"" + shown(text.substr(bad, end - bad)) +
+               "\" is not a key word (1 to 4 hexadecimal digits)";
+    }
     return false;
   }
   words.resize(static_cast<size_t>(k));

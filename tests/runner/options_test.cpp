@@ -77,6 +77,9 @@ TEST(RunnerProgramOptions, KeyFiles) {
   ASSERT_GE(fd, 0);
   close(fd);
   const std::string path = tmpl;
+  std::string many = "1B\n";  // 16384 keys, then one more on line 3
+  for (int i = 1; i < 16384; ++i) many += "1B ";
+  many += "\n 011B;c";
   const struct {
     std::string text;
     std::vector<uint16_t> keys;
@@ -86,8 +89,12 @@ TEST(RunnerProgramOptions, KeyFiles) {
       {"1C0D 011B\r\n4B00\t; left\n2c5a\x1a", {0x1C0D, 0x011B, 0x4B00, 0x2C5A}, ""},
       {"1C0D\n  0x4B00\n",
        {},
-       "line 2, column 3: \"0x4B00\" is not a key word (1 to 4 hexadecimal digits), or more than 16384 keys"},
+       "line 2, column 3: \"0x4B00\" is not a key word (1 to 4 hexadecimal digits)"},
       {"1C0D;no blank needed before a comment\n1C0DE", {}, "line 2, column 1: \"1C0DE\" is not a key word"},
+      {"1C0DX;comment", {}, "line 1, column 1: \"1C0DX\" is not a key word (1 to 4 hexadecimal digits)"},
+      // Good words, one too many: the count is named, not the word.
+      {many, {},
+       "more than 16384 keys (the next one at line 3, column 2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -109,6 +116,9 @@ TEST(RunnerProgramOptions, KeyFiles) {
   EXPECT_FALSE(runner::parse_key_option("@" + path, &keys, &error));
   EXPECT_EQ(error, path + ": more than 65535 bytes");
   unlink(path.c_str());
+  // A directory opens, yet is no key file.
+  EXPECT_FALSE(runner::parse_key_option("@/tmp", &keys, &error));
+  EXPECT_EQ(error, "/tmp: Is a directory");
 }
 
 TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {

@@ -158,7 +158,7 @@ TEST_F(ProgramRuns, BadOptionsAreRefusedInOneLineAndNothingRuns) {
       {{"--keys=@" + dir_ + "/none.key"}, "abmenu: --keys: " + dir_ + "/none.key: No such file or directory"},
       {{"--keys=@" + bad_keys},
        "abmenu: --keys: " + bad_keys + ": line 3, column 3: \"12345\" is not a key word (1 to 4 "
-       "hexadecimal digits), or more than 16384 keys"},
+       "hexadecimal digits)"},
       {{"--typed=a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p"},
        "abmenu: --typed=a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p: more keys than the BIOS buffer holds (15)"},
       {{"--waits=0"},
