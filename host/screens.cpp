@@ -117,7 +117,9 @@ std::vector<uint8_t> record_bytes(const Screen& s) {
 bool write_record(const std::string& dir, const std::vector<const Screen*>& screens,
                   size_t keys_given_out, size_t keys_in_script, std::string* error,
                   unsigned extra) {
-  for (size_t i = 0; i < screens.size(); ++i) {
+  // Three digits name 1000 screens; more would wrap onto the first files.
+  const size_t named = screens.size() < kMaxRecordFiles ? screens.size() : kMaxRecordFiles;
+  for (size_t i = 0; i < named; ++i) {
     char name[16];
     rec::file_name(name, static_cast<uint16_t>(i));
     const std::vector<uint8_t> b = record_bytes(*screens[i]);
@@ -125,9 +127,16 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
   }
   char info[200];
   const int n = snprintf(info, sizeof info,
-                         "screens %zu\r\nlost 0\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
-                         screens.size(), keys_given_out, keys_in_script, extra);
-  return write_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error);
+                         "screens %zu\r\nlost %zu\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
+                         named, screens.size() - named, keys_given_out, keys_in_script, extra);
+  if (!write_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error)) return false;
+  if (named < screens.size()) {
+    *error = "--record=" + dir + ": " + std::to_string(screens.size()) +
+             " screens recorded, SCR000.DMP to SCR999.DMP name " + std::to_string(kMaxRecordFiles) +
+             ": the last " + std::to_string(screens.size() - named) + " are lost (RECINFO.TXT counts them)";
+    return false;
+  }
+  return true;
 }
 
 bool make_dirs(const std::string& dir, std::string* error) {

@@ -51,8 +51,13 @@ std::string screen_text(const Screen& s, size_t number, bool cells);
 // A recorded screen as the recorder's SCRnnn.DMP holds it.
 std::vector<uint8_t> record_bytes(const Screen& s);
 
+// SCRnnn.DMP names this many screens.
+constexpr size_t kMaxRecordFiles = 1000;
+
 // Writes SCRnnn.DMP for each screen and RECINFO.TXT into `dir`.
-// `extra`: waits that found the script used up (answered with Esc).
+// `extra`: waits that found the script used up (answered with Esc). Of
+// more than kMaxRecordFiles screens the first are written, RECINFO.TXT
+// counts the rest as lost, and the result is false with a message.
 bool write_record(const std::string& dir, const std::vector<const Screen*>& screens,
                   size_t keys_given_out, size_t keys_in_script, std::string* error,
                   unsigned extra = 0);

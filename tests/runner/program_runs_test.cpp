@@ -408,6 +408,24 @@ TEST_F(ProgramRuns, ARecordFileInTheWayIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(listing, ".\n..\nRECINFO.TXT\nSCR000.DMP\nSCR001.DMP\n");
 }
 
+TEST_F(ProgramRuns, RecordFilesBeyondTheirThreeDigitsAreLostAndSaidSo) {
+  // SCRnnn.DMP names 1000 screens. A run that records more keeps the first
+  // 1000 (REC.EXE keeps what it has room for), counts the rest as lost, and
+  // says so: exit code 4, not screen 1000 written over SCR000.DMP.
+  const std::string rec = dir_ + "/rec";
+  std::string list;
+  for (int i = 0; i < 1005; ++i) list += (i > 0 ? "," : "") + std::string("Left");
+  const Outcome o = run("abmenu", {"--keys=" + list + ",n", "--record=" + rec, "--screens=none"});
+  EXPECT_EQ(o.rc, 4) << o.err;
+  EXPECT_NE(o.err.find("abmenu: --record=" + rec + ": 1007 screens recorded, SCR000.DMP to SCR999.DMP name 1000: "
+                       "the last 7 are lost (RECINFO.TXT counts them)\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(read_all(rec + "/RECINFO.TXT"), "screens 1000\r\nlost 7\r\nkeys 1006\r\nscript 1006\r\nextra 0\r\n");
+  struct stat st;
+  EXPECT_NE(stat((rec + "/SCR1000.DMP").c_str(), &st), 0);
+}
+
 TEST_F(ProgramRuns, LiveModeOnATerminal) {
   Proc::Setup s;
   s.pty = true;
