@@ -104,17 +104,20 @@ bool write_state_file(const std::string& name, const sim::XmsState& s, std::stri
     mode = 0666 & ~mask;
   }
   bool ok = fchmod(fd, mode) == 0;
+  int why = ok ? 0 : errno;
   for (size_t done = 0; ok && done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
+    else why = n < 0 ? errno : ENOSPC;  // nothing taken: no room
   }
-  if (!ok) *error = tmp + ": write failed: " + strerror(errno);
   if (close(fd) != 0 && ok) {
-    *error = tmp + ": write failed: " + strerror(errno);
     ok = false;
+    why = errno;
   }
+  // Named as the user knows it: the temporary name is gone with it.
+  if (!ok) *error = path + ": write failed: " + strerror(why);
   if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
     *error = path + ": " + strerror(errno);
     ok = false;

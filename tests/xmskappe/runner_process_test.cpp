@@ -211,7 +211,10 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
     full.file_size_limit = 16;
     Proc p(a, full);
     EXPECT_EQ(p.finish(), 4) << p.err;
-    EXPECT_NE(p.err.find("write failed"), std::string::npos) << p.err;
+    // The message names the file, not the temporary one it was written as.
+    EXPECT_NE(p.err.find("xmskappe: --state=" + file + ": " + file + ": write failed: File too large\n"),
+              std::string::npos)
+        << p.err;
     // Nothing ran: no figures (the machine's "no driver" and a peak of 0
     // bytes would be untrue).
     EXPECT_EQ(last_line(p.err), "xmskappe: exit code none (the program did not start)") << p.err;
