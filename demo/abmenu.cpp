@@ -328,21 +328,26 @@ uint16_t dos_frei() {
   return r.ax == 8 ? r.bx : 0;
 }
 
-// Less free than kBedarf: one message on the cleared screen through the
-// standard output (the heap, which the display needs, is what is missing),
-// a key, then false.
+// Less free than kBedarf: one message straight into the video memory of
+// the cleared screen (the heap, which the display needs, is what is
+// missing; standard output may be redirected), a key, then false. The
+// cursor stands below it for the prompt.
 bool speicher_da() {
   const uint16_t frei = dos_frei();
   if (frei >= kBedarf) return true;
-  const uint32_t braucht = static_cast<uint32_t>(kBedarf) << 4, hat = static_cast<uint32_t>(frei) << 4;
+  const unsigned long braucht = static_cast<unsigned long>(kBedarf) << 4;
+  const unsigned long hat = static_cast<unsigned long>(frei) << 4;
   cls(0, 7, O);
-  platform::rt_printf(
-      "ABMENU braucht %lu Bytes (%lu KB) freien DOS-Speicher,\nfrei sind nur %lu Bytes (%lu KB).\n"
-      "Weiter mit einer Taste.",
-      static_cast<unsigned long>(braucht), static_cast<unsigned long>((braucht + 1023) >> 10),
-      static_cast<unsigned long>(hat), static_cast<unsigned long>(hat >> 10));
+  char zeile[3][64];
+  platform::rt_snprintf(zeile[0], sizeof zeile[0],
+                        "ABMENU braucht %lu Bytes (%lu KB) freien DOS-Speicher,", braucht,
+                        (braucht + 1023) >> 10);
+  platform::rt_snprintf(zeile[1], sizeof zeile[1], "frei sind nur %lu Bytes (%lu KB).", hat,
+                        hat >> 10);
+  textkopie_max(zeile[2], "Weiter mit einer Taste.", sizeof zeile[2]);
+  for (uint16_t z = 0; z < 3; ++z) murprint(zeile[z], 0, z, vga.wSpalten, 0x07, O);
+  scurs(1, 4, O);
   getch2();
-  platform::rt_puts("\n");
   return false;
 }
 

@@ -209,6 +209,8 @@ TEST_F(Abmenu, MemoryCheckAtTheStart) {
       EXPECT_EQ(m.zeile(0, 4), "");
       EXPECT_EQ(m.attr(0, 1, 1), 0x07);
       EXPECT_EQ(keys_left(), 1u) << "one key taken";
+      EXPECT_EQ(stdout_, "") << "on the screen, whatever standard output is";
+      EXPECT_EQ(bCurspos[0][1], 4) << "the prompt below the message";
       EXPECT_EQ(basis.wSpeiAnz, 0);
     }
     TearDown();
