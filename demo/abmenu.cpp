@@ -4,7 +4,8 @@
 // Built for DOS (ABMENU.EXE) and for the simulated PC (abmenu); the DOSBox
 // harness walks every item with a key script on both and compares the
 // screens at each wait cell by cell, so nothing shown may depend on timing
-// or on the amount of memory (but the clock box's digits). "ABMENU /logo"
+// or on the amount of memory (but the clock box's digits, and the message
+// of too little memory, which names it). "ABMENU /logo"
 // shows the start logo first.
 //
 // Keys: a menu takes the letter of its items in either case (the program
@@ -311,10 +312,11 @@ bool ende_bestaetigt() {
 }
 
 // The most conventional memory ABMENU's heap holds at once over its walks
-// (tests/dos/abmenu*.key: the deepest is a number box and the diagnostic
-// view over it on 50 rows), blocks and their MCBs, as DOS must have it free
-// in one block when ABMENU starts (the walks' maximum, measured on the
-// simulated PC by tests/demo/abmenu_test.cpp).
+// (tests/dos/abmenu*.key; the deepest, abmenu2.key, opens the diagnostic
+// view over a number box and the editor's help inside the view's choice),
+// blocks and their MCBs from the start of the free memory, as DOS must have
+// it free in one block when ABMENU starts (measured on the simulated PC by
+// tests/demo/abmenu_test.cpp, which fails when it changes).
 constexpr uint16_t kBedarf = 2091;  // paragraphs: 33456 bytes (abmenu2.key)
 
 // DOS's largest free block in paragraphs (no block of 0xFFFF paragraphs
