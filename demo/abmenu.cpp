@@ -168,7 +168,7 @@ const char kTastenHilfe[] =
     "Menueleiste und Menues: der hervorgehobene Buchstabe, gross oder klein\n"
     "Andere Tasten waehlen nichts; die Ergebniszeile sagt es\n"
     "Esc schliesst ein Menue; in der Leiste fragt es nach dem Ende\n"
-    "  (Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)\n"
+    "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)\n"
     "Ende (N) beendet ABMENU ohne Frage\n"
     "Textfeld: Enter uebernimmt den Text, Esc laesst ihn, wie er war\n"
     "Zahlenfelder: Enter prueft die Zahl, Esc bricht ab, F1 Editorhilfe\n"

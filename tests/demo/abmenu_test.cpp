@@ -360,6 +360,7 @@ TEST_F(Abmenu, HelpOfItsOwnKeys) {
   EXPECT_NE(zeile_mit(h, "Menueleiste und Menues: der hervorgehobene Buchstabe, gross oder klein"),
             0);
   EXPECT_NE(zeile_mit(h, "Esc schliesst ein Menue; in der Leiste fragt es nach dem Ende"), 0);
+  EXPECT_EQ(h.text(0, 12, 4, 60), "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)");
   EXPECT_EQ(h.attr(0, 9, 4), 0xF1);
   EXPECT_EQ(ergebnis_von(bilder_[3]), "Hilfe: die Tasten von ABMENU");
 }
