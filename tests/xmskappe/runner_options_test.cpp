@@ -40,6 +40,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(p.xms.free_kb, 2097152u);
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
+         EXPECT_EQ(p.xms.handles, 33) << "HIMEM.SYS's 32 handles and the unused handle 0";
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
          EXPECT_EQ(p.dos.program_paragraphs, runner::kToolParagraphs);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
@@ -149,7 +150,6 @@ TEST(RunnerOptions, GoodCommandLines) {
        }},
       {{"--state=/tmp/xk_runner_state", "--reboot"}, [](const Options& o) {
          EXPECT_EQ(o.state_file, "/tmp/xk_runner_state");
-         EXPECT_EQ(o.profile.xms.state_file, "/tmp/xk_runner_state");
          EXPECT_TRUE(o.reboot);
        }},
       {{"--clock=2000-02-29T23:59:59"}, [](const Options& o) {

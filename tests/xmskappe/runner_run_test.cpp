@@ -245,36 +245,45 @@ TEST_F(Runner, NoDriverShowsTheRedBox) {
   EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
 }
 
-TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
-  // Free blocks with a 64 KB block of another program (handle 1) between
-  // them. First fit: the target block goes into the first free block that
-  // fits, B takes the largest one still free; while the largest free block
-  // is above the target, another round follows. The summary lists every
-  // block left allocated; the state screen shows the target as the
-  // largest free block.
+TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
+  // Free blocks with a 64 KB block of another program (handle 1, 2)
+  // between them. Windows takes every free block: the target stays free
+  // where the driver puts a block of its size (first fit: the lowest free
+  // block that holds it), every other free block is locked. The summary
+  // lists every block left allocated; the state screen shows the target
+  // free in all.
   const struct {
     Args args;
     std::string xms;
+    uint32_t groesster;  // the largest free block after the run, KB
   } cases[] = {
+      {{"--xms-free=2G,900M,1000M"},
+       "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1052672 KB locks 1, "
+       "handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1",
+       1044480},
+      // No block holds the target: the first 900 MB and 120 MB of the second.
+      {{"--xms-free=900M,900M"},
+       "free 1843200 KB, largest 921600 KB | after: free 1044480 KB, largest 921600 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 4 798720 KB locks 1",
+       921600},
       {{"--xms-free=1G,1500M"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1",
+       1044480},
       {{"--xms-free=1500M,1G"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1"},
-      {{"--xms-free=2G,2000M"},
-       "free 4145152 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2048000 KB locks 1, handle 4 1052672 KB locks 1"},
-      {{"--xms-free=2G,1G"},
-       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1052672 KB locks 1, handle 4 1048576 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1",
+       1044480},
       {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
        "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1",
+       1044480},
       {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
-       "free 2969600 KB, largest 1536000 KB | after: free 831488 KB, largest 524288 KB | left "
+       "free 2969600 KB, largest 1536000 KB | after: free 524288 KB, largest 524288 KB | left "
        "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
-       "handle 5 1011712 KB locks 1"},
+       "handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1",
+       524288},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(join(c.args));
@@ -287,8 +296,32 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
     const auto s = o.screens();
     ASSERT_EQ(s.size(), 2u) << o.out;
     const uint32_t ziel = c.args.back() == "/max=512" ? 524288 : 1044480;
-    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", ziel))) << o.out;
+    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", c.groesster))) << o.out;
+    EXPECT_TRUE(shows(s[0], state_row("Gesamter Speicher:      ", ziel))) << o.out;
   }
+}
+
+TEST_F(Runner, TwoBlocksBelowTheTargetButMoreInAllReserveWithoutAWord) {
+  // 900 and 900 MB: no block is above the target, but Windows would find
+  // 1800 MB. No warning, no wait: the final screen is empty.
+  const Outcome o = run({"--xms-free=900M,900M", "--keys=Enter", "--screens=all"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u) << o.out;
+  EXPECT_EQ(s[0][0], "=== screen 0: final (page 0, 80x25) ===");
+  for (size_t r = 1; r < s[0].size(); ++r) EXPECT_EQ(s[0][r], std::string(80, ' ')) << "row " << r;
+  EXPECT_NE(o.summary().find("after: free 1044480 KB"), std::string::npos) << o.summary();
+}
+
+TEST_F(Runner, LessThanTheTargetInAllWarnsWithTheTotal) {
+  const Outcome o = run({"--xms-free=400M,500M", "--keys=Enter", "--screens=all"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 17u) << o.out;
+  EXPECT_TRUE(shows(s[0], " Du hast nur noch frei:           900 MB")) << o.out;
+  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: handle 1 64 KB locks 0 "),
+            std::string::npos)
+      << o.summary();
 }
 
 TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
@@ -404,6 +437,51 @@ TEST_F(Runner, PngAndRecordFiles) {
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
 }
 
+TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
+  // An adversary's links where the pictures go: a symbolic link to a
+  // file outside, one to nothing yet, a hard link. Each is replaced by the
+  // new picture; the files they led to stay as they were.
+  const std::string png = dir_ + "/png", precious = dir_ + "/precious", other = dir_ + "/other";
+  ASSERT_EQ(mkdir(png.c_str(), 0755), 0);
+  {
+    std::ofstream(precious) << "the user's data\n";
+    std::ofstream(other) << "more of it\n";
+  }
+  ASSERT_EQ(symlink("../precious", (png + "/screen-000.png").c_str()), 0);
+  ASSERT_EQ(link(other.c_str(), (png + "/screen-001.png").c_str()), 0);
+  ASSERT_EQ(symlink("../nothing-yet", (png + "/screen-002.png").c_str()), 0);
+  const Outcome o =
+      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--", "/?"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(slurp(precious), "the user's data\n");
+  EXPECT_EQ(slurp(other), "more of it\n");
+  EXPECT_FALSE(exists(dir_ + "/nothing-yet"));
+  for (const char* f : {"/screen-000.png", "/screen-001.png"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((png + f).c_str(), &st), 0) << f;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << f;
+    EXPECT_EQ(st.st_nlink, 1u) << f << ": a file of its own";
+    EXPECT_EQ(slurp(png + f).substr(0, 8), "\x89PNG\r\n\x1A\n") << f;
+  }
+  // What cannot be replaced by a file (a directory) is refused with its
+  // name and exit code 4, after the run and its summary.
+  const std::string png2 = dir_ + "/png2";
+  ASSERT_EQ(mkdir(png2.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((png2 + "/screen-001.png").c_str(), 0755), 0);
+  const Outcome d = run({"--keys=Enter", "--png=" + png2, "/a"});
+  EXPECT_EQ(d.rc, runner::kExitWriteFailed);
+  EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"), std::string::npos)
+      << d.err;
+  EXPECT_EQ(d.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << d.summary();
+  std::string names;
+  FILE* ls = popen(("ls -A '" + png2 + "'").c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char buf[256];
+  while (fgets(buf, sizeof buf, ls)) names += buf;
+  pclose(ls);
+  EXPECT_EQ(names, "screen-001.png\n") << "no temporary file left";
+}
+
 TEST_F(Runner, AFileThatCannotBeWrittenIsReportedAfterTheRun) {
   const Outcome o = run({"--png=/dev/null/shots", "/a", "--keys=Enter"});  // "--keys" is the tool's
   EXPECT_EQ(o.rc, runner::kExitRunEnded) << "no keys: the state screen's wait ends the run";
@@ -463,7 +541,7 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   const std::string file = dir_ + "/pc.xms";
   {
     std::ofstream f(file);
-    f << "SIMXMS 1\nextended_kb 2097152\nhandle 1 0 99999999 1\n";
+    f << "SIMXMS 2\nextended_kb 2097152\nhandle 1 0 99999999 1\nend\n";
   }
   const std::string before = slurp(file);
   const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "/ra"});
@@ -479,13 +557,90 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(slurp(file), before);
 }
 
+TEST_F(Runner, AStateFileCutShortIsRefusedAndLeftAsItIs) {
+  // Half of a real one (a full disk, a copy broken off) would load as a
+  // smaller PC without the block it holds.
+  const std::string file = dir_ + "/pc.xms";
+  ASSERT_EQ(run({"--state=" + file, "--xms-free=1G,1G", "--keys=Enter", "/ra"}).rc, 0);
+  const std::string whole = slurp(file);
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6) << whole;
+  for (size_t len : {whole.size() / 2, whole.rfind("end\n"), whole.size() - 1}) {
+    SCOPED_TRACE(len);
+    const std::string half = whole.substr(0, len);
+    {
+      std::ofstream f(file, std::ios::trunc);
+      f << half;
+    }
+    const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    const int lines = static_cast<int>(std::count(half.begin(), half.end(), '\n')) +
+                      (half.back() == '\n' ? 0 : 1);
+    EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file + ":" + std::to_string(lines) +
+                         ": cut short: the last line is not \"end\"\n");
+    EXPECT_EQ(slurp(file), half);
+    EXPECT_FALSE(exists(dir_ + "/png"));
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+}
+
+TEST_F(Runner, AStateFileOfTheOlderFormatIsRefusedAndRebootReplacesIt) {
+  // Version 1 had no end line: whole or cut short, it cannot be told.
+  const std::string file = dir_ + "/pc.xms";
+  const std::string old = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  {
+    std::ofstream f(file);
+    f << old;
+  }
+  const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                       ":1: a state file of version 1, without the end line that tells a whole "
+                       "file from one cut short; --reboot starts it fresh\n");
+  EXPECT_EQ(slurp(file), old);
+  const Outcome r = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nend\n");
+}
+
+TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
+  // Its owner made it read-only: no run changes it, also not a reboot or
+  // a run through a link; the runner says so before anything runs.
+  const std::string file = dir_ + "/pc.xms", link = dir_ + "/link";
+  ASSERT_EQ(run({"--state=" + file}).rc, 0);  // a PC with its block locked
+  const std::string saved = slurp(file);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
+  for (const Args& a : {Args{"--state=" + file, "--keys=Enter", "/a"}, Args{"--state=" + file, "/max=512"},
+                        Args{"--state=" + link, "--keys=Enter"},
+                        Args{"--state=" + file, "--reboot", "--keys=Enter", "/a"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "xmskappe: " + a[0] + ": " + file +
+                         ": read-only (mode 0444), not replaced; nothing was run\n");
+    EXPECT_EQ(slurp(file), saved);
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+  // Writable again: the PC runs on.
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  const Outcome w = run({"--state=" + file, "/max=512"});
+  EXPECT_EQ(w.rc, 0) << w.err;
+  EXPECT_NE(slurp(file), saved);
+}
+
 TEST_F(Runner, RebootReplacesOnlyAStateFile) {
   const std::string file = dir_ + "/pc.xms";
   auto put = [&](const std::string& text) {
     std::ofstream f(file, std::ios::trunc);
     f << text;
   };
-  const std::string fresh = "SIMXMS 1\nextended_kb 2097152\n";
+  const std::string fresh = "SIMXMS 2\nextended_kb 2097152\nend\n";
   // Anything but a state file stays as it was, with exit code 2 and one line.
   for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
                                   std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
@@ -521,7 +676,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n");
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
   std::string names;
   const std::string cmd = "ls -A '" + dir_ + "'";
   FILE* ls = popen(cmd.c_str(), "r");
@@ -536,7 +691,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
   // The link stays a link and the file it leads to holds the PC: a link
   // to a state file, a chain of two (one absolute), a link to a file not
   // there yet.
-  const std::string saved = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  const std::string saved = "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   const struct {
     const char* was;
@@ -553,7 +708,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
     remove(target.c_str());
     if (c.target == "sub/real.xms") {
       std::ofstream f(target);
-      f << "SIMXMS 1\nextended_kb 2097152\n";  // a PC with all free
+      f << "SIMXMS 2\nextended_kb 2097152\nend\n";  // a PC with all free
     }
     for (const auto& l : c.links) {
       remove((dir_ + "/" + l.first).c_str());
@@ -577,7 +732,7 @@ TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
     SCOPED_TRACE(kb);
     {
       std::ofstream f(file, std::ios::trunc);
-      f << "SIMXMS 1\nextended_kb " << kb << "\n";
+      f << "SIMXMS 2\nextended_kb " << kb << "\nend\n";
     }
     const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
     if (kb == 4194303u) {
@@ -626,7 +781,7 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
   }
   const Outcome b = run({"--state=" + bad});
   EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
-                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 1\")\n");
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 2\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------
