@@ -56,6 +56,9 @@ void on_signal(int sig, siginfo_t* info, void*) {
   if (sig == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
     return;
   }
+  // A hangup comes twice (the terminal's, then the shell's to its jobs):
+  // one stop. Any other signal after the first one asks twice.
+  if (sig == SIGHUP && g_stop == SIGHUP) return;
   if (g_stop != 0) end_now(sig);  // asked twice
   g_stop = sig;
   if (g_running != 0) arm_watchdog(true);

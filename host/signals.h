@@ -7,7 +7,9 @@
 //
 // A second signal, or a program that does not call into the machine within
 // a second of the first, ends the process at once: the terminal restored
-// and the lock file removed from the handler, without a summary.
+// and the lock file removed from the handler, without a summary. SIGHUP
+// after SIGHUP is no second signal: a terminal's hangup comes twice, from
+// the terminal and from the shell that passes it on to its jobs.
 //
 // A signal that was ignored when the run began (nohup, a shell's
 // background job) stays ignored: it would not have ended the process.

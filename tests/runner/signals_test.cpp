@@ -134,6 +134,44 @@ TEST(StopOnSignal, ASecondSignalOrAProgramThatStaysAwayEndsTheProcessAtOnce) {
   EXPECT_EQ(rc, 61);
 }
 
+// Sleeps `ms` milliseconds in all, signals or not (each one cuts a sleep short).
+void stay_away_ms(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) usleep(10 * 1000);
+}
+
+TEST(StopOnSignal, AHangupThatComesTwiceIsOneStop) {
+  // A terminal that goes away sends SIGHUP to the program, and its shell
+  // sends it again to its jobs: that is one hangup, not a user who insists,
+  // so the run still ends at its next call into the machine, with its
+  // summary. Another signal after it still ends the process at once.
+  const int rc = in_child(
+      [] {
+        StopOnSignal stop;
+        ProgramRunning running;
+        ready();
+        stay_away_ms(300);  // all three come meanwhile
+        try {
+          stop_if_signalled();
+        } catch (const Interrupted& e) {
+          return e.signal == SIGHUP ? 62 : 1;
+        }
+        return 2;
+      },
+      {SIGHUP, SIGHUP, SIGHUP}, nullptr);
+  EXPECT_EQ(rc, 62);
+  const int rc2 = in_child(
+      [] {
+        StopOnSignal stop;
+        ProgramRunning running;
+        ready();
+        stay_away_ms(500);
+        return 3;
+      },
+      {SIGHUP, SIGHUP, SIGTERM}, nullptr);
+  EXPECT_EQ(rc2, 128 + SIGTERM);
+}
+
 TEST(StopOnSignal, AWriteToAClosedPipeIsAFailedWriteNotAStop) {
   const int rc = in_child(
       [] {
