@@ -564,7 +564,8 @@ std::string help_text(const Program& program) {
       "extended memory, the rest of 640 KB conventional memory free behind the\n"
       "program's own block):\n",
       "Keys and screens (these run without the live terminal):\n",
-      "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox):\n",
+      "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox; these\n"
+      "too run without the live terminal):\n",
       "",
   };
   constexpr size_t kColumn = 29;  // where the help lines begin
@@ -587,13 +588,13 @@ std::string help_text(const Program& program) {
       h += "\n";
     }
   }
-  h += "\nIn a terminal without the options of keys and screens the screen is drawn\n"
-       "live and keys come from the keyboard; Ctrl+C ends the run. After every\n"
-       "run one summary line goes to standard error: the program's exit code, the\n"
-       "XMS outcome where it used XMS, the heap blocks still registered and the\n"
-       "peak of conventional memory. Exit code: the program's; 2 for a bad option\n"
-       "or state file, 3 when the run could not go on (no key left), 4 when a file\n"
-       "or standard output could not be written, 130 after Ctrl+C (128 + the\n"
+  h += "\nIn a terminal without the options of keys, screens and the recorder the\n"
+       "screen is drawn live and keys come from the keyboard; Ctrl+C ends the run.\n"
+       "After every run one summary line goes to standard error: the program's exit\n"
+       "code, the XMS outcome where it used XMS, the heap blocks still registered\n"
+       "and the peak of conventional memory. Exit code: the program's; 2 for a bad\n"
+       "option or state file, 3 when the run could not go on (no key left), 4 when a\n"
+       "file or standard output could not be written, 130 after Ctrl+C (128 + the\n"
        "signal's number), the run ended with its summary.\n";
   return h;
 }

@@ -173,4 +173,32 @@ TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
   EXPECT_EQ(error, "--video=cga: expected vga, mono or ega");
 }
 
+TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
+  // Each option's group heading in --help says "without the live terminal"
+  // exactly when the option makes the run scripted.
+  const std::string help = runner::help_text(kMenu);
+  const std::string scripted_note = "without the live terminal";
+  for (const std::string& arg :
+       {"--machine=dosbox", "--xms=2.0", "--xms-revision=0301", "--xms-free=1M", "--xms-placement=best-fit",
+        "--video=mono", "--dos-free=1K", "--state=/tmp/xk_state", "--clock=2000-01-01T00:00:00",
+        "--real-time", "--keys=Enter", "--screens=all", "--cells", "--png=/tmp", "--record=/tmp",
+        "--waits=all", "--polls=1", "--typed=a"}) {
+    SCOPED_TRACE(arg);
+    runner::Options o;
+    std::string error;
+    ASSERT_TRUE(runner::parse_command_line(kMenu, {arg}, &o, &error)) << error;
+    const std::string name = arg.substr(0, arg.find('='));
+    const size_t at = help.find("\n  " + name + "=") != std::string::npos ? help.find("\n  " + name + "=")
+                                                                           : help.find("\n  " + name + " ");
+    ASSERT_NE(at, std::string::npos) << help;
+    const size_t group = help.rfind("\n\n", at);
+    ASSERT_NE(group, std::string::npos);
+    const std::string heading = help.substr(group + 2, help.find("\n  --", group) - group - 2);
+    EXPECT_EQ(heading.find(scripted_note) != std::string::npos, o.scripted()) << heading;
+  }
+  // And the closing words on the live mode name them all.
+  EXPECT_NE(help.find("In a terminal without the options of keys, screens and the recorder"), std::string::npos)
+      << help;
+}
+
 }  // namespace
