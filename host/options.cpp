@@ -272,9 +272,9 @@ const Option kOptions[] = {
      "keys typed, one at each wait, comma-separated: a\n"
      "character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
      "Space, Comma, F1..F12, Home, End, PgUp, PgDn, Up,\n"
-     "Down, Left, Right, Ins, Del, Alt+End, Alt+A, Ctrl+A,\n"
-     "or a key word such as 0x4B00; --keys=@FILE: the\n"
-     "key words of a key file (hexadecimal, as\n"
+     "Down, Left, Right, Ins, Del, Alt+End, Alt+A,\n"
+     "Ctrl+A, or a key word such as 0x4B00; --keys=@FILE:\n"
+     "the key words of a key file (hexadecimal, as\n"
      "tests/dos/*.key); a wait with no key left ends the\n"
      "run (exit code 3)",
      [](const Use& u) {

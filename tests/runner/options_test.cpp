@@ -201,4 +201,12 @@ TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
       << help;
 }
 
+TEST(RunnerProgramOptions, HelpFitsAnEightyColumnTerminal) {
+  const std::string help = runner::help_text(kMenu);
+  size_t start = 0;
+  for (size_t nl = help.find('\n'); nl != std::string::npos; start = nl + 1, nl = help.find('\n', start)) {
+    EXPECT_LE(nl - start, 80u) << help.substr(start, nl - start);
+  }
+}
+
 }  // namespace
