@@ -283,7 +283,8 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   state.forget();
   if (!state.save_error().empty()) {
     *messages += "--state=" + o.state_file + ": not saved: " + state.save_error() + "\n";
-    if (report.exit_code == 0) report.exit_code = kExitWriteFailed;
+    // As for any file: a run cut short says so first, else the file does.
+    if (report.ended.empty()) report.exit_code = kExitWriteFailed;
   }
   return report;
 }

@@ -91,7 +91,7 @@ bool write_state_file(const std::string& name, const sim::XmsState& s, std::stri
   std::string tmp = path + ".XXXXXX";
   const int fd = mkostemp(&tmp[0], O_CLOEXEC);
   if (fd < 0) {
-    *error = tmp + ": " + strerror(errno);
+    *error = path + ": " + strerror(errno);
     return false;
   }
   struct stat st;

@@ -17,6 +17,7 @@
 
 #include "host/run.h"
 #include "host/xmskappe/xmskappe.h"
+#include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
 
 namespace {
@@ -846,6 +847,35 @@ TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
   const Outcome none = at(0);
   EXPECT_EQ(none.rc, 0) << none.err.substr(0, 500);
   EXPECT_NE(none.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+}
+
+// A program that allocates a block after its state file's folder was moved
+// away (so that the save fails), then ends with exit code 5.
+std::string g_moved_dir;
+int allocates_then_fails(int, char**) {
+  if (rename(g_moved_dir.c_str(), (g_moved_dir + "-away").c_str()) != 0) return 99;
+  holadr_xms();
+  holspei_xms3(1024);
+  return 5;
+}
+
+TEST_F(Runner, AStateFileNotSavedGivesExitCode4WhateverTheProgramsCode) {
+  // As a PNG or record file not written does: the program's own exit code
+  // would hide that its PC was not kept.
+  g_moved_dir = dir_ + "/pc";
+  ASSERT_EQ(mkdir(g_moved_dir.c_str(), 0777), 0);
+  abtest::library_reset();
+  std::ostringstream out, err;
+  const int rc = runner::run_command_line(runner::program("prog", "PROG.EXE", allocates_then_fails),
+                                          {"--state=" + g_moved_dir + "/pc.xms", "--screens=none"}, out, err);
+  EXPECT_EQ(rc, 4) << err.str();
+  EXPECT_NE(err.str().find("prog: --state=" + g_moved_dir + "/pc.xms: not saved: " + g_moved_dir +
+                           "/pc.xms: No such file or directory\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("prog: exit code 5 | XMS before: "), std::string::npos) << err.str();
+  const std::string cmd = "rm -rf '" + g_moved_dir + "-away'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 }  // namespace
