@@ -111,7 +111,7 @@ fuzz-runner: $(FUZZ_BUILD)/build.ninja
 run: hosted
 	$(BUILD)/xmskappe $(ARGS)
 
-# The README's pictures of the help, the state screen and the warning
+# The pictures of the docs: the help, the state screen and the warning
 # (less than the 1020 MB target free), drawn by the runner, and of ABMENU.
 SHOTS := $(BUILD)/shots
 screenshots: hosted
@@ -125,7 +125,7 @@ screenshots: hosted
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
 	$(BUILD)/abmenu --keys=tests/dos/abmenu.key --png=$(SHOTS)/abmenu >/dev/null
 	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
-	# The library's gallery (README, A_BASIS): ABDEMO's and ABMENU's screens
+	# The library's gallery (docs/library.md): ABDEMO's and ABMENU's screens
 	# at their waits; the time menu's walk also at chosen timed waits (the
 	# progress bar half way, a logo pass, the farewell pages).
 	$(BUILD)/abdemo --keys=tests/dos/abdemo.key --png=$(SHOTS)/abdemo >/dev/null
