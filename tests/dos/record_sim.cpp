@@ -180,7 +180,7 @@ void finish() {
   std::string error;
   if (!g_rec.png.empty()) {
     for (size_t i = 0; i < g_rec.screens.size(); ++i) {
-      char name[32];
+      char name[40];  // "/screen-" and up to 20 digits
       snprintf(name, sizeof name, "/screen-%03zu.png", i);
       if (!runner::make_dirs(g_rec.png, &error) ||
           !runner::write_png(g_rec.png + name, g_rec.screens[i], &error)) {
