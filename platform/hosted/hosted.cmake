@@ -70,10 +70,11 @@ if(EXISTS ${XK_TOOL_MAIN})
   target_link_libraries(xmskappe PRIVATE xk_runner)
 endif()
 
-# The demo program and the machine figures on the simulated PC with DOSBox's
-# figures; their main runs under the screen recorder of the DOSBox
-# comparison (tests/dos/run_tests.sh).
-foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp abmenu:demo/abmenu.cpp)
+# The demo programs, the tutorial's examples and the machine figures on the
+# simulated PC with DOSBox's figures; their main runs under the screen
+# recorder of the DOSBox comparison (tests/dos/run_tests.sh).
+foreach(prog abdemo:demo/abdemo.cpp dosinfo:tests/dos/dosinfo.cpp abmenu:demo/abmenu.cpp
+             hellobox:examples/hellobox.cpp menus:examples/menus.cpp)
   string(REPLACE ":" ";" prog ${prog})
   list(GET prog 0 name)
   list(GET prog 1 src)
@@ -99,6 +100,8 @@ if(TARGET xk_runner)
 endif()
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+# The tutorial's programs run scripted with their key files.
+add_test(NAME examples COMMAND ${CMAKE_SOURCE_DIR}/tests/examples/examples_test.sh ${CMAKE_BINARY_DIR})
 
 # Benchmarks (never run as tests).
 find_package(benchmark QUIET)
