@@ -58,10 +58,14 @@ package: dos
 packagetest: package
 	tests/package/package_test.sh $(BUILD)/XMSKAPPE.ZIP $(DOS_BUILD)
 
-bench:
+# Hosted benchmarks (Release), then ABBENCH in DOSBox 0.74 at cycles=fixed
+# 3000 and 20000 (tests/dos/bench.sh; BENCH_N calls a row).
+BENCH_N ?= 200
+bench: dos
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DXK_TARGET=hosted -DXK_SANITIZE=OFF
 	cmake --build build/bench -j $(JOBS) --target benchmarks
 	build/bench/benchmarks
+	tests/dos/bench.sh $(DOS_BUILD) $(BENCH_N)
 
 # libFuzzer target (clang): `make fuzz FUZZ_SECONDS=600` fuzzes that long,
 # keeping what it finds in build/fuzz/corpus; `make fuzztest` is the short

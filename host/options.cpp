@@ -517,7 +517,6 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
       if (is_dir(v)) return fail(error, what + ": is a directory");
       if (!is_dir(dir_of(v))) return fail(error, what + ": the directory " + shown(dir_of(v)) + " does not exist");
       o.state_file = v;
-      p.xms.state_file = v;
     } else if (a.name == "--reboot") {
       o.reboot = true;
     } else if (a.name == "--clock") {

@@ -31,7 +31,7 @@ struct Options {
   sim::Profile profile;          // the machine, presets and options applied
   std::vector<uint16_t> keys;    // --keys: BIOS key words, one per wait
   bool keys_given = false;
-  std::string state_file;        // --state (also in profile.xms.state_file)
+  std::string state_file;        // --state
   bool reboot = false;           // --reboot: FILE starts fresh
   bool xms_free_given = false;   // --xms-free
   bool machine_given = false;    // --machine
@@ -65,7 +65,7 @@ sim::Profile default_machine();
 // machine gives the tool this block. It follows the EXE, which changes
 // with the library: the DOSBox harness fails while they differ and names
 // the value.
-constexpr uint16_t kToolParagraphs = 0x0DCE;
+constexpr uint16_t kToolParagraphs = 0x0E02;
 
 // Parses the arguments after the program name. False with a message in
 // *error (one line, naming the option) for a bad machine option.

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <zlib.h>
 
+#include "host/new_file.h"
+
 namespace runner {
 
 // The generated font table (psf_font).
@@ -126,17 +128,8 @@ bool write_png(const std::string& path, const Screen& s, std::string* error) {
     *error = path + ": compression failed";
     return false;
   }
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *error = path + ": " + strerror(errno);
-    return false;
-  }
-  const bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (fclose(f) != 0 || !ok) {
-    *error = path + ": write failed";
-    return false;
-  }
-  return true;
+  // A new file: a link in its place is replaced, not written through.
+  return write_new_file(path, png.data(), png.size(), error);
 }
 
 }  // namespace runner

@@ -25,6 +25,8 @@ extern const uint8_t kVgaPalette[16][3];
 // A PNG file of 8-bit palette pixels.
 std::vector<uint8_t> png_bytes(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height);
 
+// Writes the picture of `s` as the new file `path` (host/new_file.h: a link
+// in its place is replaced, never written through).
 bool write_png(const std::string& path, const Screen& s, std::string* error);
 
 }  // namespace runner

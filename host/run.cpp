@@ -1,7 +1,6 @@
 #include "host/run.h"
 
 #include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -9,7 +8,8 @@
 #include <memory>
 
 #include "host/png.h"
-#include "host/state_lock.h"
+#include "host/signals.h"
+#include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
 
@@ -114,65 +114,11 @@ class Script {
   FarProc old16_ = 0, old15_ = 0;
 };
 
-// Ctrl+C (or SIGTERM, SIGHUP) in a scripted run: the run ends at the
-// program's next call into the machine, as in the live mode, so that the
-// state file's lock goes and the summary line comes. A second signal ends
-// the process at once.
-volatile sig_atomic_t g_stop = 0;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kStopSliceMs = 50;  // a real-time wait looks for the signal this often
-
-void on_stop(int sig) {
-  if (g_stop != 0) {
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
-  }
-  g_stop = sig;
-}
-
-void stop_if_signalled() {
-  const int sig = g_stop;
-  if (sig != 0) throw Interrupted{sig};
-}
-
-// Held while the machine runs a scripted run; taken only after the state
-// file's lock, so that a run waiting for another one still ends at Ctrl+C.
-class StopOnSignal {
- public:
-  explicit StopOnSignal(sim::Pc& pc) {
-    g_stop = 0;
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = on_stop;
-    sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < kCount; ++i) sigaction(kStopSignals[i], &sa, &old_[i]);
-    pc.on_call = stop_if_signalled;
-    pc.clock.on_poll = stop_if_signalled;
-    pc.clock.on_wait = [](uint64_t ms) {
-      for (uint64_t left = ms; left > 0;) {
-        stop_if_signalled();
-        const uint64_t slice = left < kStopSliceMs ? left : kStopSliceMs;
-        usleep(static_cast<useconds_t>(slice * 1000));
-        left -= slice;
-      }
-      stop_if_signalled();
-    };
-  }
-  ~StopOnSignal() {
-    for (size_t i = 0; i < kCount; ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
-  }
-  StopOnSignal(const StopOnSignal&) = delete;
-  StopOnSignal& operator=(const StopOnSignal&) = delete;
-
- private:
-  static constexpr size_t kCount = sizeof kStopSignals / sizeof kStopSignals[0];
-  struct sigaction old_[kCount];
-};
-
 }  // namespace
 
 std::string summary_line(const Summary& s) {
+  // Ended before the machine started: no figures to give.
+  if (!s.started) return "xmskappe: exit code none (the program did not start)";
   std::string line = "xmskappe: exit code ";
   line += s.exited ? std::to_string(s.exit_code) : std::string("none (the run was cut short)");
   if (!s.xms) {
@@ -198,50 +144,36 @@ std::string summary_line(const Summary& s) {
 
 namespace {
 
-// The lock and the checks of the state file before the machine starts;
-// false with the report's exit code set when the run must not go on.
-bool state_ready(const Options& o, const RunMode& mode, StateLock* lock, std::string* messages,
-                 Report* report) {
+// The state file locked and read (or written fresh) before the machine
+// starts; false with the report's exit code set when the run must not go on.
+bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::XmsProfile* xms,
+                 std::string* messages, Report* report) {
   const std::string what = "--state=" + o.state_file + ": ";
-  auto refuse = [&](const std::string& why, const char* ended) {
-    *messages += what + why + "\n";
-    report->exit_code = kExitBadOption;
-    report->ended = ended;
-    return false;
-  };
-  std::string why;
   const auto waiting = [&] {
     if (mode.note) mode.note(what + "another run uses this PC; waiting for it to end");
   };
-  if (!lock->take(o.state_file, waiting, &why)) return refuse(why, "state file not locked");
-  if (o.reboot) {
-    // Only a state file (or none) is replaced: anything else stays as it is.
-    if (!sim::XmsDriver::replaceable_state(o.state_file, &why)) {
-      return refuse(why + "; --reboot replaces only an XMS state file, nothing was changed",
-                    "not a state file");
-    }
-    // The fresh PC is written now, under the lock: a file that cannot be
-    // written (a full disk) ends the run here with its report, instead of
-    // stopping the machine as it starts.
-    sim::Memory mem;
-    sim::XmsProfile fresh = o.profile.xms;
-    fresh.state_fresh = true;
-    sim::XmsDriver probe(mem, fresh);
-    if (!probe.state_error().empty()) {
-      *messages += what + probe.state_error() + "\n";
+  std::string why;
+  switch (state->open(o.state_file, o.reboot, xms, waiting, &why)) {
+    case StateFile::Opened::kReady:
+      break;
+    case StateFile::Opened::kRefused:
+      *messages += what + why + "\n";
+      report->exit_code = kExitBadOption;
+      report->ended = "bad state file";
+      return false;
+    case StateFile::Opened::kNotWritten:
+      *messages += what + why + "\n";
       report->exit_code = kExitWriteFailed;
       report->ended = "state file not written";
       return false;
-    }
-    return true;
+    case StateFile::Opened::kInterrupted:
+      report->signal = stop_signal();
+      report->ended = "interrupted by " + signal_name(report->signal);
+      report->exit_code = 128 + report->signal;
+      *messages += "run ended: " + report->ended + "\n";
+      return false;
   }
-  // A saved state that cannot be loaded: say so before anything runs or is
-  // written (the machine would otherwise run on other memory as if nothing
-  // had been reserved before).
-  sim::Memory mem;
-  sim::XmsDriver probe(mem, o.profile.xms);
-  if (!probe.state_error().empty()) return refuse(probe.state_error(), "bad state file");
-  if (sim::XmsDriver::state_exists(o.state_file) && (o.xms_free_given || o.machine_given)) {
+  if (state->held_pc() && (o.xms_free_given || o.machine_given)) {
     *messages += what + "the PC in this file keeps its extended memory and blocks; " +
                  (o.xms_free_given ? "--xms-free" : "the memory of --machine") +
                  " is not used (--reboot starts the file fresh with it)\n";
@@ -254,18 +186,22 @@ bool state_ready(const Options& o, const RunMode& mode, StateLock* lock, std::st
 Report run_machine(const Options& o, std::string* messages, const RunMode& mode) {
   Report report;
   const bool live = mode.live;
-  StateLock lock;
-  if (!o.state_file.empty() && !state_ready(o, mode, &lock, messages, &report)) return report;
-
+  StopOnSignal stop;  // from before the lock: a run waiting for it ends at a signal too
   sim::Profile p = o.profile;
-  p.xms.state_fresh = o.reboot;
+  StateFile state;
+  if (!o.state_file.empty() && !state_ready(o, mode, &state, &p.xms, messages, &report)) {
+    return report;
+  }
+
   p.keyboard.script.clear();  // keys come from the script hook or the terminal
   std::unique_ptr<sim::Pc> pc(new sim::Pc(p));
+  if (!o.state_file.empty()) state.keep(pc->xms);
   pc->on_fatal = [](const std::string& why) { throw RunEnded{why}; };
   pc->on_exit = [](uint8_t code) { throw ProgramExit{code}; };
   sim::ScopedInstall installed(*pc);
 
   Summary& sum = report.summary;
+  sum.started = true;
   sum.xms = pc->xms.installed();
   sum.free_before_kb = pc->xms.free_kb();
   sum.largest_before_kb = pc->xms.largest_kb();
@@ -285,12 +221,12 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   const int argc = static_cast<int>(args.size());
 
   std::unique_ptr<Script> script;
-  std::unique_ptr<StopOnSignal> stop;
   if (!live) {
     script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
-    stop.reset(new StopOnSignal(*pc));
+    stop_at_machine_calls(*pc);
   }
   try {
+    ProgramRunning running;
     int rc;
     if (live) {
       rc = run_live(*pc, [&] { return xmskappe_main(argc, argv.data()); });
@@ -305,11 +241,12 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   } catch (const RunEnded& e) {
     report.ended = e.why;
   } catch (const Interrupted& e) {
-    report.ended = std::string("interrupted by ") +
-                   (e.signal == SIGINT ? "Ctrl+C" : strsignal(e.signal));
+    report.ended = "interrupted by " + signal_name(e.signal);
     report.signal = e.signal;
   }
-  stop.reset();
+  pc->on_call = nullptr;
+  pc->clock.on_poll = nullptr;
+  pc->clock.on_wait = nullptr;
   if (script && sum.exited) script->record(ScreenKind::kFinal);
 
   sum.free_after_kb = pc->xms.free_kb();
@@ -323,14 +260,18 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   } else {
     report.exit_code = sum.exit_code;
   }
-  if (!o.state_file.empty() && !pc->xms.state_error().empty()) {
-    *messages += "--state=" + o.state_file + ": not saved: " + pc->xms.state_error() + "\n";
+  state.forget();
+  if (!state.save_error().empty()) {
+    *messages += "--state=" + o.state_file + ": not saved: " + state.save_error() + "\n";
     if (report.exit_code == 0) report.exit_code = kExitWriteFailed;
   }
   return report;
 }
 
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Caught for the whole command: also while the screens are written, and
+  // a standard output closed by its reader fails as a write (exit code 4).
+  StopOnSignal stop;
   // Every message line gets the runner's prefix, and what it quotes from
   // the command line or the file system only printable characters.
   auto say = [&err](const std::string& lines) {
@@ -418,6 +359,14 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
   }
   if (!written) messages += werr + "\n";
+  // A signal after the program's end, while its screens and files were
+  // written, ends the run the same way.
+  if (r.signal == 0 && stop_signal() != 0) {
+    r.signal = stop_signal();
+    r.ended = "interrupted by " + signal_name(r.signal);
+    r.exit_code = 128 + r.signal;
+    messages += "run ended: " + r.ended + " while its screens and files were written\n";
+  }
   say(messages);
   err << summary_line(r.summary) << "\n";
   // A run that was cut short says so first; else a file not written does.

@@ -25,6 +25,7 @@ constexpr int kExitRunEnded = 3;    // the run could not go on (no key left, ...
 constexpr int kExitWriteFailed = 4; // screens, PNGs or the state not written
 
 struct Summary {
+  bool started = false;    // the machine started (else nothing below was looked at)
   bool exited = false;     // the tool ended (else the run was cut short)
   uint8_t exit_code = 0;
   bool xms = false;        // an XMS driver is installed
@@ -41,7 +42,7 @@ std::string summary_line(const Summary& s);
 struct Report {
   int exit_code = 0;          // the runner's
   std::string ended;          // why the run was cut short ("" = it ended)
-  int signal = 0;             // the signal that interrupted a live run (exit code 128 + it)
+  int signal = 0;             // the signal that ended the run (exit code 128 + it)
   std::vector<Screen> screens;  // as --screens records them (all kinds, in order)
   Summary summary;
   uint16_t keys_used = 0;     // keys of --keys handed out
@@ -61,7 +62,8 @@ struct RunMode {
 // printed or written but the XMS state file. Pre: `o` came from
 // parse_command_line. The state file is locked against other runs for
 // the whole run; one that cannot be loaded (or, with --reboot, is not an
-// XMS state file) ends it before the machine starts (kExitBadOption).
+// XMS state file; or is read-only) ends it before the machine starts
+// (kExitBadOption). An ending signal ends the run (host/signals.h).
 // Messages about the run go to *messages, one per line.
 Report run_machine(const Options& o, std::string* messages, const RunMode& mode = RunMode());
 

@@ -7,16 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sim/xms.h"
+#include "host/signals.h"
+#include "host/state_file.h"
 
 namespace runner {
 
-bool StateLock::take(const std::string& state_file, const std::function<void()>& waiting,
-                     std::string* error) {
+namespace {
+constexpr int kWaitSliceMs = 20;  // a run waiting for the lock looks for a signal this often
+}  // namespace
+
+StateLock::Taken StateLock::take(const std::string& state_file,
+                                 const std::function<void()>& waiting, std::string* error) {
   release();
   // Beside the file that the driver writes: runs through a link and
   // through the file's own name share the lock.
-  const std::string path = sim::XmsDriver::state_target(state_file) + ".lock";
+  const std::string path = state_target(state_file) + ".lock";
   bool told = false;
   // A run that ends removes the lock file it made while others may wait on
   // it: after the lock is had, the name must still lead to this file, or
@@ -31,31 +36,38 @@ bool StateLock::take(const std::string& state_file, const std::function<void()>&
     }
     if (fd < 0) {
       *error = path + ": " + strerror(errno) + " (the lock of the state file)";
-      return false;
+      return Taken::kFailed;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Given up. A lock file is removed only by the run that holds its lock
+    // (another may have opened it meanwhile and wait for it or hold it).
+    auto give_up = [&](Taken t) {
       close(fd);
+      return t;
+    };
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       *error = path + ": not a regular file (the lock of the state file)";
-      return false;
+      return give_up(Taken::kFailed);
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK) {
+    // Tried again and again rather than waited for in the kernel, so that a
+    // signal always ends the wait.
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
         *error = path + ": " + strerror(errno) + " (the lock of the state file)";
-        close(fd);
-        return false;
+        return give_up(Taken::kFailed);
       }
+      if (stop_signal() != 0) return give_up(Taken::kInterrupted);
       if (!told && waiting) waiting();
       told = true;
-      while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
+      usleep(kWaitSliceMs * 1000);
     }
     struct stat now;
     if (stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
       path_ = path;
       fd_ = fd;
       created_ = created;
-      return true;
+      if (created) set_forced_exit_lock(path);
+      return Taken::kYes;
     }
     close(fd);
   }
@@ -63,7 +75,10 @@ bool StateLock::take(const std::string& state_file, const std::function<void()>&
 
 void StateLock::release() {
   if (fd_ < 0) return;
-  if (created_) unlink(path_.c_str());  // still locked: nobody else holds this name
+  if (created_) {
+    unlink(path_.c_str());  // still locked: nobody else holds this name
+    set_forced_exit_lock("");
+  }
   close(fd_);
   fd_ = -1;
   created_ = false;

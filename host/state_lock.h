@@ -19,11 +19,14 @@ class StateLock {
   StateLock& operator=(const StateLock&) = delete;
   ~StateLock() { release(); }
 
+  enum class Taken { kYes, kFailed, kInterrupted };
   // Takes the lock for `state_file`; `waiting` is called once, before
-  // waiting for another run. False with a message for a lock file that
-  // cannot be made or is not a regular file.
-  bool take(const std::string& state_file, const std::function<void()>& waiting,
-            std::string* error);
+  // waiting for another run. kFailed with a message for a lock file that
+  // cannot be made or is not a regular file; kInterrupted when an ending
+  // signal came while it waited (host/signals.h). A lock file this run made
+  // is also removed when the process ends at once on a signal.
+  Taken take(const std::string& state_file, const std::function<void()>& waiting,
+             std::string* error);
   void release();
 
  private:

@@ -83,12 +83,9 @@ struct Session {
   std::string locale;                // LC_CTYPE before the session
   int saved_stderr = -1;             // the real standard error
   int stderr_log = -1;               // standard error while the screen is ours
-  struct sigaction old_actions[5];
 };
 
 Session g;
-const int kSignals[5] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
-volatile sig_atomic_t g_signal = 0;
 std::terminate_handler g_old_terminate = nullptr;
 
 // ---- drawing -----------------------------------------------------------------
@@ -186,9 +183,10 @@ void finish() {
   // A signal now would end the process with the terminal half restored.
   sigset_t block, old;
   sigemptyset(&block);
-  for (int sig : kSignals) sigaddset(&block, sig);
+  for (int sig : kEndingSignals) sigaddset(&block, sig);
   sigprocmask(SIG_BLOCK, &block, &old);
   g.active = false;
+  set_forced_exit_restore(nullptr);
   Shot last = take_shot(*g.pc);
   endwin();
   if (g.alt_screen) {
@@ -198,37 +196,13 @@ void finish() {
   }
   fflush(stdout);
   release_stderr();
-  alarm(0);
-  for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &g.old_actions[i], nullptr);
   setlocale(LC_CTYPE, g.locale.c_str());
-  sigprocmask(SIG_SETMASK, &old, nullptr);  // one that came meanwhile goes to the old handler
+  sigprocmask(SIG_SETMASK, &old, nullptr);  // one that came meanwhile is seen now
 }
 
-void on_signal(int sig) {
-  if (sig == SIGALRM) {
-    if (g_signal == 0) return;  // not ours
-    sig = g_signal;
-  }
-  if (g_signal != 0 || !g.active) {
-    // Asked twice, or a program that has not entered the machine for a
-    // second since: end here.
-    finish();
-    _exit(128 + sig);
-  }
-  g_signal = sig;
-  alarm(1);
-}
-
-// Ends the run after a signal, outside the handler: the terminal is
-// restored and the run unwinds to the runner, which reports it.
-void check_signal() {
-  const int sig = g_signal;
-  if (sig == 0) return;
-  alarm(0);
-  finish();
-  g_signal = 0;
-  throw Interrupted{sig};
-}
+// After an ending signal the run unwinds to the runner, which reports it;
+// the session's end restores the terminal on the way.
+void check_signal() { stop_if_signalled(); }
 
 void on_terminate() {
   finish();
@@ -372,7 +346,6 @@ void wait_real(uint64_t ms) {
 bool start(sim::Pc& pc) {
   g = Session();
   g.pc = &pc;
-  g_signal = 0;
   const char* loc = setlocale(LC_CTYPE, nullptr);
   g.locale = loc != nullptr ? loc : "C";
   setlocale(LC_CTYPE, "");
@@ -382,22 +355,17 @@ bool start(sim::Pc& pc) {
     g.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
 
-  // Our handlers before ncurses', which would only install its own over the defaults.
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &sa, &g.old_actions[i]);
-
+  // The ending signals are caught already (run_live), so ncurses, which
+  // puts its own handlers only over the defaults, leaves them alone.
   set_escdelay(kEscDelayMs);
   g.screen = newterm(nullptr, stdout, stdin);
   if (g.screen == nullptr) {
-    for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &g.old_actions[i], nullptr);
     setlocale(LC_CTYPE, g.locale.c_str());
     return false;
   }
   set_term(g.screen);
   g.active = true;
+  set_forced_exit_restore(finish);  // a process ended at once hands the terminal back
   g.alt_screen = cap_present("smcup");
   cbreak();  // Ctrl+C, Ctrl+\ stay signals
   noecho();
@@ -455,6 +423,8 @@ std::string terminal_refusal() {
 
 int run_live(sim::Pc& pc, const std::function<int()>& program) {
   pc.clock.set_real_time();
+  StopOnSignal stop;
+  ProgramRunning running;
   if (!start(pc)) return program();
 
   SavedHooks saved{pc.on_call,   pc.clock.on_wait, pc.clock.on_poll, pc.keyboard.live_wait,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "host/signals.h"
 #include "platform/sim/pc.h"
 
 namespace runner {
@@ -16,19 +17,12 @@ namespace runner {
 std::string terminal_refusal();
 inline bool terminal_available() { return terminal_refusal().empty(); }
 
-// Thrown out of run_live (through the program) after Ctrl+C or another
-// ending signal, with the terminal already restored; the caller ends the
-// run with its summary.
-struct Interrupted {
-  int signal;
-};
-
 // Runs `program` on `pc` with the screen drawn live (the mode's rows and
 // columns, the 16 colours, code page 437 as Unicode, the hardware cursor)
 // and the terminal's keys reaching the program as BIOS key codes; waits
 // run in real time. The terminal is restored on every way out (return,
-// the program's exit through DOS, Ctrl+C: Interrupted) and the last screen
-// stays readable. A terminal smaller than the screen shows its top left
+// the program's exit through DOS, an ending signal: Interrupted, as
+// host/signals.h stops a run) and the last screen stays readable. A terminal smaller than the screen shows its top left
 // part, and says so once. Returns what `program` returns, or the
 // program's exit code.
 int run_live(sim::Pc& pc, const std::function<int()>& program);

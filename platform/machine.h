@@ -79,6 +79,12 @@ struct CursorInfo {
   uint8_t row, col;    // DH, DL (0-based)
 };
 
+// The cursor services AH=01h, 02h and 03h (the calls of every output) through
+// `int10`, a vector captured from the table: registers loaded directly,
+// flags pushed, far call. AX, BX, CX, DX in; CX in the low word and DX in
+// the high word of the result (AH=03h: shape, position).
+uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
+
 void video_set_mode(uint8_t mode);                             // AH=00h
 void video_set_cursor_shape(uint8_t start, uint8_t end);       // AH=01h CH, CL
 void video_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col);  // AH=02h

@@ -1,8 +1,9 @@
 // The named machine services, the same on both targets: each loads the
 // registers as a program would and enters the BIOS, DOS or driver through
 // the interrupt vector table (flags pushed, far call). Only the call itself,
-// port I/O and the way to a real-mode buffer (platform/transfer.h) are per
-// target.
+// port I/O, the way to a real-mode buffer (platform/transfer.h) and the
+// services called on every output or step (DOS memory, the cursor, the
+// key test: on DOS with the registers loaded directly) are per target.
 #include "platform/machine.h"
 
 #include "platform/bda.h"
@@ -36,15 +37,6 @@ void int33(uint16_t ax, uint16_t bx = 0) {
   call_vector(v, r);
 }
 
-DosResult dos_call(CpuRegs& r) {
-  soft_int(0x21, r);
-  DosResult d;
-  d.carry = r.carry;
-  d.ax = r.ax();
-  d.bx = r.bx();
-  return d;
-}
-
 }  // namespace
 
 void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
@@ -53,20 +45,20 @@ uint16_t bios_crtc_base() { return FarPtr::at(bda::kSegment, bda::kCrtcAddress).
 
 void video_set_mode(uint8_t mode) { int10(mode); }
 void video_set_cursor_shape(uint8_t start, uint8_t end) {
-  int10(0x0100, 0, static_cast<uint16_t>((start << 8) | end));
+  video_cursor_call(interrupt_vector(0x10), 0x0100, 0, static_cast<uint16_t>((start << 8) | end), 0);
 }
 void video_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col) {
-  int10(0x0200, static_cast<uint16_t>(page << 8), 0, static_cast<uint16_t>((row << 8) | col));
+  video_cursor_call(interrupt_vector(0x10), 0x0200, static_cast<uint16_t>(page << 8), 0,
+                    static_cast<uint16_t>((row << 8) | col));
 }
 CursorInfo video_get_cursor(uint8_t page) {
-  CpuRegs r = regs_ax(0x0300);
-  r.set_bh(page);
-  soft_int(0x10, r);
+  const uint32_t r =
+      video_cursor_call(interrupt_vector(0x10), 0x0300, static_cast<uint16_t>(page << 8), 0, 0);
   CursorInfo c;
-  c.start = r.ch();
-  c.end = r.cl();
-  c.row = r.dh();
-  c.col = r.dl();
+  c.start = static_cast<uint8_t>(r >> 8);
+  c.end = static_cast<uint8_t>(r);
+  c.row = static_cast<uint8_t>(r >> 24);
+  c.col = static_cast<uint8_t>(r >> 16);
   return c;
 }
 void video_select_page(uint8_t page) { int10(static_cast<uint16_t>(0x0500 | page)); }
@@ -103,12 +95,6 @@ uint16_t kbd_read() {
   soft_int(0x16, r);
   return r.ax();
 }
-bool kbd_check(uint16_t* ax) {
-  CpuRegs r = regs_ax(0x1100);
-  soft_int(0x16, r);
-  if (ax != nullptr) *ax = r.ax();
-  return !r.zero;
-}
 bool kbd_store(uint16_t key) {
   CpuRegs r = regs_ax(0x0500);
   r.set_cx(key);
@@ -116,22 +102,6 @@ bool kbd_store(uint16_t key) {
   return r.al() == 0;
 }
 
-DosResult dos_alloc(uint16_t paragraphs) {
-  CpuRegs r = regs_ax(0x4800);
-  r.set_bx(paragraphs);
-  return dos_call(r);
-}
-DosResult dos_free(uint16_t segment) {
-  CpuRegs r = regs_ax(0x4900);
-  r.es = segment;
-  return dos_call(r);
-}
-DosResult dos_resize(uint16_t segment, uint16_t paragraphs) {
-  CpuRegs r = regs_ax(0x4A00);
-  r.es = segment;
-  r.set_bx(paragraphs);
-  return dos_call(r);
-}
 uint16_t dos_mcb_size(uint16_t segment) {
   return FarPtr::at(static_cast<uint16_t>(segment - 1), 3).get16();
 }

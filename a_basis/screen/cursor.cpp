@@ -54,16 +54,10 @@ void schalten(int16_t seite, const char* name, uint8_t aus) {
 }  // namespace
 
 uint16_t bs_int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-  platform::CpuRegs r;
-  r.eax = ax;
-  r.ebx = bx;
-  r.ecx = cx;
-  r.edx = dx;
   // Before initialisation (sgrcurs may come first) the vector table's entry.
   platform::FarProc v = sAdr[ADR_INT10];
   if (v == 0) v = platform::interrupt_vector(0x10);
-  platform::call_vector(v, r);
-  return r.cx();
+  return static_cast<uint16_t>(platform::video_cursor_call(v, ax, bx, cx, dx));
 }
 
 void curs_ini() {

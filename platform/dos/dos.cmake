@@ -10,6 +10,30 @@ add_compile_options(-Wall -Wextra -Werror=return-type)
 include_directories(BEFORE SYSTEM ${XK_DOS_DIR}/include)
 include_directories(${CMAKE_SOURCE_DIR})
 
+# The files on the path of every output that pay most for their bytes when
+# compiled for speed (-O2) rather than size, chosen with `make size` and
+# ABBENCH (`make bench`) against the 48 KiB of XMSKAPPE.EXE: at 20000
+# cycles the one-character anzt 132 -> 110 us for 964 bytes of XMSKAPPE
+# (the registry 12 us for 396 bytes, the far accesses 5 us for 384, the
+# cursor 4 us for 48, the position checks 2 us for 136). The layout and
+# anzt itself would give the full window 11.1 -> 9.9 x REP MOVSW for 624
+# bytes more; left at -Os for the room. XK_DOS_FAST (paths under the
+# source tree, ";" between them, "none" for none) replaces the list for
+# such a comparison.
+set(XK_DOS_FAST_DEFAULT
+    a_basis/heap/registry.cpp platform/dos/far_ptr_dos.cpp a_basis/screen/cursor.cpp
+    a_basis/screen/pruefung.cpp)
+set(XK_DOS_FAST "" CACHE STRING "sources compiled with -O2 instead of the default list")
+if(XK_DOS_FAST STREQUAL "")
+  set(XK_DOS_FAST_SOURCES ${XK_DOS_FAST_DEFAULT})
+elseif(XK_DOS_FAST STREQUAL "none")
+  set(XK_DOS_FAST_SOURCES)
+else()
+  set(XK_DOS_FAST_SOURCES ${XK_DOS_FAST})
+endif()
+list(TRANSFORM XK_DOS_FAST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+set_source_files_properties(${XK_DOS_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
+
 file(GLOB XK_DOS_SOURCES CONFIGURE_DEPENDS ${XK_DOS_DIR}/*.cpp)
 add_library(xk_dos_rt OBJECT ${XK_DOS_SOURCES} ${XK_PLATFORM_COMMON_SOURCES})
 
@@ -63,6 +87,9 @@ endif()
 # The interactive program of the library: menus, input fields, diagnostics.
 if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp)
   xk_dos_exe(ABMENU ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp ${XK_DOS_CORE_OBJECTS})
+  # ABMENU's code stays within 60 KiB, room for the library to grow: more
+  # fails the link.
+  target_link_options(ABMENU BEFORE PRIVATE -Wl,--defsym=__max_code_size=0xF000)
 endif()
 # The programs of the library's tutorial (docs/library.md).
 xk_dos_exe(HELLOBOX ${CMAKE_SOURCE_DIR}/examples/hellobox.cpp ${XK_DOS_CORE_OBJECTS})

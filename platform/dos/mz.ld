@@ -18,6 +18,8 @@ __stack_size = DEFINED(__stack_size) ? __stack_size : 0x4000;
 __header_size = 0x20;
 /* A program whose file must stay small gives its limit (--defsym). */
 __max_file_size = DEFINED(__max_file_size) ? __max_file_size : 0x20000;
+/* ... and one whose code must leave room in its segment, that limit. */
+__max_code_size = DEFINED(__max_code_size) ? __max_code_size : 0x10000;
 
 SECTIONS
 {
@@ -80,5 +82,6 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.text) <= 0x10000, "code segment exceeds 64 KiB")
+ASSERT(SIZEOF(.text) <= __max_code_size, "the program's code exceeds its limit (__max_code_size)")
 ASSERT(__stack_top <= 0xFFF0, "data + bss + stack exceed 64 KiB")
 ASSERT(__file_size <= __max_file_size, "the program file exceeds its size limit (__max_file_size)")

@@ -120,6 +120,114 @@ void run(bool as_interrupt, FarProc target, CpuRegs& r) {
 void call_vector(FarProc handler, CpuRegs& r) { run(true, handler, r); }
 void far_call(FarProc entry, CpuRegs& r) { run(false, entry, r); }
 
+// ---- the services of every output, registers loaded directly ------------
+// What each call may change is declared, nothing is copied through the
+// register image. The 16-bit contracts name the registers a service
+// returns; none of them says anything of the high words of the 32-bit
+// registers, in which this program's code keeps values, and a 386 build of
+// a DOS kernel, a TSR on INT 21h or a video BIOS may use them. So EAX..EDI
+// count as changed and EBP (the frame pointer where there is one) is saved;
+// DF is cleared again, as the code expects it.
+
+// INT 10h AH=01h/02h/03h: BIOSes differ in what else they destroy (AX, SI,
+// DI and BP are documented as lost on some), so all general registers
+// count as changed; DS and ES are saved as well. The vector is pushed and
+// called through SS:ESP, which needs no free register and no data address.
+uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  uint32_t v = int10;
+  __asm__ volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "pushl %%esi\n\t"
+      "pushfw\n\t"
+      "cli\n\t"
+      "lcallw *%%ss:2(%%esp)\n\t"
+      "addl $4, %%esp\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(v)
+      :
+      : "edi", "memory", "cc");
+  return static_cast<uint32_t>(dx) << 16 | cx;
+}
+
+// INT 16h AH=11h, the key test of every logo character: ZF and AX back;
+// BIOS registers as for the cursor services.
+bool kbd_check(uint16_t* ax) {
+  uint16_t a = 0x1100;
+  bool leer;
+  __asm__ volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "int $0x16\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(a), "=@ccz"(leer)
+      :
+      : "ebx", "ecx", "edx", "esi", "edi", "memory");
+  if (ax != nullptr) *ax = a;
+  return !leer;
+}
+
+// INT 21h AH=48h/49h/4Ah: DOS returns AX and, on a refusal, BX (largest
+// block) with the carry flag, and keeps the other 16-bit registers and
+// the segment registers (ES, the block of 49h/4Ah, is loaded and restored
+// here); the high words as above. The memory control blocks DOS changes are
+// read by the far accesses after the call ("memory").
+DosResult dos_alloc(uint16_t paragraphs) {
+  uint16_t ax = 0x4800, bx = paragraphs;
+  bool carry;
+  __asm__ volatile(
+      "pushl %%ebp\n\t"
+      "int $0x21\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(ax), "+b"(bx), "=@ccc"(carry)
+      :
+      : "ecx", "edx", "esi", "edi", "memory");
+  DosResult d;
+  d.carry = carry;
+  d.ax = ax;
+  d.bx = bx;
+  return d;
+}
+
+namespace {
+
+DosResult dos_block_call(uint16_t ax, uint16_t segment, uint16_t bx) {
+  uint16_t cx = segment;  // in CX only to reach ES; counted as changed
+  bool carry;
+  __asm__ volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%es\n\t"
+      "movw %w[seg], %%es\n\t"
+      "int $0x21\n\t"
+      "popw %%es\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(ax), "+b"(bx), "=@ccc"(carry), [seg] "+c"(cx)
+      :
+      : "edx", "esi", "edi", "memory");
+  DosResult d;
+  d.carry = carry;
+  d.ax = ax;
+  d.bx = bx;
+  return d;
+}
+
+}  // namespace
+
+DosResult dos_free(uint16_t segment) { return dos_block_call(0x4900, segment, 0); }
+DosResult dos_resize(uint16_t segment, uint16_t paragraphs) {
+  return dos_block_call(0x4A00, segment, paragraphs);
+}
+
 uint16_t cpu_flags_cli() {
   uint16_t flags;
   __asm__ volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");

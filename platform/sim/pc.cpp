@@ -48,9 +48,6 @@ Pc::Pc(const Profile& p)
       cmos(clock, p.cmos),
       mouse(mem, p.mouse) {
   setup_firmware();
-  // A machine whose saved XMS state cannot be read must not run on other
-  // memory as if nothing had been reserved before.
-  if (!xms.state_error().empty()) fatal("XMS driver state: " + xms.state_error());
 }
 
 Pc::~Pc() {

@@ -1,96 +1,17 @@
 #include "platform/sim/xms.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <sstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "platform/sim/pc.h"
 
 namespace sim {
 
 namespace {
-constexpr const char* kStateMagic = "SIMXMS";
-constexpr unsigned kStateVersion = 1;
-
 uint32_t cap32(uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v); }
 uint16_t cap16(uint32_t v) { return v > 0xFFFFu ? 0xFFFFu : static_cast<uint16_t>(v); }
-
-// A decimal number that fits 32 bits, nothing else.
-bool parse_u32(const std::string& s, uint32_t* out) {
-  if (s.empty() || s.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  *out = static_cast<uint32_t>(v);
-  return true;
-}
-
-enum class Read { kMissing, kRead, kFailed };
-
-// The whole of a state file, which must be a regular file of at most
-// kStateMaxBytes: opened without waiting (a FIFO would block an open for
-// reading until a writer comes), checked, then read with that bound.
-Read read_state(const std::string& path, std::string* text, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return Read::kMissing;
-    *error = path + ": " + strerror(errno);
-    return Read::kFailed;
-  }
-  struct stat st;
-  const uint32_t limit = XmsDriver::kStateMaxBytes;
-  const std::string too_big = path + ": larger than " + std::to_string(limit) +
-                              " bytes, not an XMS state file";
-  Read r = Read::kRead;
-  if (fstat(fd, &st) != 0) {
-    *error = path + ": " + strerror(errno);
-    r = Read::kFailed;
-  } else if (!S_ISREG(st.st_mode)) {
-    *error = path + ": not a regular file, not an XMS state file";
-    r = Read::kFailed;
-  } else if (st.st_size > static_cast<off_t>(limit)) {
-    *error = too_big;
-    r = Read::kFailed;
-  } else {
-    text->clear();
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *error = path + ": " + strerror(errno);
-        r = Read::kFailed;
-        break;
-      }
-      if (n == 0) break;
-      text->append(buf, static_cast<size_t>(n));
-      if (text->size() > limit) {  // it grew while being read
-        *error = too_big;
-        r = Read::kFailed;
-        break;
-      }
-    }
-  }
-  close(fd);
-  return r;
-}
-
-std::vector<std::string> split_words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 }  // namespace
 
 XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) {
@@ -116,72 +37,69 @@ XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) 
     total_kb_ = static_cast<uint32_t>(offset);
   }
 
-  const std::string& path = profile_.state_file;
-  if (path.empty()) return;
-  if (profile_.state_fresh) {
-    // A reboot: the file holds the fresh PC from now on, also when the run
-    // changes nothing.
-    if (replaceable_state(path, &state_error_)) {
-      persist_ = true;
-      changed();
+  if (profile_.resume) {
+    // Only as much of the state as check_state accepts: a block that does
+    // not fit is left out, with those behind it, rather than overlap another.
+    table_.assign(profile_.handles, Handle());
+    total_kb_ = std::min(profile_.saved.total_kb, kMaxKb);
+    size_t good = 0;
+    check_state(profile_.saved, profile_.handles, &good);
+    if (profile_.saved.total_kb > kMaxKb) good = 0;
+    for (size_t i = 0; i < good; ++i) {
+      const XmsBlock& blk = profile_.saved.blocks[i];
+      Handle& h = table_[blk.handle];
+      h.used = true;
+      h.offset_kb = blk.offset_kb;
+      h.size_kb = blk.size_kb;
+      h.locks = blk.locks;
     }
-    return;
-  }
-  std::string text;
-  switch (read_state(path, &text, &state_error_)) {
-    case Read::kMissing:
-      persist_ = true;  // first run on this "PC": the file appears with the first change
-      break;
-    case Read::kRead:
-      persist_ = parse(text, path, &state_error_);
-      break;
-    case Read::kFailed:
-      break;
   }
 }
 
-bool XmsDriver::replaceable_state(const std::string& path, std::string* why) {
-  std::string text;
-  switch (read_state(path, &text, why)) {
-    case Read::kMissing:
-      return true;
-    case Read::kFailed:
-      return false;
-    case Read::kRead:
-      break;
+XmsState XmsDriver::state() const {
+  XmsState s;
+  s.total_kb = total_kb_;
+  for (size_t i = 1; i < table_.size(); ++i) {
+    const Handle& h = table_[i];
+    if (h.used) s.blocks.push_back(XmsBlock{static_cast<uint16_t>(i), h.offset_kb, h.size_kb, h.locks});
   }
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> w = split_words(line);
-    if (w.empty()) continue;
-    if (w[0] == kStateMagic) return true;
-    break;
-  }
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;  // empty
-  *why = path + ": not an XMS state file";
-  return false;
+  return s;
 }
 
-bool XmsDriver::state_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
-}
-
-std::string XmsDriver::state_target(const std::string& path) {
-  std::string p = path;
-  // As many links as the kernel follows; a longer chain or a loop is left
-  // as it is (reading it fails before anything is written).
-  for (int hops = 0; hops < 40; ++hops) {
-    char to[4096];
-    const ssize_t n = readlink(p.c_str(), to, sizeof to);
-    if (n <= 0 || static_cast<size_t>(n) == sizeof to) return p;
-    std::string next(to, static_cast<size_t>(n));
-    const size_t slash = p.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos) next = p.substr(0, slash + 1) + next;
-    p = next;
+std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* bad) {
+  if (handles < 2) handles = 2;  // as the constructor has it
+  if (bad != nullptr) *bad = s.blocks.size();
+  if (s.total_kb > kMaxKb) {
+    return "extended_kb " + std::to_string(s.total_kb) + " is more than the driver can manage (" +
+           std::to_string(kMaxKb) + " KB = 4 GiB - 1 KiB)";
   }
-  return path;
+  std::vector<bool> seen(handles, false);
+  // The blocks so far that take memory, by offset: end and handle. They do
+  // not overlap, so a new one need only be held against its neighbours.
+  std::map<uint32_t, std::pair<uint64_t, uint16_t>> taken;
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    if (bad != nullptr) *bad = i;
+    const XmsBlock& b = s.blocks[i];
+    const std::string name = "handle " + std::to_string(b.handle);
+    if (b.handle == 0 || b.handle >= handles) {
+      return name + " outside 1.." + std::to_string(handles - 1);
+    }
+    if (seen[b.handle]) return name + " given twice";
+    seen[b.handle] = true;
+    const uint64_t end = static_cast<uint64_t>(b.offset_kb) + b.size_kb;
+    if (end > s.total_kb) return "block of " + name + " ends beyond extended memory";
+    if (b.size_kb == 0) continue;
+    auto next = taken.lower_bound(b.offset_kb);
+    uint16_t hit = 0;
+    if (next != taken.end() && next->first < end) hit = next->second.second;
+    if (hit == 0 && next != taken.begin() && std::prev(next)->second.first > b.offset_kb) {
+      hit = std::prev(next)->second.second;
+    }
+    if (hit != 0) return "block of " + name + " overlaps handle " + std::to_string(hit);
+    taken.emplace(b.offset_kb, std::make_pair(end, b.handle));
+  }
+  if (bad != nullptr) *bad = s.blocks.size();
+  return "";
 }
 
 void XmsDriver::multiplex(platform::CpuRegs& r) {
@@ -340,15 +258,6 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
   return 0;
 }
 
-void XmsDriver::changed() {
-  if (!persist_) return;
-  std::string err;
-  if (!save(profile_.state_file, &err)) {
-    state_error_ = err;
-    persist_ = false;
-  }
-}
-
 void XmsDriver::call(platform::CpuRegs& r) {
   const uint8_t fn = r.ah();
   const uint32_t n = ++counts_[fn];
@@ -483,133 +392,6 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
       result(kNotImplemented);
       break;
   }
-}
-
-bool XmsDriver::save(const std::string& name, std::string* error) const {
-  const std::string path = state_target(name);
-  std::string text = std::string(kStateMagic) + ' ' + std::to_string(kStateVersion) + '\n';
-  text += "extended_kb " + std::to_string(total_kb_) + '\n';
-  for (const XmsHandleInfo& h : handle_list()) {
-    text += "handle " + std::to_string(h.handle) + ' ' + std::to_string(h.offset_kb) + ' ' +
-            std::to_string(h.size_kb) + ' ' + std::to_string(h.locks) + '\n';
-  }
-  // A name of its own beside the file, so that no other writer meets it;
-  // the file keeps its permissions (a new one gets those of the umask).
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
-  if (fd < 0) {
-    *error = tmp + ": " + strerror(errno);
-    return false;
-  }
-  struct stat st;
-  mode_t mode;
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (!ok) *error = tmp + ": write failed: " + strerror(errno);
-  if (close(fd) != 0 && ok) {
-    *error = tmp + ": write failed: " + strerror(errno);
-    ok = false;
-  }
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = path + ": " + strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlink(tmp.c_str());
-  return ok;
-}
-
-bool XmsDriver::load(const std::string& path, std::string* error) {
-  std::string text;
-  switch (read_state(path, &text, error)) {
-    case Read::kMissing:
-      *error = path + ": " + strerror(ENOENT);
-      return false;
-    case Read::kFailed:
-      return false;
-    case Read::kRead:
-      break;
-  }
-  return parse(text, path, error);
-}
-
-bool XmsDriver::parse(const std::string& text, const std::string& path, std::string* error) {
-  std::istringstream in(text);
-  auto fail = [&](int line, const std::string& why) {
-    *error = path + ":" + std::to_string(line) + ": " + why;
-    return false;
-  };
-
-  std::vector<Handle> table(table_.size());
-  uint32_t total = 0;
-  bool have_magic = false, have_total = false;
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    const std::vector<std::string> w = split_words(line);
-    if (w.empty()) continue;
-    if (!have_magic) {
-      uint32_t version = 0;
-      if (w.size() != 2 || w[0] != kStateMagic || !parse_u32(w[1], &version)) {
-        return fail(n, std::string("not an XMS state file (expected \"") + kStateMagic + " " +
-                           std::to_string(kStateVersion) + "\")");
-      }
-      if (version != kStateVersion) return fail(n, "unsupported version " + w[1]);
-      have_magic = true;
-    } else if (!have_total) {
-      if (w.size() != 2 || w[0] != "extended_kb" || !parse_u32(w[1], &total)) {
-        return fail(n, "expected \"extended_kb <KB>\"");
-      }
-      if (total > kMaxKb) {
-        return fail(n, "extended_kb " + w[1] + " is more than the driver can manage (" +
-                           std::to_string(kMaxKb) + " KB = 4 GiB - 1 KiB)");
-      }
-      have_total = true;
-    } else {
-      uint32_t handle = 0, offset = 0, size = 0, locks = 0;
-      if (w.size() != 5 || w[0] != "handle" || !parse_u32(w[1], &handle) ||
-          !parse_u32(w[2], &offset) || !parse_u32(w[3], &size) || !parse_u32(w[4], &locks)) {
-        return fail(n, "expected \"handle <number> <offset KB> <size KB> <lock count>\"");
-      }
-      if (handle == 0 || handle >= table.size()) {
-        return fail(n, "handle " + w[1] + " outside 1.." + std::to_string(table.size() - 1));
-      }
-      if (table[handle].used) return fail(n, "handle " + w[1] + " given twice");
-      if (locks > 0xFF) return fail(n, "lock count " + w[4] + " above 255");
-      if (static_cast<uint64_t>(offset) + size > total) {
-        return fail(n, "block of handle " + w[1] + " ends beyond extended memory");
-      }
-      for (size_t i = 1; i < table.size(); ++i) {
-        const Handle& o = table[i];
-        if (o.used && size > 0 && o.size_kb > 0 && offset < static_cast<uint64_t>(o.offset_kb) + o.size_kb &&
-            o.offset_kb < static_cast<uint64_t>(offset) + size) {
-          return fail(n, "block of handle " + w[1] + " overlaps handle " + std::to_string(i));
-        }
-      }
-      Handle& h = table[handle];
-      h.used = true;
-      h.offset_kb = offset;
-      h.size_kb = size;
-      h.locks = static_cast<uint8_t>(locks);
-    }
-  }
-  if (!have_magic) return fail(n, "empty file");
-  if (!have_total) return fail(n, "\"extended_kb\" line missing");
-  table_ = table;
-  total_kb_ = total;
-  return true;
 }
 
 }  // namespace sim

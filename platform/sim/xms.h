@@ -20,13 +20,15 @@
 // For tests of a program against a failing driver, chosen calls can be
 // made to fail (fault injection), and every call is logged.
 //
-// The driver's state (blocks, handles, lock counts) can live in a file, so
-// that a block that a run leaves allocated and locked is still there in the
-// next run, as on a PC until it is rebooted.
+// The driver's state (extended memory, blocks, handles, lock counts) can be
+// taken out and handed to a new driver, so that a block that a run leaves
+// allocated and locked is still there in the next run, as on a PC until it
+// is rebooted; where it is kept between runs is the caller's business.
 #pragma once
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,21 @@ struct XmsFault {
   uint8_t code = 0;
 };
 
+// A block in use as a PC keeps it until it is rebooted.
+struct XmsBlock {
+  uint16_t handle = 0;
+  uint32_t offset_kb = 0;  // from the start of extended memory
+  uint32_t size_kb = 0;
+  uint8_t locks = 0;
+};
+
+// What outlives a run on a PC that is not rebooted: the size of extended
+// memory and every block in use, in handle order.
+struct XmsState {
+  uint32_t total_kb = 0;
+  std::vector<XmsBlock> blocks;
+};
+
 struct XmsProfile {
   bool installed = true;
   uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
@@ -71,12 +88,10 @@ struct XmsProfile {
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
   std::vector<XmsExtent> layout;
-  // When not empty: the driver loads its state from this file if it exists
-  // (instead of `free_kb`/`layout`) and saves it after every change.
-  std::string state_file;
-  // The PC was rebooted: the state file is not loaded but replaced at once
-  // by `free_kb`/`layout` (only when it is empty or a state file).
-  bool state_fresh = false;
+  // A PC that was not rebooted: the driver starts with `saved` instead of
+  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, handles) is "".
+  bool resume = false;
+  XmsState saved;
   XmsPlacement placement = XmsPlacement::kBestFit;
   std::vector<XmsFault> faults;
 };
@@ -105,8 +120,6 @@ class XmsDriver {
   // Extended memory the driver manages at most: 4 GiB - 1 KiB, so that
   // every byte count of it fits 32 bits (--xms-free and state files alike).
   static constexpr uint32_t kMaxKb = 0xFFFFFFFFu / 1024;
-  // A state file is a regular file of at most this size (a line per handle).
-  static constexpr uint32_t kStateMaxBytes = 4u << 20;
 
   // Error codes (BL).
   static constexpr uint8_t kNotImplemented = 0x80;
@@ -143,26 +156,18 @@ class XmsDriver {
   const std::vector<XmsCall>& log() const { return log_; }
   uint32_t calls_of(uint8_t function) const { return counts_[function]; }
 
-  // Text state file: a version line, the size of extended memory, one line
-  // per handle in use. False with a message in *error for an unreadable or
-  // malformed file; the state is then left as it was.
-  // Only a regular file of at most kStateMaxBytes is read (a device or a
-  // FIFO is refused at once, nothing waits). The new state is written to a
-  // temporary file of a unique name beside `path`, then renamed over it;
-  // a symbolic link is followed first, so that it stays a link.
-  bool save(const std::string& path, std::string* error) const;
-  bool load(const std::string& path, std::string* error);
-  // Whether `path` may be replaced by a fresh state: it does not exist, is
-  // empty, or begins as a state file. False with the reason in *why.
-  static bool replaceable_state(const std::string& path, std::string* why);
-  // Whether `path` holds something (it exists and is not empty).
-  static bool state_exists(const std::string& path);
-  // The file `path` leads to once its symbolic links are followed (it may
-  // not exist yet); `path` itself when it is no link.
-  static std::string state_target(const std::string& path);
-  // Why the profile's state file could not be loaded ("" = fine); the driver
-  // then runs on the profile's memory and leaves the file alone.
-  const std::string& state_error() const { return state_error_; }
+  // The memory and the blocks now, to be handed to the next driver of
+  // the same PC (XmsProfile::resume).
+  XmsState state() const;
+  // Why `s` cannot be the state of a driver with `handles` handles ("" = it
+  // can): extended memory beyond kMaxKb, or a block whose handle is outside
+  // 1..handles-1, given twice, ends beyond extended memory or overlaps
+  // another. *bad is the index of the first such block, or s.blocks.size()
+  // when extended memory itself is wrong.
+  static std::string check_state(const XmsState& s, uint16_t handles, size_t* bad = nullptr);
+  // Called after every call that changed the blocks (allocate, free, lock,
+  // unlock, resize), e.g. to keep the state outside the run.
+  std::function<void()> on_change;
 
  private:
   struct Handle {
@@ -176,7 +181,6 @@ class XmsDriver {
     uint32_t size_kb;
   };
 
-  bool parse(const std::string& text, const std::string& path, std::string* error);
   std::vector<Gap> gaps() const;
   // The extent a block of `kb` goes to under the profile's placement.
   const Gap* fit(const std::vector<Gap>& free, uint32_t kb) const;
@@ -189,14 +193,14 @@ class XmsDriver {
   bool valid(uint16_t handle) const;
   uint16_t free_handles() const;
   uint32_t linear_of(uint32_t offset_kb) const;
-  void changed();  // saves to the profile's state file
+  void changed() {
+    if (on_change) on_change();
+  }
 
   [[maybe_unused]] Memory& mem_;  // for block moves (0Bh), not simulated yet
   XmsProfile profile_;
   uint32_t total_kb_ = 0;
   std::vector<Handle> table_;
-  bool persist_ = false;
-  std::string state_error_;
   uint32_t counts_[256] = {};
   std::vector<XmsCall> log_;
 };

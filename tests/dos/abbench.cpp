@@ -2,19 +2,22 @@
 // 80x25 window against n REP MOVSW copies of a page into video memory and
 // prints both times and their ratio; then, to show where anzt's time goes,
 // n of each of its parts: murprint of the page, a holspei_BS/speifrei pair,
-// and cls; then the cost of single steps of the interactive parts: one
-// key typed in insert mode at the start of a full 255-character field of
-// the line editor (a session with the key less one without it), one MTEST
-// of menubearb, and a one-character anzt (the editor's drawing unit), one
-// step of the progress bar (a call that adds one block) and one character
-// of the start logo without its delays (the whole logo with INT 15h AH=86h
+// and cls; then the cost of single steps of the interactive parts: the
+// line editor's worst key (a character inserted at the start of a full
+// 255-character field) and its typical one (a character typed at the end
+// of a 40-character text), each n editor sessions with the key less n
+// without it, only the editor call of each session timed; one MTEST of
+// menubearb, a one-character anzt (the editor's drawing unit) and the
+// cursor placement it ends with (scurs), one step of
+// the progress bar (a call that adds one block) and one character of the
+// start logo without its delays (the whole logo with INT 15h AH=86h
 // answered at once, divided by its 18000 characters), each also in
-// microseconds. Time is read from the timer: the BIOS
-// tick count (0040:006C) for the high part and channel 0 of the PIT, put
-// into mode 2 for the run, for the part within a tick (1.19 MHz). DOSBox
-// with a fixed cycle count runs a fixed number of instructions per
-// emulated millisecond, so the ratio is close to an instruction ratio.
-// A measurement only: nothing is checked.
+// microseconds. No timed loop holds a call that only prepares the next
+// one. Time is read from the timer: the BIOS tick count (0040:006C) for
+// the high part and channel 0 of the PIT, put into mode 2 for the run, for
+// the part within a tick (1.19 MHz). DOSBox with a fixed cycle count runs
+// a fixed number of instructions per emulated millisecond, so the ratio is
+// close to an instruction ratio. A measurement only: nothing is checked.
 #include "a_basis/a_basis.h"
 #include "platform/bda.h"
 #include "platform/machine.h"
@@ -93,17 +96,26 @@ char g_text[80 * 25 + 1];
 uint16_t g_page[80 * 25];
 char g_feld[256];
 
-// One editor session on 254 characters of a 255-character field over rows
-// 2 to 5: the preset typed, Home, insert mode, the key `x` (0: none), Esc.
-void sitzung(uint16_t x) {
-  for (uint16_t i = 0; i < 254; ++i) g_feld[i] = static_cast<char>('a' + i % 26);
-  g_feld[254] = 0;
-  platform::kbd_store(taste::POS1);
-  platform::kbd_store(taste::EINFG);
-  if (x != 0) platform::kbd_store(x);
-  platform::kbd_store(0x011B);
+// One editor session in a 255-character field from column 1 to 80, row 2
+// on: `vorgabe` preset characters drawn, then the keys `tasten` (ending in
+// Esc). Only AsciiEingabe is timed; filling the field and typing the keys
+// ahead are not. Returns its PIT counts.
+uint32_t sitzung(uint16_t vorgabe, const uint16_t* tasten) {
+  for (uint16_t i = 0; i < vorgabe; ++i) g_feld[i] = static_cast<char>('a' + i % 26);
+  g_feld[vorgabe] = 0;
+  for (; *tasten != 0; ++tasten) platform::kbd_store(*tasten);
   scurs(1, 2, OHNE_ANGABE);
-  AsciiEingabe(g_feld, 255, 1, 80, 1, 15, 254);
+  const uint32_t t0 = now();
+  AsciiEingabe(g_feld, 255, 1, 80, 1, 15, vorgabe);
+  return now() - t0;
+}
+
+// The cost of one key: n sessions with it less n sessions without it.
+uint32_t taste_kosten(int n, uint16_t vorgabe, const uint16_t* mit, const uint16_t* ohne) {
+  uint32_t a = 0, b = 0;
+  for (int i = 0; i < n; ++i) a += sitzung(vorgabe, mit);
+  for (int i = 0; i < n; ++i) b += sitzung(vorgabe, ohne);
+  return a > b ? a - b : 0;
 }
 
 uint16_t code_segment() {
@@ -136,7 +148,7 @@ void einzeln(const char* name, uint32_t zeit, int n, uint32_t movsw) {
   const uint32_t us = je * 1000u / 1193u;
   const uint32_t m = movsw == 0 ? 1 : movsw / static_cast<uint32_t>(n);
   const uint32_t r10 = (je / m) * 10 + ((je % m) * 10) / m;
-  platform::rt_printf("  %-28s %7lu  = %lu.%lu x REP MOVSW, %lu us\r\n", name,
+  platform::rt_printf("  %-28s %9lu  = %lu.%lu x REP MOVSW, %lu us\r\n", name,
                       static_cast<unsigned long>(je), static_cast<unsigned long>(r10 / 10),
                       static_cast<unsigned long>(r10 % 10), static_cast<unsigned long>(us));
 }
@@ -173,19 +185,29 @@ int main(int argc, char** argv) {
   t[2] = t3 - t2;
   t[3] = t4 - t3;
   t[4] = t5 - t4;
-  // The interactive parts, one step each.
-  uint32_t e[4];
-  uint32_t u0 = now();
-  for (int i = 0; i < n; ++i) sitzung(0x2D78);
-  uint32_t u1 = now();
-  for (int i = 0; i < n; ++i) sitzung(0);
-  uint32_t u2 = now();
+  // The interactive parts, one step each. The editor's worst key: a
+  // character inserted at the start of a full field (254 of 255, insert
+  // mode), which moves and redraws all the text; its typical one: a
+  // character typed at the end of a 40-character text.
+  static const uint16_t kEinfMit[] = {taste::POS1, taste::EINFG, 0x2D78, 0x011B, 0};
+  static const uint16_t kEinfOhne[] = {taste::POS1, taste::EINFG, 0x011B, 0};
+  static const uint16_t kAnhMit[] = {0x2D78, 0x011B, 0};
+  static const uint16_t kAnhOhne[] = {0x011B, 0};
+  uint32_t e[5];
+  e[0] = taste_kosten(n, 254, kEinfMit, kEinfOhne);
+  e[1] = taste_kosten(n, 40, kAnhMit, kAnhOhne);
   menubearb(kMenu, kFkt, MAUF, 0);
+  uint32_t u0 = now();
   for (int i = 0; i < n; ++i) menubearb(kMenu, kFkt, MTEST, 'n');
-  uint32_t u3 = now();
+  uint32_t u1 = now();
   menubearb(kMenu, kFkt, MZU, 0);
+  e[2] = u1 - u0;
+  u0 = now();
   for (int i = 0; i < n; ++i) anzt("x", 40, 12, 1, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
-  uint32_t u4 = now();
+  e[3] = now() - u0;
+  u0 = now();
+  for (int i = 0; i < n; ++i) scurs(40, 12, OHNE_ANGABE);
+  e[4] = now() - u0;
   // Progress: runs over 78 columns (max 78 on 80 x 25), each step one
   // block; the first call (frame, saved screen) and the last (restore) of
   // each run are not timed.
@@ -201,9 +223,6 @@ int main(int argc, char** argv) {
   const uint32_t w0 = now();
   logo_ohne_warten();
   const uint32_t logo = now() - w0;
-  e[0] = (u1 - u0) > (u2 - u1) ? (u1 - u0) - (u2 - u1) : 0;
-  e[1] = u3 - u2;
-  e[2] = u4 - u3;
   pit_mode(0x36);  // back to the BIOS's square wave
 
   cls(0, 7, OHNE_ANGABE);
@@ -213,7 +232,7 @@ int main(int argc, char** argv) {
   uint32_t tc = t[1] == 0 ? 1 : t[1];
   for (int k = 0; k < 5; ++k) {
     uint32_t r10 = (t[k] / tc) * 10 + ((t[k] % tc) * 10) / tc;
-    platform::rt_printf("  %-20s %9lu  = %lu.%lu x REP MOVSW\r\n", kName[k],
+    platform::rt_printf("  %-28s %9lu  = %lu.%lu x REP MOVSW\r\n", kName[k],
                         static_cast<unsigned long>(t[k]), static_cast<unsigned long>(r10 / 10),
                         static_cast<unsigned long>(r10 % 10));
   }
@@ -221,9 +240,11 @@ int main(int argc, char** argv) {
   platform::rt_printf("ratio anzt / REP MOVSW = %lu.%lu\r\n", static_cast<unsigned long>(r10 / 10),
                       static_cast<unsigned long>(r10 % 10));
   platform::rt_printf("one step each, PIT counts a call:\r\n");
-  einzeln("editor: key inserted at 0/255", e[0], n, t[1]);
-  einzeln("menubearb MTEST", e[1], n, t[1]);
-  einzeln("anzt one character", e[2], n, t[1]);
+  einzeln("editor: insert at 0, 254/255", e[0], n, t[1]);
+  einzeln("editor: append at 40", e[1], n, t[1]);
+  einzeln("menubearb MTEST", e[2], n, t[1]);
+  einzeln("anzt one character", e[3], n, t[1]);
+  einzeln("scurs", e[4], n, t[1]);
   const uint32_t movsw1 = t[1] / static_cast<uint32_t>(n);  // one page copy
   einzeln("anzfortschritt one block", fort, laeufe * 77, movsw1 * laeufe * 77);
   einzeln("murlogo a character, no wait", logo, 18000, movsw1 * 18000);

@@ -1,9 +1,87 @@
 // Proof of the DOS chain without the library: prints, takes DOS memory,
-// asks the XMS driver, reads the clock and a stuffed key, and exits 42.
+// asks the XMS driver, reads the clock and a stuffed key, checks that the
+// direct service calls keep the program's registers under handlers that
+// destroy what they may, and exits 42.
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
 using namespace platform;
+
+// Handlers that keep only what a service is bound to return and destroy the
+// rest that BIOS or DOS code is free to destroy, each after the real
+// service (a chained far call), returning with DF set (RETF 2 keeps the
+// flags they have): the direct calls of the output path must survive them.
+// INT 21h: AX, BX and the flags kept, the low words of CX, DX, SI, DI kept
+// (DOS's contract), all high words and EBP destroyed. INT 16h: AX and the
+// flags kept, every other register destroyed, DS and ES too. INT 10h
+// (called as the captured cursor vector): CX and DX kept, the rest as for
+// INT 16h.
+extern "C" {
+uint32_t hello_old10, hello_old16, hello_old21;
+extern char hello_int10[], hello_int16[], hello_int21[];
+}
+__asm__(
+    ".pushsection .text.hello_hostile, \"ax\", @progbits\n"
+    ".code16\n"
+    ".macro HELLO_TRASH\n"
+    "  movl $0x5A5A5A5A, %eax\n"
+    "  movl %eax, %ebx\n"
+    "  movl %eax, %ecx\n"
+    "  movl %eax, %edx\n"
+    "  movl %eax, %esi\n"
+    "  movl %eax, %edi\n"
+    "  movl %eax, %ebp\n"
+    ".endm\n"
+    ".globl hello_int21\n"
+    "hello_int21:\n"
+    "  pushfw\n"
+    "  lcallw *hello_old21\n"
+    "  pushfw\n"
+    "  pushw %ax\n"
+    "  pushw %bx\n"
+    "  pushw %cx\n"
+    "  pushw %dx\n"
+    "  pushw %si\n"
+    "  pushw %di\n"
+    "  HELLO_TRASH\n"
+    "  popw %di\n"
+    "  popw %si\n"
+    "  popw %dx\n"
+    "  popw %cx\n"
+    "  popw %bx\n"
+    "  popw %ax\n"
+    "  popfw\n"
+    "  std\n"
+    "  lretw $2\n"
+    ".globl hello_int16\n"
+    "hello_int16:\n"
+    "  pushfw\n"
+    "  lcallw *hello_old16\n"
+    "  pushfw\n"
+    "  pushw %ax\n"
+    "  HELLO_TRASH\n"
+    "  movw %ax, %ds\n"
+    "  movw %ax, %es\n"
+    "  popw %ax\n"
+    "  popfw\n"
+    "  std\n"
+    "  lretw $2\n"
+    ".globl hello_int10\n"
+    "hello_int10:\n"
+    "  pushfw\n"
+    "  lcallw *hello_old10\n"
+    "  pushw %cx\n"
+    "  pushw %dx\n"
+    "  HELLO_TRASH\n"
+    "  movw %ax, %ds\n"
+    "  movw %ax, %es\n"
+    "  popw %dx\n"
+    "  popw %cx\n"
+    "  std\n"
+    "  lretw $2\n"
+    ".purgem HELLO_TRASH\n"
+    ".code16gcc\n"
+    ".popsection\n");
 
 namespace {
 int g_counter = 7;          // .data
@@ -67,6 +145,99 @@ void far_blocks() {
   dos_free(s);
 }
 
+uint16_t code_segment() {
+  uint16_t cs;
+  __asm__("movw %%cs, %0" : "=r"(cs));
+  return cs;
+}
+FarProc handler(char* entry) {
+  return far_proc(code_segment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entry)));
+}
+void set_vector(uint8_t n, FarProc v) {
+  const uint16_t f = cpu_flags_cli();
+  FarPtr::at(0, static_cast<uint16_t>(n * 4)).put32(0, v);
+  cpu_flags_restore(f);
+}
+
+// What the compiler keeps across a call, and what it takes for granted
+// afterwards: six values live in registers, DF clear, DS and ES the data
+// segment.
+volatile uint32_t g_live[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x0F1E2D3C,
+                               0x4B5A6978};
+struct Live {
+  uint32_t v[6];
+  uint16_t ds;
+};
+Live live_before() {
+  Live l;
+  for (int i = 0; i < 6; ++i) l.v[i] = g_live[i];
+  l.ds = dos_data_segment();
+  return l;
+}
+bool live_after(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
+                uint16_t ds) {
+  uint16_t flags, es, ds_now;
+  __asm__ volatile("pushfw\n\tpopw %0\n\tmovw %%es, %1\n\tmovw %%ds, %2"
+                   : "=r"(flags), "=r"(es), "=r"(ds_now));
+  return a == g_live[0] && b == g_live[1] && c == g_live[2] && d == g_live[3] && e == g_live[4] &&
+         f == g_live[5] && (flags & 0x0400) == 0 && es == ds && ds_now == ds;
+}
+
+// The direct calls of the output path (DOS memory, the cursor, the key test)
+// under the handlers above.
+void hostile_services() {
+  // The cursor through a captured vector: the hostile one in front of the BIOS.
+  hello_old10 = interrupt_vector(0x10);
+  const FarProc v10 = handler(hello_int10);
+  {
+    Live l = live_before();
+    uint32_t a = l.v[0], b = l.v[1], c = l.v[2], d = l.v[3], e = l.v[4], f = l.v[5];
+    video_cursor_call(v10, 0x0200, 0, 0, 0x0507);
+    const uint32_t r = video_cursor_call(v10, 0x0300, 0, 0, 0);
+    const CursorInfo ci = video_get_cursor(0);
+    check(live_after(a, b, c, d, e, f, l.ds) && (r >> 16) == 0x0507 && ci.row == 5 &&
+              ci.col == 7 && static_cast<uint8_t>(r >> 8) == ci.start &&
+              static_cast<uint8_t>(r) == ci.end,
+          "cursor call through a vector that destroys all but CX and DX");
+  }
+  video_set_cursor_pos(0, 0, 0);
+
+  // DOS memory under a DOS that keeps only its 16-bit contract.
+  const DosResult probe = dos_alloc(0xFFFF);
+  hello_old21 = interrupt_vector(0x21);
+  {
+    Live l = live_before();
+    uint32_t a = l.v[0], b = l.v[1], c = l.v[2], d = l.v[3], e = l.v[4], f = l.v[5];
+    set_vector(0x21, handler(hello_int21));
+    const DosResult m = dos_alloc(0x10);
+    const DosResult g = dos_resize(m.ax, 0x20);
+    const uint16_t groesse = dos_mcb_size(m.ax);
+    const DosResult fr = dos_free(m.ax);
+    const DosResult zwei = dos_free(0x0001);  // no block: error 9 (7 from some DOSes)
+    const DosResult nein = dos_alloc(0xFFFF);
+    set_vector(0x21, hello_old21);
+    check(live_after(a, b, c, d, e, f, l.ds) && !m.carry && !g.carry && groesse == 0x20 &&
+              !fr.carry && zwei.carry && (zwei.ax == 9 || zwei.ax == 7) && nein.carry &&
+              nein.ax == 8 && nein.bx == probe.bx,
+          "DOS memory calls under a DOS that destroys the high words");
+  }
+
+  // The key test under a BIOS that destroys all but AX and the flags.
+  check(kbd_store(0x2C7A), "AH=05h stores a key for the key test");
+  hello_old16 = interrupt_vector(0x16);
+  {
+    Live l = live_before();
+    uint32_t a = l.v[0], b = l.v[1], c = l.v[2], d = l.v[3], e = l.v[4], f = l.v[5];
+    uint16_t taste = 0;
+    set_vector(0x16, handler(hello_int16));
+    const bool da = kbd_check(&taste);
+    set_vector(0x16, hello_old16);
+    check(live_after(a, b, c, d, e, f, l.ds) && da && taste == 0x2C7A,
+          "key test under a BIOS that destroys all but AX and the flags");
+  }
+  kbd_read();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +264,7 @@ int main(int argc, char** argv) {
     check(!dos_free(a.ax).carry, "INT 21h AH=49h");
   }
   far_blocks();
+  hostile_services();
 
   DosResult big = dos_alloc(0xFFFF);
   rt_printf("largest free %X paragraphs\r\n", big.bx);

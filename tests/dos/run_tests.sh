@@ -413,21 +413,7 @@ report_dosinfo() {
   echo "--- end ---"
 }
 
-# ABBENCH at a fixed cycle count: anzt of a full window against REP MOVSW
-# of a page (report only, never a pass or fail on speed).
-report_bench() {
-  local d="$XK_RUN_DIR/abbench/c"
-  XK_DOSBOX_CYCLES="fixed ${XK_BENCH_CYCLES:-20000}" dos_run abbench false "ABBENCH 200 > BENCH.TXT"
-  echo "--- ABBENCH.EXE, DOSBox cycles=fixed ${XK_BENCH_CYCLES:-20000} (report only) ---"
-  tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
-  echo "--- end ---"
-  # About a 386SX: a one-character anzt there should take no more than 1 ms.
-  d="$XK_RUN_DIR/abbench3000/c"
-  XK_DOSBOX_CYCLES="fixed 3000" dos_run abbench3000 false "ABBENCH 10 > BENCH.TXT"
-  echo "--- ABBENCH.EXE, DOSBox cycles=fixed 3000 (report only) ---"
-  tr -d '\r' <"$d/BENCH.TXT" 2>/dev/null | sed 's/^/  /'
-  echo "--- end ---"
-}
+# ABBENCH's figures: `make bench` (tests/dos/bench.sh, through dos_run).
 
 # ---- ABMENU's time menu: the clock box, a progress bar, the start logo ----------
 #
@@ -903,7 +889,6 @@ main() {
     report_dosinfo $ems
   done
   test_stack
-  report_bench
   test_xmskappe
   wait
   zeit_check false

@@ -11,6 +11,11 @@
 //    and ends at A000h, extended memory is what --xms-free says (free
 //    blocks with the 64 KB blocks between them), within 4 GiB - 1 KiB;
 //    one key for each item of --keys.
+// An input that begins with "SIMXMS" is an XMS state file's text instead:
+//  - a refused one has a message of one printable line "f:LINE: why";
+//  - an accepted one is a state the driver can hold, its text reads back
+//    as the same state, a driver resumed with it gives it back, and that
+//    text cut short anywhere is refused.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/state_file.h"
 #include "platform/sim/pc.h"
 
 namespace {
@@ -50,9 +56,63 @@ bool has(const std::vector<std::string>& opts, const char* name) {
   return false;
 }
 
+// The same memory and blocks, in any order (a driver gives them in handle order).
+bool same(sim::XmsState a, sim::XmsState b) {
+  if (a.total_kb != b.total_kb || a.blocks.size() != b.blocks.size()) return false;
+  const auto by_handle = [](const sim::XmsBlock& x, const sim::XmsBlock& y) { return x.handle < y.handle; };
+  std::sort(a.blocks.begin(), a.blocks.end(), by_handle);
+  std::sort(b.blocks.begin(), b.blocks.end(), by_handle);
+  for (size_t i = 0; i < a.blocks.size(); ++i) {
+    const sim::XmsBlock &x = a.blocks[i], &y = b.blocks[i];
+    if (x.handle != y.handle || x.offset_kb != y.offset_kb || x.size_kb != y.size_kb ||
+        x.locks != y.locks) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void state_file(const std::string& text) {
+  const std::vector<std::string> input = {text};
+  for (uint16_t handles : {uint16_t{128}, uint16_t{50}}) {
+    sim::XmsState s;
+    std::string error;
+    if (!runner::parse_state(text, "f", handles, &s, &error)) {
+      if (error.compare(0, 2, "f:") != 0 || error.find(": ", 2) == std::string::npos) {
+        fail("state file message without its place: " + error, input);
+      }
+      if (runner::printable(error) != error || error.find('\n') != std::string::npos) {
+        fail("state file message not one printable line", input);
+      }
+      continue;
+    }
+    if (!sim::XmsDriver::check_state(s, handles).empty()) fail("accepted a state no driver holds", input);
+    const std::string again = runner::state_text(s);
+    sim::XmsState back;
+    if (!runner::parse_state(again, "f", handles, &back, &error) || !same(back, s)) {
+      fail("a state's text does not read back as the state: " + error, input);
+    }
+    sim::Memory mem;
+    sim::XmsProfile p;
+    p.handles = handles;
+    p.resume = true;
+    p.saved = s;
+    if (!same(sim::XmsDriver(mem, p).state(), s)) fail("a resumed driver lost blocks", input);
+    for (size_t cut : {again.size() / 2, again.size() - 1, again.size() - 4}) {
+      if (runner::parse_state(again.substr(0, cut), "f", handles, &back, &error)) {
+        fail("a state file cut after " + std::to_string(cut) + " bytes was read", input);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 6 && memcmp(data, "SIMXMS", 6) == 0) {
+    state_file(std::string(reinterpret_cast<const char*>(data), size));
+    return 0;
+  }
   std::vector<std::string> args(1);
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == '\n') {
@@ -86,7 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The machine.
   sim::Profile p = o.profile;
-  p.xms.state_file.clear();  // a file the input names is not read here
   sim::Pc pc(p);
   std::vector<sim::McbInfo> chain;
   if (!pc.dos.walk(&chain)) fail("DOS memory chain broken", args);

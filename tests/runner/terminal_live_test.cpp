@@ -117,6 +117,7 @@ class LiveTerminalTest : public ::testing::Test {
     if (pid_ == 0) {
       close(p[0]);
       g_report = p[1];
+      ::signal(SIGINT, SIG_DFL);  // also when the tests run in a background job
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LINES");

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/sim/pc.h"
@@ -32,24 +30,6 @@ XmsProfile with_free(uint32_t kb) {
   XmsProfile p;
   p.free_kb = kb;
   return p;
-}
-
-std::string temp_path(const std::string& name) {
-  const std::string path = ::testing::TempDir() + "xms_test_" + name;
-  remove(path.c_str());
-  return path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text;
 }
 
 class XmsTest : public ::testing::Test {
@@ -393,20 +373,24 @@ TEST_F(XmsTest, Resize) {
 }
 
 TEST_F(XmsTest, StateSurvivesANewDriver) {
-  const std::string path = temp_path("survives");
   XmsProfile p = with_free(2097152);
-  p.state_file = path;
   uint16_t locked;
+  // The next run on the same PC: a new driver resumes the state.
+  auto next = [&p](const XmsDriver& before) {
+    p.resume = true;
+    p.saved = before.state();
+  };
   {
     XmsDriver first(mem, p);
-    EXPECT_EQ(first.state_error(), "");
     const uint16_t a = xcall(first, 0x89, k1020Mb).dx();
     locked = xcall(first, 0x89, xcall(first, 0x88).eax).dx();
     ASSERT_EQ(xcall(first, 0x0C, locked).ax(), 1);
     ASSERT_EQ(xcall(first, 0x0A, a).ax(), 1);
+    next(first);
   }
-  XmsDriver second(mem, p);  // the next run on the same PC
-  EXPECT_EQ(second.state_error(), "");
+  p.free_kb = 5;  // not used: the saved PC keeps its memory
+  XmsDriver second(mem, p);
+  EXPECT_EQ(second.total_kb(), 2097152u);
   EXPECT_EQ(xcall(second, 0x88).eax, k1020Mb);
   ASSERT_EQ(second.handle_list().size(), 1u);
   EXPECT_EQ(second.handle_list()[0].handle, locked);
@@ -417,81 +401,83 @@ TEST_F(XmsTest, StateSurvivesANewDriver) {
   const uint16_t b = xcall(second, 0x89, xcall(second, 0x88).eax).dx();
   xcall(second, 0x0C, b);
   xcall(second, 0x0A, a);
+  next(second);
   XmsDriver third(mem, p);
   EXPECT_EQ(xcall(third, 0x88).eax, 512u * 1024);
   EXPECT_EQ(third.handle_list().size(), 2u);
-  remove(path.c_str());
 }
 
-TEST_F(XmsTest, SaveAndLoadGiveTheSameState) {
+TEST_F(XmsTest, TheStateHoldsEveryBlockAndEachChangeIsAnnounced) {
   XmsProfile p;
   p.layout = {{1000, false, 0}, {500, true, 3}, {3000, false, 0}};
   XmsDriver x(mem, p);
-  xcall(x, 0x89, 0);
-  xcall(x, 0x89, 700);
-  const std::string path = temp_path("roundtrip");
-  std::string err;
-  ASSERT_TRUE(x.save(path, &err)) << err;
-  EXPECT_EQ(read_file(path),
-            "SIMXMS 1\nextended_kb 4500\nhandle 1 1000 500 3\nhandle 2 0 0 0\nhandle 3 0 700 0\n");
-  XmsDriver y(mem, with_free(5));
-  ASSERT_TRUE(y.load(path, &err)) << err;
-  EXPECT_EQ(y.total_kb(), 4500u);
-  EXPECT_EQ(y.free_kb(), x.free_kb());
-  EXPECT_EQ(y.largest_kb(), 3000u);
-  ASSERT_EQ(y.handle_list().size(), 3u);
-  EXPECT_EQ(y.handle_list()[0].locks, 3);
-  remove(path.c_str());
+  int changes = 0;
+  x.on_change = [&changes] { ++changes; };
+  const uint16_t zero = xcall(x, 0x89, 0).dx();
+  const uint16_t b = xcall(x, 0x89, 700).dx();
+  xcall(x, 0x0C, b);
+  xcall(x, 0x0D, b);
+  xcall(x, 0x8F, b, 0, 800);
+  xcall(x, 0x0A, zero);
+  EXPECT_EQ(changes, 6);
+  xcall(x, 0x0A, zero);     // fails: no change
+  xcall(x, 0x88);           // a query
+  xcall(x, 0x89, 100000);   // too big
+  EXPECT_EQ(changes, 6);
+  const XmsState s = x.state();
+  EXPECT_EQ(s.total_kb, 4500u);
+  ASSERT_EQ(s.blocks.size(), 2u);
+  EXPECT_EQ(s.blocks[0].handle, 1);
+  EXPECT_EQ(s.blocks[0].offset_kb, 1000u);
+  EXPECT_EQ(s.blocks[0].size_kb, 500u);
+  EXPECT_EQ(s.blocks[0].locks, 3);
+  EXPECT_EQ(s.blocks[1].handle, b);
+  EXPECT_EQ(s.blocks[1].size_kb, 800u);
 }
 
-TEST_F(XmsTest, MalformedStateFileIsRejected) {
+TEST_F(XmsTest, AStateThatNoDriverCanHoldIsNamed) {
   struct Case {
-    const char* text;
-    const char* message;  // part of the error
+    uint32_t total_kb;
+    std::vector<XmsBlock> blocks;
+    std::string why;  // "" = fine
+    size_t bad;       // the block named (blocks.size(): extended memory or none)
   };
   const Case cases[] = {
-      {"", "empty file"},
-      {"\n\n", "empty file"},
-      {"XMS 1\n", "not an XMS state file"},
-      {"SIMXMS 2\nextended_kb 10\n", ":1: unsupported version 2"},
-      {"SIMXMS 1\n", "\"extended_kb\" line missing"},
-      {"SIMXMS 1\nextended_kb ten\n", ":2: expected \"extended_kb"},
-      {"SIMXMS 1\nextended_kb 4294967296\n", ":2: expected \"extended_kb"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10\n", ":3: expected \"handle"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0 junk\n", ":3: expected \"handle"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 -1 10 0\n", ":3: expected \"handle"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 0 0 10 0\n", "handle 0 outside 1..127"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 128 0 10 0\n", "handle 128 outside"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0\nhandle 1 20 10 0\n", ":4: handle 1 given twice"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 0\nhandle 2 9 10 0\n", "overlaps handle 1"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 95 10 0\n", "ends beyond extended memory"},
-      {"SIMXMS 1\nextended_kb 100\nhandle 1 0 10 256\n", "lock count 256 above 255"},
+      {100, {{1, 0, 10, 0}, {2, 10, 0, 0}, {3, 10, 90, 255}}, "", 3},
+      {100, {{1, 0, 10, 0}, {5, 5, 0, 0}}, "", 2},  // 0 KB inside another block takes no memory
+      {XmsDriver::kMaxKb, {}, "", 0},
+      {XmsDriver::kMaxKb + 1, {}, "extended_kb 4194304 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)", 0},
+      {100, {{0, 0, 10, 0}}, "handle 0 outside 1..127", 0},
+      {100, {{1, 0, 10, 0}, {128, 20, 10, 0}}, "handle 128 outside 1..127", 1},
+      {100, {{1, 0, 10, 0}, {1, 20, 10, 0}}, "handle 1 given twice", 1},
+      {100, {{1, 0, 10, 0}, {2, 9, 10, 0}}, "block of handle 2 overlaps handle 1", 1},
+      {100, {{1, 50, 10, 0}, {2, 45, 10, 0}}, "block of handle 2 overlaps handle 1", 1},
+      {100, {{1, 50, 10, 0}, {2, 0, 100, 0}}, "block of handle 2 overlaps handle 1", 1},
+      {100, {{1, 95, 10, 0}}, "block of handle 1 ends beyond extended memory", 0},
+      {0xFFFFFFFF, {}, "extended_kb 4294967295 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)", 0},
   };
-  const std::string path = temp_path("malformed");
-  for (const Case& k : cases) {
-    write_file(path, k.text);
-    XmsDriver x(mem, with_free(777));
-    std::string err;
-    EXPECT_FALSE(x.load(path, &err)) << k.text;
-    EXPECT_NE(err.find(k.message), std::string::npos) << k.text << " gave: " << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_EQ(x.free_kb(), 777u) << k.text;  // state unchanged
-    EXPECT_TRUE(x.handle_list().empty());
+  for (const Case& c : cases) {
+    XmsState s;
+    s.total_kb = c.total_kb;
+    s.blocks = c.blocks;
+    size_t bad = 99;
+    const std::string why = XmsDriver::check_state(s, 128, &bad);
+    EXPECT_EQ(why, c.why) << "extended_kb " << c.total_kb << ", " << c.blocks.size() << " blocks";
+    EXPECT_EQ(bad, c.why.empty() ? c.blocks.size() : c.bad) << c.why;
   }
-  remove(path.c_str());
 }
 
-TEST_F(XmsTest, BadStateFileIsReportedAndLeftAlone) {
-  const std::string path = temp_path("bad");
-  write_file(path, "garbage\n");
-  XmsProfile p = with_free(4096);
-  p.state_file = path;
+TEST_F(XmsTest, AResumedStateKeepsOnlyWhatFits) {
+  // A caller that did not check: the blocks up to the first bad one.
+  XmsProfile p;
+  p.resume = true;
+  p.saved.total_kb = 1000;
+  p.saved.blocks = {{3, 0, 100, 1}, {4, 50, 100, 0}, {5, 500, 100, 0}};
   XmsDriver x(mem, p);
-  EXPECT_NE(x.state_error().find("not an XMS state file"), std::string::npos) << x.state_error();
-  EXPECT_EQ(x.free_kb(), 4096u);
-  ASSERT_EQ(xcall(x, 0x89, 10).ax(), 1);
-  EXPECT_EQ(read_file(path), "garbage\n");
-  remove(path.c_str());
+  EXPECT_EQ(x.total_kb(), 1000u);
+  ASSERT_EQ(x.handle_list().size(), 1u);
+  EXPECT_EQ(x.handle_list()[0].handle, 3);
+  EXPECT_EQ(x.free_kb(), 900u);
 }
 
 TEST_F(XmsTest, ZeroLengthBlockHasAnAddress) {

@@ -393,24 +393,29 @@ INSTANTIATE_TEST_SUITE_P(Treiber, Platz,
 // ---- a second run ------------------------------------------------------------
 
 TEST_F(Lauf, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
-  const std::string datei = ::testing::TempDir() + "xmskappe_zweiter_lauf.state";
-  remove(datei.c_str());
   sim::Profile p = rechner(3072 * kMb);
-  p.xms.state_file = datei;
+  // The same PC, not rebooted: the next run's driver starts where this one ended.
+  auto weiter = [&p, this] {
+    p.xms.resume = true;
+    p.xms.saved = pc().xms.state();
+  };
 
   ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
   EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 3072 * kMb - kZiel, 1}}));
+  weiter();
 
   // The same PC, not rebooted: the driver still holds the locked block.
   ASSERT_EQ(lauf(p, {"/a"}, tasten(1)), 0);
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
+  weiter();
 
   // At the target: nothing more to do.
   ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
   EXPECT_TRUE(pausen_.empty());
   EXPECT_EQ(bilder_.size(), 1u);
   EXPECT_EQ(bloecke().size(), 1u);
+  weiter();
 
   // A smaller target reserves again from what is free now.
   ASSERT_EQ(lauf(p, {"/max=512", "/ra"}, tasten(1)), 0);
@@ -419,13 +424,13 @@ TEST_F(Lauf, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(512 * kMb, 512 * kMb))));
   EXPECT_TRUE(nur_eigene_handles());
+  weiter();
 
   // Below the new target of a third run: the warning.
   ASSERT_EQ(lauf(p, {"/max=600"}, tasten(1)), 0);
   ASSERT_EQ(pausen_.size(), 15u);
   EXPECT_TRUE(gleich(pausen_[14], 0, warnung(600 * kMb, 512 * kMb, 0)));
   EXPECT_EQ(bloecke().size(), 2u);
-  remove(datei.c_str());
 }
 
 }  // namespace

@@ -149,7 +149,6 @@ TEST(RunnerOptions, GoodCommandLines) {
        }},
       {{"--state=/tmp/xk_runner_state", "--reboot"}, [](const Options& o) {
          EXPECT_EQ(o.state_file, "/tmp/xk_runner_state");
-         EXPECT_EQ(o.profile.xms.state_file, "/tmp/xk_runner_state");
          EXPECT_TRUE(o.reboot);
        }},
       {{"--clock=2000-02-29T23:59:59"}, [](const Options& o) {

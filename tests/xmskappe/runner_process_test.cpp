@@ -50,6 +50,7 @@ class Proc {
     int rows = 25, cols = 80;       // of the terminal
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
     long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
+    bool stdout_closed = false;     // the pipe's reader is gone before anything is written
   };
 
   Proc(const Args& args, const Setup& setup) {
@@ -69,12 +70,20 @@ class Proc {
     }
     if (pid_ < 0) return;
     if (pid_ == 0) {
+      // As a shell starts a program in the foreground, also when the tests
+      // run in a background job (which ignores SIGINT and SIGQUIT).
+      for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
+        ::signal(sig, SIG_DFL);
+      }
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
         dup2(o, 1);
         dup2(err[1], 2);
+        // The reading ends are the test's alone.
+        if (out[0] >= 0) close(out[0]);
+        close(err[0]);
       }
       if (setup.file_size_limit >= 0) {
         // Writes past the limit fail with EFBIG, as on a full disk.
@@ -102,6 +111,10 @@ class Proc {
       close(err[1]);
       out_fd_ = out[0];
       err_fd_ = err[0];
+      if (setup.stdout_closed && out_fd_ >= 0) {
+        close(out_fd_);
+        out_fd_ = -1;
+      }
     }
   }
   ~Proc() {
@@ -214,6 +227,12 @@ std::string last_line(std::string s) {
   return l;
 }
 
+// The signals that end a process, and how the runner names them.
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
+std::string named(int sig) {
+  return sig == SIGINT ? std::string("Ctrl+C") : sig == SIGQUIT ? std::string("Ctrl+\\") : strsignal(sig);
+}
+
 // ---- standard output -----------------------------------------------------------------
 
 TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
@@ -234,6 +253,27 @@ TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
   EXPECT_EQ(none.finish(), 0) << none.err;
 }
 
+TEST_F(RunnerProcess, StandardOutputClosedByItsReaderGivesExitCode4) {
+  // As `build/xmskappe ... | head -c0` meets it: the write fails, the run
+  // says so and gives its summary, instead of dying of SIGPIPE (141).
+  for (const Args& a : {Args{"--keys=Enter", "/a"}, Args{"--keys=Enter", "--screens=waits", "--cells", "/ra"}}) {
+    Proc::Setup s;
+    s.stdout_closed = true;
+    Proc p(a, s);
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.finish(), 4) << p.err;
+    EXPECT_NE(p.err.find("xmskappe: standard output could not be written: the screens are lost\n"),
+              std::string::npos)
+        << p.err;
+    EXPECT_EQ(last_line(p.err).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.err;
+  }
+  Proc::Setup s;
+  s.stdout_closed = true;
+  Proc help({"--help"}, s);
+  EXPECT_EQ(help.finish(), 4);
+  EXPECT_EQ(help.err, "xmskappe: standard output could not be written\n");
+}
+
 // ---- state files that are no files -------------------------------------------------
 
 TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
@@ -241,7 +281,7 @@ TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   {
     std::ofstream f(huge);
-    f << "SIMXMS 1\nextended_kb 100\n";
+    f << "SIMXMS 2\nextended_kb 100\nend\n";
   }
   ASSERT_EQ(truncate(huge.c_str(), 5 << 20), 0);  // blank (NUL) bytes behind
   const struct {
@@ -319,7 +359,9 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
     Proc p(a, full);
     EXPECT_EQ(p.finish(), 4) << p.err;
     EXPECT_NE(p.err.find("write failed"), std::string::npos) << p.err;
-    EXPECT_EQ(last_line(p.err).compare(0, 20, "xmskappe: exit code "), 0) << p.err;
+    // Nothing ran: no figures (the machine's "no driver" and a peak of 0
+    // bytes would be untrue).
+    EXPECT_EQ(last_line(p.err), "xmskappe: exit code none (the program did not start)") << p.err;
     std::ifstream now(file);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()),
               before);
@@ -457,12 +499,69 @@ TEST_F(RunnerProcess, CtrlCInTheLiveModeEndsWithTheSummary) {
       << after;
 }
 
+TEST_F(RunnerProcess, EverySignalEndsTheLiveModeWithTheTerminalRestored) {
+  // Each signal that would end the process, sent or typed (Ctrl+\\ is
+  // SIGQUIT): the terminal handed back, the run's end said, the summary,
+  // 128 + the signal; the state file's lock goes with the run.
+  const std::string file = dir_ + "/pc.xms";
+  std::vector<std::pair<int, std::string>> cases;  // signal, typed ("" = sent)
+  for (int sig : kEndingSignals) cases.emplace_back(sig, "");
+  cases.emplace_back(SIGQUIT, "\034");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(named(c.first) + (c.second.empty() ? " sent" : " typed"));
+    Proc::Setup s;
+    s.pty = true;
+    s.env = with(kUtf8, "TERM=xterm-256color");
+    Proc p({"--state=" + file, "/a"}, s);
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.until([&] { return p.term.find("XMS Version") != std::string::npos; })) << p.term;
+    struct stat st;
+    EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "the run holds its lock";
+    if (c.second.empty()) {
+      p.signal(c.first);
+    } else {
+      p.type(c.second);
+    }
+    EXPECT_EQ(p.finish(), 128 + c.first) << p.term;
+    const size_t back = p.term.rfind("\033[?1049l");
+    ASSERT_NE(back, std::string::npos) << "the terminal handed back";
+    const std::string after = p.term.substr(back);
+    EXPECT_NE(after.find("xmskappe: run ended: interrupted by " + named(c.first) + "\r\n"), std::string::npos)
+        << after;
+    EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
+        << after;
+    EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
+  }
+}
+
+TEST_F(RunnerProcess, ASignalEndsTheWaitForAnotherRunsLock) {
+  const std::string file = dir_ + "/pc.xms";
+  const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  for (int sig : kEndingSignals) {
+    SCOPED_TRACE(strsignal(sig));
+    Proc p({"--state=" + file, "--keys=Enter", "/ra"}, Proc::Setup{});
+    const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
+    ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
+    p.signal(sig);
+    EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, note + "xmskappe: run ended: interrupted by " + named(sig) +
+                         "\nxmskappe: exit code none (the program did not start)\n");
+    struct stat st;
+    EXPECT_NE(stat(file.c_str(), &st), 0) << "nothing written";
+    EXPECT_EQ(stat((file + ".lock").c_str(), &st), 0) << "the other run's lock file stays";
+  }
+  close(held);
+}
+
 TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
   // The warning's countdown in real time holds the run; the signal ends
   // it as in the live mode: the summary, the lock file gone, the state
   // file as the run left it.
   const std::string file = dir_ + "/pc.xms";
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
     Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"}, Proc::Setup{});
     ASSERT_TRUE(p.started());
@@ -472,8 +571,8 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     p.signal(sig);
     EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
     EXPECT_EQ(p.out, "") << "no screen of a run cut short";
-    const std::string why = sig == SIGINT ? std::string("Ctrl+C") : strsignal(sig);
-    EXPECT_NE(p.err.find("xmskappe: run ended: interrupted by " + why + "\n"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("xmskappe: run ended: interrupted by " + named(sig) + "\n"), std::string::npos)
+        << p.err;
     const std::string sum =
         "xmskappe: exit code none (the run was cut short) | XMS before: free 524288 KB, largest "
         "524288 KB | after: free 524288 KB, largest 524288 KB | left allocated: none | "
@@ -481,7 +580,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
     std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 1\nextended_kb 524288\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 2\nextended_kb 524288\nend\n");
   }
 }
 

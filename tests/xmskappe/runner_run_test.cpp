@@ -404,6 +404,51 @@ TEST_F(Runner, PngAndRecordFiles) {
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
 }
 
+TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
+  // An adversary's links where the pictures go: a symbolic link to a
+  // file outside, one to nothing yet, a hard link. Each is replaced by the
+  // new picture; the files they led to stay as they were.
+  const std::string png = dir_ + "/png", precious = dir_ + "/precious", other = dir_ + "/other";
+  ASSERT_EQ(mkdir(png.c_str(), 0755), 0);
+  {
+    std::ofstream(precious) << "the user's data\n";
+    std::ofstream(other) << "more of it\n";
+  }
+  ASSERT_EQ(symlink("../precious", (png + "/screen-000.png").c_str()), 0);
+  ASSERT_EQ(link(other.c_str(), (png + "/screen-001.png").c_str()), 0);
+  ASSERT_EQ(symlink("../nothing-yet", (png + "/screen-002.png").c_str()), 0);
+  const Outcome o =
+      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--", "/?"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(slurp(precious), "the user's data\n");
+  EXPECT_EQ(slurp(other), "more of it\n");
+  EXPECT_FALSE(exists(dir_ + "/nothing-yet"));
+  for (const char* f : {"/screen-000.png", "/screen-001.png"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((png + f).c_str(), &st), 0) << f;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << f;
+    EXPECT_EQ(st.st_nlink, 1u) << f << ": a file of its own";
+    EXPECT_EQ(slurp(png + f).substr(0, 8), "\x89PNG\r\n\x1A\n") << f;
+  }
+  // What cannot be replaced by a file (a directory) is refused with its
+  // name and exit code 4, after the run and its summary.
+  const std::string png2 = dir_ + "/png2";
+  ASSERT_EQ(mkdir(png2.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((png2 + "/screen-001.png").c_str(), 0755), 0);
+  const Outcome d = run({"--keys=Enter", "--png=" + png2, "/a"});
+  EXPECT_EQ(d.rc, runner::kExitWriteFailed);
+  EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"), std::string::npos)
+      << d.err;
+  EXPECT_EQ(d.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << d.summary();
+  std::string names;
+  FILE* ls = popen(("ls -A '" + png2 + "'").c_str(), "r");
+  ASSERT_NE(ls, nullptr);
+  char buf[256];
+  while (fgets(buf, sizeof buf, ls)) names += buf;
+  pclose(ls);
+  EXPECT_EQ(names, "screen-001.png\n") << "no temporary file left";
+}
+
 TEST_F(Runner, AFileThatCannotBeWrittenIsReportedAfterTheRun) {
   const Outcome o = run({"--png=/dev/null/shots", "/a", "--keys=Enter"});  // "--keys" is the tool's
   EXPECT_EQ(o.rc, runner::kExitRunEnded) << "no keys: the state screen's wait ends the run";
@@ -463,7 +508,7 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   const std::string file = dir_ + "/pc.xms";
   {
     std::ofstream f(file);
-    f << "SIMXMS 1\nextended_kb 2097152\nhandle 1 0 99999999 1\n";
+    f << "SIMXMS 2\nextended_kb 2097152\nhandle 1 0 99999999 1\nend\n";
   }
   const std::string before = slurp(file);
   const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "/ra"});
@@ -479,13 +524,90 @@ TEST_F(Runner, MalformedStateFileStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(slurp(file), before);
 }
 
+TEST_F(Runner, AStateFileCutShortIsRefusedAndLeftAsItIs) {
+  // Half of a real one (a full disk, a copy broken off) would load as a
+  // smaller PC without the block it holds.
+  const std::string file = dir_ + "/pc.xms";
+  ASSERT_EQ(run({"--state=" + file, "--xms-free=1G,1G", "--keys=Enter", "/ra"}).rc, 0);
+  const std::string whole = slurp(file);
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6) << whole;
+  for (size_t len : {whole.size() / 2, whole.rfind("end\n"), whole.size() - 1}) {
+    SCOPED_TRACE(len);
+    const std::string half = whole.substr(0, len);
+    {
+      std::ofstream f(file, std::ios::trunc);
+      f << half;
+    }
+    const Outcome o = run({"--state=" + file, "--png=" + dir_ + "/png", "--keys=Enter", "/a"});
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    const int lines = static_cast<int>(std::count(half.begin(), half.end(), '\n')) +
+                      (half.back() == '\n' ? 0 : 1);
+    EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file + ":" + std::to_string(lines) +
+                         ": cut short: the last line is not \"end\"\n");
+    EXPECT_EQ(slurp(file), half);
+    EXPECT_FALSE(exists(dir_ + "/png"));
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+}
+
+TEST_F(Runner, AStateFileOfTheOlderFormatIsRefusedAndRebootReplacesIt) {
+  // Version 1 had no end line: whole or cut short, it cannot be told.
+  const std::string file = dir_ + "/pc.xms";
+  const std::string old = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  {
+    std::ofstream f(file);
+    f << old;
+  }
+  const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
+  EXPECT_EQ(o.rc, runner::kExitBadOption);
+  EXPECT_EQ(o.err, "xmskappe: --state=" + file + ": " + file +
+                       ":1: a state file of version 1, without the end line that tells a whole "
+                       "file from one cut short; --reboot starts it fresh\n");
+  EXPECT_EQ(slurp(file), old);
+  const Outcome r = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nend\n");
+}
+
+TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
+  // Its owner made it read-only: no run changes it, also not a reboot or
+  // a run through a link; the runner says so before anything runs.
+  const std::string file = dir_ + "/pc.xms", link = dir_ + "/link";
+  ASSERT_EQ(run({"--state=" + file}).rc, 0);  // a PC with its block locked
+  const std::string saved = slurp(file);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
+  for (const Args& a : {Args{"--state=" + file, "--keys=Enter", "/a"}, Args{"--state=" + file, "/max=512"},
+                        Args{"--state=" + link, "--keys=Enter"},
+                        Args{"--state=" + file, "--reboot", "--keys=Enter", "/a"}}) {
+    SCOPED_TRACE(join(a));
+    const Outcome o = run(a);
+    EXPECT_EQ(o.rc, runner::kExitBadOption);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "xmskappe: " + a[0] + ": " + file +
+                         ": read-only (mode 0444), not replaced; nothing was run\n");
+    EXPECT_EQ(slurp(file), saved);
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_FALSE(exists(file + ".lock"));
+  }
+  // Writable again: the PC runs on.
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  const Outcome w = run({"--state=" + file, "/max=512"});
+  EXPECT_EQ(w.rc, 0) << w.err;
+  EXPECT_NE(slurp(file), saved);
+}
+
 TEST_F(Runner, RebootReplacesOnlyAStateFile) {
   const std::string file = dir_ + "/pc.xms";
   auto put = [&](const std::string& text) {
     std::ofstream f(file, std::ios::trunc);
     f << text;
   };
-  const std::string fresh = "SIMXMS 1\nextended_kb 2097152\n";
+  const std::string fresh = "SIMXMS 2\nextended_kb 2097152\nend\n";
   // Anything but a state file stays as it was, with exit code 2 and one line.
   for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
                                   std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
@@ -521,7 +643,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n");
+  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
   std::string names;
   const std::string cmd = "ls -A '" + dir_ + "'";
   FILE* ls = popen(cmd.c_str(), "r");
@@ -536,7 +658,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
   // The link stays a link and the file it leads to holds the PC: a link
   // to a state file, a chain of two (one absolute), a link to a file not
   // there yet.
-  const std::string saved = "SIMXMS 1\nextended_kb 2097152\nhandle 2 1044480 1052672 1\n";
+  const std::string saved = "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   const struct {
     const char* was;
@@ -553,7 +675,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
     remove(target.c_str());
     if (c.target == "sub/real.xms") {
       std::ofstream f(target);
-      f << "SIMXMS 1\nextended_kb 2097152\n";  // a PC with all free
+      f << "SIMXMS 2\nextended_kb 2097152\nend\n";  // a PC with all free
     }
     for (const auto& l : c.links) {
       remove((dir_ + "/" + l.first).c_str());
@@ -577,7 +699,7 @@ TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
     SCOPED_TRACE(kb);
     {
       std::ofstream f(file, std::ios::trunc);
-      f << "SIMXMS 1\nextended_kb " << kb << "\n";
+      f << "SIMXMS 2\nextended_kb " << kb << "\nend\n";
     }
     const Outcome o = run({"--state=" + file, "--keys=Enter", "/a"});
     if (kb == 4194303u) {
@@ -626,7 +748,7 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
   }
   const Outcome b = run({"--state=" + bad});
   EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
-                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 1\")\n");
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 2\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------

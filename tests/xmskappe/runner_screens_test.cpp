@@ -217,6 +217,9 @@ TEST(RunnerScreens, MonochromeCellsFollowTheMdaRules) {
 
 TEST(RunnerScreens, SummaryLine) {
   runner::Summary s;
+  // A run that ended before the machine started has no figures.
+  EXPECT_EQ(runner::summary_line(s), "xmskappe: exit code none (the program did not start)");
+  s.started = true;
   s.exited = true;
   s.exit_code = 0;
   s.xms = true;

@@ -1,0 +1,98 @@
+// The XMS state file of --state: the simulated PC's extended memory and
+// blocks kept between runs, as a PC keeps them until it is rebooted. The
+// runner owns it; the driver only hands its state out and takes it back
+// (sim::XmsState).
+//
+// The file is text, a line each:
+//   SIMXMS 2
+//   extended_kb <KB>
+//   handle <number> <offset KB> <size KB> <lock count>    (each handle in use)
+//   end
+// The last line is required: a file cut short (a full disk, a copy broken
+// off) lacks it and is refused, instead of loading as a smaller PC. Version
+// 1 files had no such line and are refused the same way; --reboot replaces
+// them.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+
+#include "host/state_lock.h"
+#include "platform/sim/xms.h"
+
+namespace runner {
+
+// A state file is a regular file of at most this size (a line per handle).
+constexpr uint32_t kStateMaxBytes = 4u << 20;
+
+// The file's text for `s`.
+std::string state_text(const sim::XmsState& s);
+// `text` read as a state file of a driver with `handles` handles. False with
+// "PATH:LINE: why" in *error (`path` names the file in it).
+bool parse_state(const std::string& text, const std::string& path, uint16_t handles,
+                 sim::XmsState* out, std::string* error);
+
+enum class StateRead { kMissing, kRead, kFailed };
+// The whole of `path`, which must be a regular file of at most
+// kStateMaxBytes: opened without waiting (a FIFO would block an open for
+// reading until a writer comes), checked, then read with that bound.
+StateRead read_state_file(const std::string& path, std::string* text, std::string* error);
+// Replaces the file `path` leads to (state_target) by a new one holding
+// `s`: written under a unique name beside it, then renamed over it, so that
+// a reader never sees half a file; the file keeps its permissions. A file
+// without write permission is refused and stays.
+bool write_state_file(const std::string& path, const sim::XmsState& s, std::string* error);
+// Whether `path` may be replaced by a fresh state: it does not exist, is
+// empty, or begins as a state file (of any version). False with the reason.
+bool replaceable_state(const std::string& path, std::string* why);
+// Whether `path` holds something (it exists and is not empty).
+bool state_exists(const std::string& path);
+// Why the file that `path` leads to must not be replaced ("" = it may): its
+// owner made it read-only (no write permission, mode 0444), or this process
+// may not write it.
+std::string read_only_state(const std::string& path);
+// The file `path` leads to once its symbolic links are followed (it may
+// not exist yet); `path` itself when it is no link. The file written, and
+// where the lock lies beside it.
+std::string state_target(const std::string& path);
+
+// The state file of one run, from before the machine starts until the run
+// has ended: locked against other runs, read (or with a reboot written
+// fresh) before anything runs, and written again after every change of the
+// driver's blocks.
+class StateFile {
+ public:
+  enum class Opened {
+    kReady,        // the driver's profile resumes the file's PC
+    kRefused,      // not a state file, malformed, cut short, read-only: nothing written
+    kNotWritten,   // the fresh PC of a reboot could not be written
+    kInterrupted,  // a signal ended the wait for another run's lock
+  };
+
+  // Takes the lock (`waiting` is called once before waiting for another
+  // run), then reads `path` into `xms` (its memory and blocks, used instead
+  // of the profile's), or with `reboot` writes the profile's fresh PC to it
+  // at once. Not kReady: *error says why, one line, and the file is as it
+  // was. Pre: `path` is not empty.
+  Opened open(const std::string& path, bool reboot, sim::XmsProfile* xms,
+              const std::function<void()>& waiting, std::string* error);
+  // The file held a PC before the run (so the options' memory is not used).
+  bool held_pc() const { return held_pc_; }
+  // From now on each change of `xms` is saved; the first save that fails
+  // ends saving, and save_error() says why. `xms` must outlive the saving
+  // or be given up with forget().
+  void keep(sim::XmsDriver& xms);
+  void forget();
+  const std::string& save_error() const { return save_error_; }
+
+ private:
+  StateLock lock_;
+  std::string path_;
+  bool held_pc_ = false;
+  sim::XmsDriver* xms_ = nullptr;
+  std::string save_error_;
+};
+
+}  // namespace runner
