@@ -1,8 +1,8 @@
 // XMSKAPPE: caps the extended memory that Windows 9x finds. Started from
-// AUTOEXEC.BAT; when more than the target is free, it leaves all of the
-// largest free block but the target allocated and locked (on fragmented
-// memory in rounds, until no free block is larger than the target), and
-// Windows later finds about the target free. Always exit code 0.
+// AUTOEXEC.BAT; when more than the target is free in all, it leaves all
+// free memory but the target allocated and locked, so that Windows, which
+// takes every free block, later finds exactly the target free. Always
+// exit code 0.
 #include "a_basis/a_basis.h"
 #include "platform/runtime.h"
 #include "xmskappe/xms_info.h"
@@ -62,8 +62,9 @@ alignas(WarnText) const WarnText kWarnung[] = {
     {" s", 50, 6, 0},
 };
 
-// Less than the target is free: say so and count 15 seconds down.
-void warnung() {
+// Less than the target is free (`frei` KB in all): say so and count 15
+// seconds down.
+void warnung(uint32_t frei) {
   cls(O, O, O);
   for (uint8_t i = 0; i < sizeof kWarnung / sizeof kWarnung[0]; ++i) {
     const WarnText& t = kWarnung[i];
@@ -71,7 +72,7 @@ void warnung() {
     anzt(t.text, t.spalte, t.zeile, O, O, t.hg, 15, O, O, O);
     if (i < 2) {
       // right-aligned in 11 columns, " MB" in the label's colours
-      const uint32_t kb = i ? sXms.lBlock3 : sXms.lUebrig;
+      const uint32_t kb = i ? frei : sXms.lUebrig;
       anzv(static_cast<int32_t>(kb >> 10), O, O, O, O, O, O, O, O, O, 11);
       anzt(" MB", O, O, O, O, O, O, O, O, O);
     }
@@ -82,41 +83,55 @@ void warnung() {
   }
 }
 
-// Rounds of the reservation at most; each round that goes on has locked
-// a block of its own (one handle), so the driver's handles end it sooner.
-constexpr uint8_t RUNDEN_MAX = 64;
+// Handles of the memory held for Windows while the rest is locked: the
+// target in one block, or in as many of the largest blocks as it takes.
+constexpr uint8_t HALTEN_MAX = 32;
+uint16_t wHalten[HALTEN_MAX];
 
-// Block A of the target size keeps the lowest free memory out of the way
-// while block B takes the rest of the largest free block; B is locked and
-// A given back. Only handles that an allocation returned are locked or
-// freed: without A there is no B (B would take the memory meant for
-// Windows), and when B cannot be had or locked, everything goes back.
-// After A the largest block is never 0 unless the query failed; a B of
-// 0 KB would only hold a handle until the next reboot.
-// A driver that places A in the lowest free block that fits (HIMEM) can
-// leave A's block, given back, larger than the target, or B can take
-// another block than the one A went to: while the largest free block is
-// still above the target, the next round reserves again. A round that
-// locks nothing ends it.
+// Blocks locked at most: each round locks one free block whole, so a
+// sane driver runs out of free blocks (or handles) long before.
+constexpr uint8_t SPERREN_MAX = 255;
+
+// Windows takes every free block, so exactly the target must stay free
+// in all. First the target is held: one allocation of the target size
+// where a free block holds it (the driver places it: HIMEM in the lowest
+// such block, at its bottom), otherwise the largest blocks whole and a
+// last part. Then every other free block is allocated whole (the largest
+// free block, as 88h reports it) and locked, and the held memory is given
+// back. Only handles that an allocation returned are locked or freed.
+// When the target cannot be held, nothing is locked; when the handles
+// run out while locking, the largest blocks are locked and the rest stays
+// free beside the target. Needs the start's 88h values in sXms.
 void reservieren() {
-  for (uint8_t runde = 0; runde < RUNDEN_MAX && sXms.lBlock3 > sXms.lUebrig; ++runde) {
-    uint16_t a = holspei_xms3(sXms.lUebrig);
-    if (!bErfolgXms) return;
-    holinfo_xms2();
-    holinfo_xms3();
-    uint8_t gesperrt = 0;
-    if (sXms.lBlock3 != 0) {
-      uint16_t b = holspei_xms3(sXms.lBlock3);
-      if (bErfolgXms) {
-        sperrspei_xms(b);
-        gesperrt = bErfolgXms;
-        if (!gesperrt) speifrei_xms(b);
-      }
+  uint8_t n = 0;
+  uint8_t gehalten = 1;
+  for (uint32_t rest = sXms.lUebrig; rest != 0;) {
+    const uint32_t kb = sXms.lBlock3 < rest ? sXms.lBlock3 : rest;
+    if (kb == 0 || n == HALTEN_MAX) {
+      gehalten = 0;
+      break;
     }
-    speifrei_xms(a);
-    if (!gesperrt) return;
-    holinfo_xms3();
+    wHalten[n] = holspei_xms3(kb);
+    if (!bErfolgXms) {
+      gehalten = 0;
+      break;
+    }
+    ++n;
+    rest -= kb;
+    if (rest != 0) holinfo_xms3();
   }
+  for (uint8_t runde = 0; gehalten && runde < SPERREN_MAX; ++runde) {
+    holinfo_xms3();
+    if (sXms.lBlock3 == 0) break;
+    const uint16_t b = holspei_xms3(sXms.lBlock3);
+    if (!bErfolgXms) break;
+    sperrspei_xms(b);
+    if (!bErfolgXms) {
+      speifrei_xms(b);
+      break;
+    }
+  }
+  while (n != 0) speifrei_xms(wHalten[--n]);
 }
 
 }  // namespace
@@ -175,10 +190,13 @@ int main(int argc, char** argv) {
     sOption.nichtreservieren = 1;
   }
 
-  if (sXms.lBlock3 <= sXms.lUebrig && sOption.pruefen) {
+  // Windows finds every free block: the total free counts (a driver
+  // without the XMS 3 query reports it with 08h only).
+  const uint32_t frei = sXms.bFehler3 == 0x80 ? sXms.wGesamt2 : sXms.lGesamt3;
+  if (frei <= sXms.lUebrig && sOption.pruefen) {
     sOption.anzeigen = 1;
     sOption.nichtreservieren = 1;
-    if (sXms.lBlock3 < sXms.lUebrig) warnung();
+    if (frei < sXms.lUebrig) warnung(frei);
   }
   if (!sOption.nichtreservieren) reservieren();
 

@@ -83,7 +83,10 @@ struct XmsProfile {
   uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
   uint16_t revision = 0x0301;  // DOSBox's driver revision
   bool hma = true;             // function 00h reports the HMA (DX = 1)
-  uint16_t handles = 128;      // handle table entries, handle 0 unused (DOSBox: 128; HIMEM: 32)
+  // Handle table entries, handle 0 unused: 33 gives HIMEM.SYS's default of
+  // 32 handles (/NUMHANDLES=32, at most 128); DOSBox 0.74 and DOSBox-X have
+  // 50 entries, 49 handles (dosbox_profile.h).
+  uint16_t handles = 33;
   uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.

@@ -9,9 +9,13 @@
 //  - the DOS memory control block chain stays valid;
 //  - every lock and free of the XMS driver names a handle that a successful
 //    allocation of the run returned and did not free since;
-//  - the driver ends with the machine's own blocks and at most one new
-//    block, locked (the reservation), unless an injected failure of a free
-//    left the target-sized block behind.
+//  - the driver ends with the machine's own blocks and the new blocks of
+//    the reservation, each locked once, unless an injected failure of a
+//    free left a held block behind;
+//  - the reservation rule: with no more than the target free in all, or an
+//    XMS 2.0 driver, nothing is allocated; with more, exactly the target
+//    stays free in all when no driver call failed and no /? or /a was given,
+//    and never less than the target unless the driver refused a free.
 //
 // Input: byte 0 machine, byte 1 DOS refusal, byte 2 XMS failure, then the
 // arguments, each ended by a 0 byte (at most 16 of at most 126 bytes).
@@ -38,6 +42,7 @@
 #include "platform/sim/pc.h"
 #include "tests/support/abasis.h"
 #include "tests/support/xms_handles.h"
+#include "xmskappe/xms_treiber.h"
 
 int xmskappe_test_main(int argc, char** argv);
 
@@ -89,8 +94,8 @@ void handles_pruefen(const sim::XmsDriver& x) {
        ", which no allocation of the run returned");
 }
 
-// Every round of a reservation leaves one new block, locked once; a
-// block left unlocked only where the driver refused to free it.
+// Every block of a reservation is left locked once; a block left
+// unlocked only where the driver refused to free it.
 void ergebnis_pruefen(const sim::XmsDriver& x, size_t eigene_vorher) {
   bool frei_verweigert = false;
   for (const sim::XmsCall& c : x.log()) frei_verweigert |= c.function == 0x0A && c.injected;
@@ -101,8 +106,40 @@ void ergebnis_pruefen(const sim::XmsDriver& x, size_t eigene_vorher) {
     if (h[i].locks > 1) fail("a new XMS block locked " + std::to_string(h[i].locks) + " times");
     (h[i].locks ? gesperrt : offen) += 1;
   }
-  if (gesperrt > 64) fail(std::to_string(gesperrt) + " new locked XMS blocks");
+  if (gesperrt > 255) fail(std::to_string(gesperrt) + " new locked XMS blocks");
   if (offen > (frei_verweigert ? 1u : 0u)) fail(std::to_string(offen) + " new unlocked XMS blocks");
+}
+
+// Windows takes every free block: the total free after the run against the
+// target the run read (sXms.lUebrig), `vorher` KB having been free.
+void regel_pruefen(const sim::XmsDriver& x, const sim::Profile& p, uint32_t vorher,
+                   const std::vector<std::string>& args) {
+  bool gefragt = false, gestoert = false, frei_verweigert = false;
+  uint32_t allokationen = 0;
+  for (const sim::XmsCall& c : x.log()) {
+    gefragt |= c.function == 0x88;
+    gestoert |= c.injected;
+    frei_verweigert |= c.function == 0x0A && c.injected;
+    allokationen += c.function == 0x89 ? 1 : 0;
+  }
+  if (!gefragt) {
+    if (allokationen) fail("XMS allocations without a query of the free memory");
+    return;  // an option error ended the run before the driver
+  }
+  const uint32_t ziel = sXms.lUebrig, nachher = x.free_kb();
+  const std::string zahlen = std::to_string(vorher) + " KB free before, " + std::to_string(nachher) +
+                             " KB after, target " + std::to_string(ziel) + " KB";
+  if ((vorher <= ziel || p.xms.version < 0x0300) && allokationen) {
+    fail("an allocation with no reservation to make: " + zahlen);
+  }
+  if (vorher > ziel && nachher < ziel && !frei_verweigert) fail("less than the target left: " + zahlen);
+  bool ohne = false;  // /? or /a: the run may reserve nothing
+  for (size_t i = 1; i < args.size(); ++i) {
+    ohne |= args[i].find("/?") != std::string::npos || args[i].find("/a") != std::string::npos;
+  }
+  if (vorher > ziel && p.xms.version >= 0x0300 && !gestoert && !ohne && nachher != ziel) {
+    fail("not exactly the target left in all: " + zahlen);
+  }
 }
 
 int run_input(const uint8_t* data, size_t size) {
@@ -122,7 +159,8 @@ int run_input(const uint8_t* data, size_t size) {
   }
 
   sim::install(nullptr);
-  auto pc = std::make_unique<sim::Pc>(profil(m, dos, xms));
+  const sim::Profile profile = profil(m, dos, xms);
+  auto pc = std::make_unique<sim::Pc>(profile);
   pc->on_fatal = [](const std::string& why) {
     if (why.find("keyboard script exhausted") != std::string::npos) throw OhneTasten{};
     fail("the machine stopped: " + why);
@@ -135,6 +173,7 @@ int run_input(const uint8_t* data, size_t size) {
   sim::install(pc.get());
   abtest::library_reset();
   const size_t eigene_vorher = pc->xms.handle_list().size();
+  const uint32_t frei_vorher = pc->xms.free_kb();
 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
@@ -151,6 +190,7 @@ int run_input(const uint8_t* data, size_t size) {
   if (!pc->dos.walk(&kette)) fail("the MCB chain is broken");
   handles_pruefen(pc->xms);
   ergebnis_pruefen(pc->xms, eigene_vorher);
+  regel_pruefen(pc->xms, profile, frei_vorher, args);
 
   sim::install(nullptr);
   pc.reset();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The FreeDOS package build/XMSKAPPE.ZIP: its layout and 8.3 upper-case
 # names, CR LF line ends of its texts, the fields of the LSM record, the
-# tool and the sources it holds; then BIN\XMSKAPPE.EXE /? run from the
-# unpacked tree in DOSBox (through the harness's dos_run).
+# tool and the sources it holds; `make package` in those sources unzipped
+# without git, and again as a git checkout with uncommitted changes; then
+# BIN\XMSKAPPE.EXE /? run from the unpacked tree in DOSBox (through the
+# harness's dos_run).
 # Ends with "N passed, M failed".
 #   tests/package/package_test.sh build/XMSKAPPE.ZIP build/dos
 set -uo pipefail
@@ -64,9 +66,20 @@ check_field Entered-date '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$'
 check_field Description 'Windows 9x'
 check_field Keywords 'xms'
 check_field Author '.'
-check_field Maintained-by '.'
-check_field Platforms '^DOS$'
+check_field Platforms '^DOS \(386\+, XMS driver\)$'
 check_field Copying-policy 'MIT'
+# Maintained-by only with a contact (an address or a site), none is made up.
+if grep -q '^Maintained-by:' <<<"$lsm"; then
+  check_field Maintained-by '@|://'
+else
+  ok "package: no Maintained-by without a contact"
+fi
+# Where the sources are: a file of this very package.
+site=$(field Original-site)
+site_file=$(grep -o '^[A-Z0-9\\]*\.ZIP' <<<"$site" | tr '\\' '/')
+[ -n "$site_file" ] && [ -f "$tree/$site_file" ] &&
+  ok "package: LSM Original-site names the sources in the package ($site)" ||
+  not_ok "package: LSM Original-site '$site' names no file of the package"
 lic=$(field Copying-policy | grep -o 'DOC\\[A-Z0-9\\]*\.TXT' | tr '\\' '/')
 [ -n "$lic" ] && cmp -s <(tr -d '\r' <"$tree/$lic") "$root/LICENSE" &&
   ok "package: the licence the LSM names ($lic) is the project's LICENSE" ||
@@ -93,16 +106,84 @@ cmp -s "$tree/BIN/XMSKAPPE.EXE" "$dosbuild/XMSKAPPE.EXE" && [ "$(head -c 2 "$tre
 src="$tree/SOURCE/XMSKAPPE/SOURCES.ZIP"
 if unzip -tq "$src" >/dev/null 2>&1; then
   files=$(unzip -Z1 "$src" | grep -v '/$' | LC_ALL=C sort)
-  if git -C "$root" rev-parse --verify -q HEAD >/dev/null; then
-    [ "$files" = "$(git -C "$root" ls-tree -r --name-only HEAD | LC_ALL=C sort)" ] &&
-      ok "package: SOURCES.ZIP holds the repository's tree ($(wc -l <<<"$files") files)" ||
-      not_ok "package: SOURCES.ZIP is not the tree of HEAD"
+  if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
+    # The work tree as git sees it: tracked files still on disk, untracked
+    # ones not ignored; on a clean checkout the files of HEAD.
+    want_files=$(cd "$root" && git ls-files --cached --others --exclude-standard |
+      while IFS= read -r f; do if [ -e "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done | LC_ALL=C sort -u)
+    [ "$files" = "$want_files" ] &&
+      ok "package: SOURCES.ZIP holds the work tree's files as git has them ($(wc -l <<<"$files") files)" ||
+      { not_ok "package: SOURCES.ZIP is not the work tree"; diff <(echo "$want_files") <(echo "$files") | head | sed 's/^/    /'; }
+    if [ -z "$(git -C "$root" status --porcelain --untracked-files=all)" ]; then
+      [ "$files" = "$(git -C "$root" ls-tree -r --name-only HEAD | LC_ALL=C sort)" ] &&
+        ok "package: on a clean checkout SOURCES.ZIP is the tree of HEAD" ||
+        not_ok "package: SOURCES.ZIP is not the tree of HEAD"
+    fi
   fi
   for f in LICENSE Makefile a_basis/a_basis.h xmskappe/main.cpp platform/dos/mz.ld; do
     grep -qxF "$f" <<<"$files" || not_ok "package: SOURCES.ZIP lacks $f"
   done
 else
   not_ok "package: SOURCES.ZIP is no zip archive"
+fi
+
+# ---- the package stands on its own: make package from its SOURCES.ZIP ------------------
+# The sources unzipped into an empty folder outside any git checkout: their
+# `make package` lists the sources from the tree itself and packs the same
+# files. Then the same folder as a git checkout with an uncommitted change
+# and a new file: both named, and packed as they are on disk.
+own="$XK_RUN_DIR/own"
+mkdir -p "$own"
+inner_make() { (cd "$own" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL GIT_CEILING_DIRECTORIES="$XK_RUN_DIR" \
+  make package JOBS="${XK_PACKAGE_JOBS:-4}") >"$XK_RUN_DIR/own.log" 2>&1; }
+# The sources of the package that `make package` in $own wrote, unzipped into $1.
+own_sources() {
+  rm -rf "$1" && mkdir -p "$1/zip" "$1/tree" &&
+    unzip -q "$own/build/XMSKAPPE.ZIP" SOURCE/XMSKAPPE/SOURCES.ZIP -d "$1/zip" &&
+    unzip -q "$1/zip/SOURCE/XMSKAPPE/SOURCES.ZIP" -d "$1/tree"
+}
+if [ -n "${files:-}" ] && unzip -q "$src" -d "$own" 2>/dev/null; then
+  orig="$XK_RUN_DIR/orig"
+  mkdir -p "$orig" && unzip -q "$src" -d "$orig"
+  if [ -d "$own/.git" ] || (cd "$own" && GIT_CEILING_DIRECTORIES="$XK_RUN_DIR" git rev-parse --git-dir >/dev/null 2>&1); then
+    not_ok "package: the unzipped sources are inside a git checkout"
+  elif inner_make; then
+    ok "package: make package runs in the unzipped sources, without git"
+    own_sources "$XK_RUN_DIR/again"
+    again=$(unzip -Z1 "$XK_RUN_DIR/again/zip/SOURCE/XMSKAPPE/SOURCES.ZIP" | grep -v '/$' | LC_ALL=C sort)
+    [ "$again" = "$files" ] && ok "package: and packs the same $(wc -l <<<"$files") source files" ||
+      { not_ok "package: its SOURCES.ZIP lists other files"; diff <(echo "$files") <(echo "$again") | head | sed 's/^/    /'; }
+    diff -r "$orig" "$XK_RUN_DIR/again/tree" >/dev/null && ok "package: with the same contents" ||
+      not_ok "package: its sources differ from the package's: $(diff -rq "$orig" "$XK_RUN_DIR/again/tree" | head -3)"
+    grep -qi 'differs from the commit' "$XK_RUN_DIR/own.log" &&
+      not_ok "package: without git, make package speaks of a commit" || true
+  else
+    not_ok "package: make package in the unzipped sources failed:"
+    tail -15 "$XK_RUN_DIR/own.log" | sed 's/^/    /'
+  fi
+
+  if command -v git >/dev/null && [ -f "$own/build/XMSKAPPE.ZIP" ]; then
+    (cd "$own" && git init -q && git add -A &&
+      git -c user.name=test -c user.email=test@example.org commit -qm sources) >/dev/null 2>&1
+    echo "Changed after the commit." >>"$own/README.md"
+    echo "A new file." >"$own/NOTIZ.TXT"
+    if inner_make; then
+      said=$(sed -n '/differs from the commit/,$p' "$XK_RUN_DIR/own.log")
+      grep -q 'README.md' <<<"$said" && grep -q 'NOTIZ.TXT' <<<"$said" &&
+        ok "package: with uncommitted changes make package names them (README.md, NOTIZ.TXT)" ||
+        { not_ok "package: make package did not name the uncommitted changes"; sed 's/^/    /' "$XK_RUN_DIR/own.log" | tail -8; }
+      own_sources "$XK_RUN_DIR/dirty"
+      cmp -s "$own/README.md" "$XK_RUN_DIR/dirty/tree/README.md" &&
+        cmp -s "$own/NOTIZ.TXT" "$XK_RUN_DIR/dirty/tree/NOTIZ.TXT" &&
+        ok "package: and packs the work tree the EXE was built from" ||
+        not_ok "package: SOURCES.ZIP does not hold the work tree's changes"
+    else
+      not_ok "package: make package with uncommitted changes failed:"
+      tail -15 "$XK_RUN_DIR/own.log" | sed 's/^/    /'
+    fi
+  fi
+else
+  not_ok "package: SOURCES.ZIP could not be unzipped into an empty folder"
 fi
 
 # ---- BIN\XMSKAPPE.EXE /? from the unpacked tree in DOSBox ---------------------------------

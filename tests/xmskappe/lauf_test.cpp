@@ -284,8 +284,8 @@ Zustand zustand_xms2(uint32_t frei_kb) {
 
 TEST_F(Lauf, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
   ASSERT_EQ(lauf(xms2(64512), {}, tasten(1)), 0);
-  ASSERT_EQ(pausen_.size(), 15u) << "the largest block reads 0";
-  EXPECT_TRUE(gleich(pausen_[0], 0, warnung(kZiel, 0, 14)));
+  ASSERT_EQ(pausen_.size(), 15u);
+  EXPECT_TRUE(gleich(pausen_[0], 0, warnung(kZiel, 64512, 14))) << "the total free as 08h reports it";
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_xms2(64512))));
   EXPECT_EQ(aufrufe(0x89), 0u);
@@ -353,19 +353,46 @@ INSTANTIATE_TEST_SUITE_P(Video, Adapter,
 
 // ---- where the memory lies ---------------------------------------------------
 
-TEST_F(Lauf, FragmentedMemoryOnlyTheLargestBlockIsTaken) {
+TEST_F(Lauf, FragmentedMemoryEveryOtherFreeBlockIsLocked) {
+  // Windows takes every free block: the target stays free at the bottom of
+  // the 2000 MB block, the rest of it and both smaller blocks are locked;
+  // the other programs' blocks (one of them locked) stay as they are.
   sim::Profile p = rechner(0);
   p.xms.layout = {{200 * kMb}, {64, true}, {2000 * kMb}, {64, true, 1}, {100 * kMb}};
   ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
   const uint32_t gross = 200 * kMb + 64;
   EXPECT_EQ(bloecke(), (Bloecke{{200 * kMb, 64, 0},
                                 {gross + 2000 * kMb, 64, 1},
-                                {gross + kZiel, 2000 * kMb - kZiel, 1}}));
-  EXPECT_EQ(frei(), (Frei{{0, 200 * kMb}, {gross, kZiel}, {gross + 2000 * kMb + 64, 100 * kMb}}));
+                                {gross + kZiel, 2000 * kMb - kZiel, 1},
+                                {0, 200 * kMb, 1},
+                                {gross + 2000 * kMb + 64, 100 * kMb, 1}}));
+  EXPECT_EQ(frei(), (Frei{{gross, kZiel}}));
   ASSERT_EQ(bilder_.size(), 1u);
-  EXPECT_TRUE(gleich(bilder_[0], 0,
-                     zustand_seite(zustand_frei(kZiel, kZiel + 300 * kMb))));
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
   EXPECT_TRUE(nur_eigene_handles());
+}
+
+TEST_F(Lauf, FragmentedMemoryBelowTheTargetInAllWarnsWithTheTotal) {
+  // 400 and 500 MB: the largest block is 500 MB, but Windows would find
+  // 900 MB; the warning says so and nothing is reserved.
+  sim::Profile p = rechner(0);
+  p.xms.layout = {{400 * kMb}, {64, true}, {500 * kMb}};
+  ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
+  ASSERT_EQ(pausen_.size(), 15u);
+  EXPECT_TRUE(gleich(pausen_[0], 0, warnung(kZiel, 900 * kMb, 14)));
+  EXPECT_EQ(aufrufe(0x89), 0u);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(500 * kMb, 900 * kMb))));
+}
+
+TEST_F(Lauf, FragmentedMemoryOfExactlyTheTargetInAllNoWarning) {
+  sim::Profile p = rechner(0);
+  p.xms.layout = {{20 * kMb}, {64, true}, {1000 * kMb}};
+  ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
+  EXPECT_TRUE(pausen_.empty());
+  EXPECT_EQ(aufrufe(0x89), 0u);
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(1000 * kMb, kZiel))));
 }
 
 class Platz : public Tool, public ::testing::WithParamInterface<sim::XmsPlacement> {};
@@ -377,13 +404,6 @@ TEST_P(Platz, AfterTheReservationTheFreeMemoryStartsAtTheBottom) {
   ASSERT_EQ(lauf(rechner(3000 * kMb, GetParam()), {"/max=512"}), 0);
   EXPECT_EQ(frei(), (Frei{{0, 512 * kMb}}));
   EXPECT_EQ(bloecke(), (Bloecke{{512 * kMb, 3000 * kMb - 512 * kMb, 1}}));
-}
-
-TEST_P(Platz, ALowFragmentStaysFreeBelowTheTarget) {
-  sim::Profile p = rechner(0, GetParam());
-  p.xms.layout = {{8 * kMb}, {64, true}, {2000 * kMb}};
-  ASSERT_EQ(lauf(p, {}), 0);
-  EXPECT_EQ(frei(), (Frei{{0, 8 * kMb}, {8 * kMb + 64, kZiel}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Treiber, Platz,

@@ -40,6 +40,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(p.xms.free_kb, 2097152u);
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
+         EXPECT_EQ(p.xms.handles, 33) << "HIMEM.SYS's 32 handles and the unused handle 0";
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
          EXPECT_EQ(p.dos.program_paragraphs, runner::kToolParagraphs);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);

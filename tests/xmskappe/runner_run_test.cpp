@@ -245,36 +245,45 @@ TEST_F(Runner, NoDriverShowsTheRedBox) {
   EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
 }
 
-TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
-  // Free blocks with a 64 KB block of another program (handle 1) between
-  // them. First fit: the target block goes into the first free block that
-  // fits, B takes the largest one still free; while the largest free block
-  // is above the target, another round follows. The summary lists every
-  // block left allocated; the state screen shows the target as the
-  // largest free block.
+TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
+  // Free blocks with a 64 KB block of another program (handle 1, 2)
+  // between them. Windows takes every free block: the target stays free
+  // where the driver puts a block of its size (first fit: the lowest free
+  // block that holds it), every other free block is locked. The summary
+  // lists every block left allocated; the state screen shows the target
+  // free in all.
   const struct {
     Args args;
     std::string xms;
+    uint32_t groesster;  // the largest free block after the run, KB
   } cases[] = {
+      {{"--xms-free=2G,900M,1000M"},
+       "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1052672 KB locks 1, "
+       "handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1",
+       1044480},
+      // No block holds the target: the first 900 MB and 120 MB of the second.
+      {{"--xms-free=900M,900M"},
+       "free 1843200 KB, largest 921600 KB | after: free 1044480 KB, largest 921600 KB | left "
+       "allocated: handle 1 64 KB locks 0, handle 4 798720 KB locks 1",
+       921600},
       {{"--xms-free=1G,1500M"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1",
+       1044480},
       {{"--xms-free=1500M,1G"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1"},
-      {{"--xms-free=2G,2000M"},
-       "free 4145152 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2048000 KB locks 1, handle 4 1052672 KB locks 1"},
-      {{"--xms-free=2G,1G"},
-       "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1052672 KB locks 1, handle 4 1048576 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1",
+       1044480},
       {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
        "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1"},
+       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1",
+       1044480},
       {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
-       "free 2969600 KB, largest 1536000 KB | after: free 831488 KB, largest 524288 KB | left "
+       "free 2969600 KB, largest 1536000 KB | after: free 524288 KB, largest 524288 KB | left "
        "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
-       "handle 5 1011712 KB locks 1"},
+       "handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1",
+       524288},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(join(c.args));
@@ -287,8 +296,32 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTarget) {
     const auto s = o.screens();
     ASSERT_EQ(s.size(), 2u) << o.out;
     const uint32_t ziel = c.args.back() == "/max=512" ? 524288 : 1044480;
-    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", ziel))) << o.out;
+    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", c.groesster))) << o.out;
+    EXPECT_TRUE(shows(s[0], state_row("Gesamter Speicher:      ", ziel))) << o.out;
   }
+}
+
+TEST_F(Runner, TwoBlocksBelowTheTargetButMoreInAllReserveWithoutAWord) {
+  // 900 and 900 MB: no block is above the target, but Windows would find
+  // 1800 MB. No warning, no wait: the final screen is empty.
+  const Outcome o = run({"--xms-free=900M,900M", "--keys=Enter", "--screens=all"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 1u) << o.out;
+  EXPECT_EQ(s[0][0], "=== screen 0: final (page 0, 80x25) ===");
+  for (size_t r = 1; r < s[0].size(); ++r) EXPECT_EQ(s[0][r], std::string(80, ' ')) << "row " << r;
+  EXPECT_NE(o.summary().find("after: free 1044480 KB"), std::string::npos) << o.summary();
+}
+
+TEST_F(Runner, LessThanTheTargetInAllWarnsWithTheTotal) {
+  const Outcome o = run({"--xms-free=400M,500M", "--keys=Enter", "--screens=all"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  const auto s = o.screens();
+  ASSERT_EQ(s.size(), 17u) << o.out;
+  EXPECT_TRUE(shows(s[0], " Du hast nur noch frei:           900 MB")) << o.out;
+  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: handle 1 64 KB locks 0 "),
+            std::string::npos)
+      << o.summary();
 }
 
 TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {

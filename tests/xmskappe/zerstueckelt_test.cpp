@@ -1,12 +1,14 @@
-// Reservations on fragmented extended memory, with the blocks placed first
-// fit (HIMEM.SYS, HimemX) and best fit (DOSBox): two and three free blocks
-// in every order, the default target and /max=, the driver's handles
-// running out in the middle, each XMS call failing in each round. After a
-// /ra run the largest free block is the target and the state screen says
-// so; only blocks the tool allocated are locked, each once.
+// Reservations on fragmented extended memory. Windows takes every free
+// block, so the tool must leave exactly the target free in all, where the
+// driver puts the first allocations: blocks placed first fit (HIMEM.SYS,
+// HimemX) and best fit (DOSBox). Seeded random layouts of 1 to 8 free
+// blocks against a model of where the memory must end up; the cases of
+// the report block by block; each XMS call failing; the driver's handles
+// running out; the bounds of the rounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "tests/xmskappe/tool_support.h"
 
@@ -14,21 +16,31 @@ namespace tooltest {
 namespace {
 
 constexpr uint32_t kTrenner = 64;  // KB of another program's block between two free blocks
+constexpr uint16_t kHimem = 33;    // HIMEM.SYS's default: 32 handles (handle 0 is none)
+constexpr uint16_t kViele = 129;   // 128 handles, HIMEM's most
 
-// Free blocks of `mb` MB in address order, a block of another program
+// Free blocks of `kb` KB in address order, a block of another program
 // between each two (as the runner's --xms-free lays them out).
-sim::Profile zerstueckelt(const std::vector<uint32_t>& mb, sim::XmsPlacement platz) {
+sim::Profile zerstueckelt(const std::vector<uint32_t>& kb, sim::XmsPlacement platz,
+                          uint16_t handles = kHimem) {
   sim::Profile p = rechner(0, platz);
-  for (size_t i = 0; i < mb.size(); ++i) {
+  for (size_t i = 0; i < kb.size(); ++i) {
     if (i > 0) p.xms.layout.push_back(sim::XmsExtent{kTrenner, true, 0});
-    p.xms.layout.push_back(sim::XmsExtent{mb[i] * kMb, false, 0});
+    p.xms.layout.push_back(sim::XmsExtent{kb[i], false, 0});
   }
+  p.xms.handles = handles;
   return p;
 }
 
-std::string text_of(const std::vector<uint32_t>& mb) {
+std::vector<uint32_t> mb(std::initializer_list<uint32_t> m) {
+  std::vector<uint32_t> kb;
+  for (uint32_t x : m) kb.push_back(x * kMb);
+  return kb;
+}
+
+std::string text_of(const std::vector<uint32_t>& kb) {
   std::string s;
-  for (uint32_t m : mb) s += (s.empty() ? "" : ",") + std::to_string(m) + "M";
+  for (uint32_t k : kb) s += (s.empty() ? "" : ",") + std::to_string(k) + "K";
   return s;
 }
 
@@ -36,18 +48,110 @@ const char* name_of(sim::XmsPlacement p) {
   return p == sim::XmsPlacement::kFirstFit ? "first fit" : "best fit";
 }
 
-class Zerstueckelt : public Tool {
- protected:
-  // One /ra run; the target in KB and the tool's arguments.
-  void reserviere(const sim::Profile& p, uint32_t ziel, const char* max = nullptr) {
-    std::vector<std::string> args = {"/ra"};
-    if (max) args.insert(args.begin(), max);
-    ASSERT_EQ(lauf(p, args, tasten(1)), 0);
-    ziel_ = ziel;
+std::string text_of(const Frei& f) {
+  std::string s;
+  for (const auto& g : f) s += " [" + std::to_string(g.first) + " KB: " + std::to_string(g.second) + " KB]";
+  return s.empty() ? " none" : s;
+}
+
+uint32_t summe(const Frei& f) {
+  uint64_t s = 0;
+  for (const auto& g : f) s += g.second;
+  return static_cast<uint32_t>(s);
+}
+
+// ---- the model: where the memory must end up --------------------------------------
+
+// Free memory as a driver with `platz` hands it out.
+class Lager {
+ public:
+  Lager(const Frei& f, sim::XmsPlacement platz) : frei_(f), platz_(platz) {}
+
+  uint32_t groesster() const {
+    uint32_t g = 0;
+    for (const auto& f : frei_) g = std::max(g, f.second);
+    return g;
+  }
+  // Cuts `kb` from the bottom of the extent the placement chooses.
+  std::pair<uint32_t, uint32_t> nimm(uint32_t kb) {
+    size_t wahl = frei_.size();
+    for (size_t i = 0; i < frei_.size(); ++i) {
+      if (frei_[i].second < kb) continue;
+      if (wahl == frei_.size() || frei_[i].second < frei_[wahl].second) wahl = i;
+      if (platz_ == sim::XmsPlacement::kFirstFit) break;
+    }
+    EXPECT_LT(wahl, frei_.size()) << "the model asks for " << kb << " KB";
+    if (wahl == frei_.size()) return {0, 0};
+    const std::pair<uint32_t, uint32_t> stueck{frei_[wahl].first, kb};
+    frei_[wahl].first += kb;
+    frei_[wahl].second -= kb;
+    if (frei_[wahl].second == 0) frei_.erase(frei_.begin() + static_cast<long>(wahl));
+    return stueck;
+  }
+  // The free extents with `dazu` added, in address order, neighbours joined.
+  Frei mit(Frei dazu) const {
+    dazu.insert(dazu.end(), frei_.begin(), frei_.end());
+    std::sort(dazu.begin(), dazu.end());
+    Frei out;
+    for (const auto& d : dazu) {
+      if (!out.empty() && out.back().first + out.back().second == d.first) {
+        out.back().second += d.second;
+      } else {
+        out.push_back(d);
+      }
+    }
+    return out;
   }
 
-  // The blocks that this run allocated and left (the others' separators
-  // are the first ones, as the layout gave them handles 1, 2, ...).
+ private:
+  Frei frei_;
+  sim::XmsPlacement platz_;
+};
+
+struct Soll {
+  Frei frei;              // the free memory after the run
+  uint32_t gehalten = 0;  // allocations that held the target (freed again)
+  uint32_t gesperrt = 0;  // blocks left allocated and locked
+  uint32_t zurueck = 0;   // blocks given back at once because their lock was refused
+};
+
+// The free memory after a reservation of `ziel` KB from `vorher`, with
+// `handles` handles for the tool and at most `runden` blocks locked: the
+// target held where the driver puts an allocation of its size, or in the
+// largest blocks whole and a last part; every other free block locked,
+// the largest first; then the held memory given back. A target that cannot
+// be held is given back, and everything stays as it was.
+Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t handles,
+            uint32_t runden = 255) {
+  Lager lager(vorher, platz);
+  Soll s;
+  Frei gehalten;
+  for (uint32_t rest = ziel; rest > 0;) {
+    const uint32_t kb = std::min(lager.groesster(), rest);
+    if (kb == 0 || handles == 0) return Soll{vorher, static_cast<uint32_t>(gehalten.size()), 0};
+    gehalten.push_back(lager.nimm(kb));
+    --handles;
+    rest -= kb;
+  }
+  s.gehalten = static_cast<uint32_t>(gehalten.size());
+  while (handles > 0 && s.gesperrt < runden && lager.groesster() > 0) {
+    lager.nimm(lager.groesster());
+    --handles;
+    ++s.gesperrt;
+  }
+  s.frei = lager.mit(gehalten);
+  return s;
+}
+
+class Zerstueckelt : public Tool {
+ protected:
+  // One run with `args` and a key for every wait.
+  void laufe(const sim::Profile& p, const std::vector<std::string>& args) {
+    ASSERT_EQ(lauf(p, args, tasten(1)), 0);
+  }
+
+  // The blocks that this run allocated and left (handles above those of
+  // the `trenner` other programs' blocks).
   Bloecke eigene(size_t trenner) const {
     Bloecke b;
     size_t i = 0;
@@ -57,14 +161,13 @@ class Zerstueckelt : public Tool {
     return b;
   }
 
-  // What every successful /ra run ends with: the largest free block is the
-  // target, as the state screen shows; every block of the run is locked
-  // once, the others' blocks are as they were; no free block above the
-  // target; one lock per block, a free of A per round.
-  void ziel_erreicht(size_t trenner) {
-    EXPECT_EQ(pc_->xms.largest_kb(), ziel_);
-    ASSERT_EQ(bilder_.size(), 1u);
-    EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(ziel_, pc_->xms.free_kb()))));
+  // After a run with `trenner` other programs' blocks that should have left
+  // `soll`: the free memory as the model has it, every block of the run
+  // locked once, the others' blocks untouched, one allocation per block
+  // held or locked, one lock per block left, one free per held block, and
+  // the state screen shows the driver as it is.
+  void wie_modell(size_t trenner, const Soll& soll) {
+    EXPECT_EQ(frei(), soll.frei) << "free:" << text_of(frei()) << "\nmodel:" << text_of(soll.frei);
     EXPECT_TRUE(nur_eigene_handles());
     size_t i = 0;
     for (const sim::XmsHandleInfo& h : pc_->xms.handle_list()) {
@@ -75,231 +178,359 @@ class Zerstueckelt : public Tool {
         EXPECT_EQ(h.locks, 1) << "handle " << h.handle << " of " << h.size_kb << " KB";
       }
     }
-    for (const auto& f : frei()) EXPECT_LE(f.second, ziel_) << "free block at " << f.first << " KB";
-    const uint32_t runden = aufrufe(0x0C);
-    EXPECT_EQ(eigene(trenner).size(), runden);
-    EXPECT_EQ(aufrufe(0x89), 2 * runden);
-    EXPECT_EQ(aufrufe(0x0A), runden);
+    EXPECT_EQ(eigene(trenner).size(), soll.gesperrt);
+    EXPECT_EQ(aufrufe(0x0C), soll.gesperrt + soll.zurueck);
+    EXPECT_EQ(aufrufe(0x0A), soll.gehalten + soll.zurueck);
+    ASSERT_FALSE(bilder_.empty());
+    EXPECT_TRUE(gleich(bilder_.back(), 0,
+                       zustand_seite(zustand_frei(pc_->xms.largest_kb(), pc_->xms.free_kb()))));
   }
-
-  uint32_t ziel_ = kZiel;
 };
 
-// ---- every order of two and three blocks, both placements ------------------------
+// ---- seeded random layouts ----------------------------------------------------------
 
-struct Menge {
-  std::vector<uint32_t> mb;  // free blocks, MB
-  const char* max;           // the tool's /max= or none
-  uint32_t ziel;             // KB
+struct Ziel {
+  const char* max;  // the tool's /max= or none
+  uint32_t kb;
 };
-void PrintTo(const Menge& m, std::ostream* os) {
-  *os << text_of(m.mb) << (m.max ? std::string(" ") + m.max : std::string());
+const Ziel kZiele[] = {{nullptr, kZiel}, {"/max=128", 128 * kMb}, {"/max=512", 512 * kMb},
+                       {"/max=999", 999 * kMb}};
+
+// 1 to 8 free blocks around the target: smaller ones, the target and a KB
+// either side, larger ones up to three times it; now and then the last
+// one sized so that exactly the target is free in all.
+std::vector<uint32_t> zufall(std::mt19937& zz, uint32_t ziel) {
+  const size_t n = std::uniform_int_distribution<size_t>(1, 8)(zz);
+  uint64_t platz = sim::XmsDriver::kMaxKb - kTrenner * (n - 1);
+  std::vector<uint32_t> kb;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t bleibt = platz - 64 * (n - 1 - i);  // 64 KB at least for each block after
+    uint64_t k = 0;
+    switch (std::uniform_int_distribution<int>(0, 5)(zz)) {
+      case 0:
+      case 1:
+        k = std::uniform_int_distribution<uint64_t>(64, ziel - 1)(zz);
+        break;
+      case 2:
+        k = ziel + std::uniform_int_distribution<int>(-1, 1)(zz);
+        break;
+      case 3:
+        k = std::uniform_int_distribution<uint64_t>(64, 4 * kMb)(zz);
+        break;
+      default:
+        k = std::uniform_int_distribution<uint64_t>(ziel, 3ull * ziel)(zz);
+        break;
+    }
+    k = std::min(k, bleibt);
+    kb.push_back(static_cast<uint32_t>(k));
+    platz -= k;
+  }
+  if (n > 1 && std::uniform_int_distribution<int>(0, 7)(zz) == 0) {
+    uint64_t davor = 0;
+    for (size_t i = 0; i + 1 < n; ++i) davor += kb[i];
+    if (davor < ziel) kb.back() = static_cast<uint32_t>(ziel - davor);
+  }
+  return kb;
 }
 
-class ZerstueckeltJedeFolge
-    : public Zerstueckelt,
-      public ::testing::WithParamInterface<std::tuple<sim::XmsPlacement, Menge>> {};
+TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
+  std::mt19937 zz(20261231);
+  uint32_t reserviert = 0, knapp = 0, gleich_viel = 0, weniger = 0, geteilt = 0;
+  for (int fall = 0; fall < 1600; ++fall) {
+    const Ziel& z = kZiele[std::uniform_int_distribution<int>(0, 3)(zz)];
+    const std::vector<uint32_t> kb = zufall(zz, z.kb);
+    const sim::XmsPlacement platz =
+        std::uniform_int_distribution<int>(0, 1)(zz) ? sim::XmsPlacement::kFirstFit
+                                                     : sim::XmsPlacement::kBestFit;
+    const bool xms2 = std::uniform_int_distribution<int>(0, 7)(zz) == 0;
+    const size_t trenner = kb.size() - 1;
+    // HIMEM's 32 handles, 128, or just a few left for the tool (0 to n + 1).
+    uint16_t handles = kHimem;
+    switch (std::uniform_int_distribution<int>(0, 3)(zz)) {
+      case 0:
+        handles = kViele;
+        break;
+      case 1:
+        handles = static_cast<uint16_t>(
+            1 + trenner + std::uniform_int_distribution<size_t>(0, kb.size() + 1)(zz));
+        handles = std::max<uint16_t>(handles, 2);  // the driver has one at least
+        break;
+    }
+    sim::Profile p = zerstueckelt(kb, platz, handles);
+    if (xms2) p.xms.version = 0x0200;
+    const uint32_t fuer_tool = handles - 1 - static_cast<uint32_t>(trenner);
+    SCOPED_TRACE("case " + std::to_string(fall) + ": " + name_of(platz) + ", " + text_of(kb) +
+                 (z.max ? std::string(" ") + z.max : "") + (xms2 ? ", XMS 2.0" : "") + ", " +
+                 std::to_string(fuer_tool) + " handles for the tool");
 
-TEST_P(ZerstueckeltJedeFolge, TheLargestFreeBlockEndsAtTheTarget) {
-  const sim::XmsPlacement platz = std::get<0>(GetParam());
-  std::vector<uint32_t> mb = std::get<1>(GetParam()).mb;
-  const Menge& m = std::get<1>(GetParam());
-  std::sort(mb.begin(), mb.end());
-  do {
-    SCOPED_TRACE(std::string(name_of(platz)) + ", " + text_of(mb) + (m.max ? std::string(" ") + m.max : ""));
-    reserviere(zerstueckelt(mb, platz), m.ziel, m.max);
-    ziel_erreicht(mb.size() - 1);
-    // Blocks no larger than the target that no round touched stay free:
-    // the free memory is the target and what the rounds left of them.
-    EXPECT_GE(pc_->xms.free_kb(), m.ziel);
+    std::vector<std::string> args = {"/ra"};
+    if (z.max) args.insert(args.begin(), z.max);
+    laufe(p, args);
+    const uint32_t vorher = summe(frei_vorher_);
+    const uint32_t gesehen = xms2 ? kb16(vorher) : vorher;  // what the tool's query reports
+    if (xms2 || vorher <= z.kb) {
+      // Nothing reserved; the warning names all that is free.
+      EXPECT_EQ(aufrufe(0x89), 0u);
+      EXPECT_EQ(frei(), frei_vorher_);
+      EXPECT_EQ(eigene(trenner).size(), 0u);
+      EXPECT_EQ(pausen_.size(), gesehen < z.kb ? 15u : 0u);
+      if (!pausen_.empty()) {
+        EXPECT_EQ(pausen_[0].text(0, 4, 2, 39), "Du hast nur noch frei:   " + feld(gesehen / 1024) + " MB");
+      }
+      ASSERT_EQ(bilder_.size(), 1u);
+      if (xms2) {
+        Zustand soll = zustand_frei(kb16(pc_->xms.largest_kb()), kb16(vorher));
+        soll.ohne_xms3 = true;
+        soll.version = 0x0200;
+        EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(soll)));
+      }
+      weniger += vorher < z.kb ? 1 : 0;
+      gleich_viel += vorher == z.kb ? 1 : 0;
+    } else {
+      const Soll soll = modell(frei_vorher_, z.kb, platz, fuer_tool);
+      const bool genug = fuer_tool >= 1 + kb.size();
+      if (genug) {
+        EXPECT_EQ(pc_->xms.free_kb(), z.kb) << "exactly the target free in all";
+        ++reserviert;
+      } else {
+        EXPECT_GE(pc_->xms.free_kb(), z.kb) << "never less than the target";
+        ++knapp;
+      }
+      // Where the target fits one block, it stays free there: first fit
+      // the lowest such block, best fit the smallest, at its bottom.
+      size_t wahl = frei_vorher_.size();
+      for (size_t i = 0; i < frei_vorher_.size(); ++i) {
+        if (frei_vorher_[i].second < z.kb) continue;
+        if (wahl == frei_vorher_.size() || frei_vorher_[i].second < frei_vorher_[wahl].second) wahl = i;
+        if (platz == sim::XmsPlacement::kFirstFit) break;
+      }
+      if (genug && wahl < frei_vorher_.size()) {
+        EXPECT_EQ(frei(), (Frei{{frei_vorher_[wahl].first, z.kb}}));
+      }
+      geteilt += wahl == frei_vorher_.size() ? 1 : 0;
+      wie_modell(trenner, soll);
+      EXPECT_LE(aufrufe(0x89), kb.size() + 1) << "one allocation per block and one more at most";
+      EXPECT_TRUE(pausen_.empty()) << "no warning";
+    }
     if (HasFailure()) return;
-  } while (std::next_permutation(mb.begin(), mb.end()));
+  }
+  // The seed reaches every kind of case.
+  EXPECT_GT(reserviert, 400u);
+  EXPECT_GT(knapp, 50u);
+  EXPECT_GT(weniger, 50u);
+  EXPECT_GT(gleich_viel, 10u);
+  EXPECT_GT(geteilt, 50u) << "targets no single block holds";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mengen, ZerstueckeltJedeFolge,
-    ::testing::Combine(
-        ::testing::Values(sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit),
-        ::testing::Values(Menge{{1500, 1024}, nullptr, kZiel},        // A into the 1 GB block
-                          Menge{{2048, 2000}, nullptr, kZiel},        // both above the target
-                          Menge{{2048, 1024}, nullptr, kZiel},
-                          Menge{{1500, 500}, nullptr, kZiel},         // one below the target
-                          Menge{{1100, 1500, 1200}, nullptr, kZiel},  // three above
-                          Menge{{1500, 300, 1100}, nullptr, kZiel},
-                          Menge{{1500, 1024}, "/max=512", 512 * kMb},
-                          Menge{{700, 1500, 600}, "/max=512", 512 * kMb},
-                          Menge{{130, 129, 2000}, "/max=128", 128 * kMb})));
+// ---- the cases of the report, block by block ------------------------------------
 
-// ---- the runs of the report, block by block ----------------------------------------
+TEST_F(Zerstueckelt, TwoBlocksBelowTheTargetHoldItTogether) {
+  // 900 MB, another program's 64 KB, 900 MB: 1800 MB free in all, more than
+  // 1020. The first 900 MB held whole, 120 MB of the second; the other 780
+  // MB locked; both held blocks given back.
+  for (sim::XmsPlacement platz : {sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit}) {
+    SCOPED_TRACE(name_of(platz));
+    laufe(zerstueckelt(mb({900, 900}), platz), {});
+    const uint32_t zweiter = 900 * kMb + kTrenner;
+    EXPECT_EQ(bloecke(), (Bloecke{{900 * kMb, kTrenner, 0}, {zweiter + 120 * kMb, 780 * kMb, 1}}));
+    EXPECT_EQ(frei(), (Frei{{0, 900 * kMb}, {zweiter, 120 * kMb}}));
+    EXPECT_TRUE(bilder_.empty()) << "more than the target in all: no warning, no screen";
+    EXPECT_TRUE(pausen_.empty());
+    EXPECT_EQ(aufrufe(0x89), 3u);
+    EXPECT_EQ(aufrufe(0x0A), 2u);
+    EXPECT_TRUE(nur_eigene_handles());
+  }
+}
 
-TEST_F(Zerstueckelt, FirstFitTakesWhatTheTargetBlockLeftInASecondRound) {
-  // 1500 MB, another program's 64 KB, 1 GB. Round 1: A at the bottom of the
-  // 1500 MB block, B the whole 1 GB block; A freed, 1500 MB are free
-  // again. Round 2: A there again, B the 480 MB behind it.
-  reserviere(zerstueckelt({1500, 1024}, sim::XmsPlacement::kFirstFit), kZiel);
-  ziel_erreicht(1);
-  EXPECT_EQ(bloecke(), (Bloecke{{1500 * kMb, kTrenner, 0},
-                                {1500 * kMb + kTrenner, 1024 * kMb, 1},
-                                {kZiel, 480 * kMb, 1}}));
+TEST_F(Zerstueckelt, EverySmallerBlockIsLockedToo) {
+  // 2 GB, 900 MB, 1000 MB with /ra: the target at the bottom of the 2 GB
+  // block, the rest of it and both smaller blocks locked, the largest first.
+  laufe(zerstueckelt(mb({2048, 900, 1000}), sim::XmsPlacement::kFirstFit), {"/ra"});
+  const uint32_t t = kTrenner, b2 = 2048 * kMb + t, b3 = b2 + 900 * kMb + t;
+  EXPECT_EQ(bloecke(), (Bloecke{{2048 * kMb, t, 0},
+                                {b2 + 900 * kMb, t, 0},
+                                {kZiel, 1028 * kMb, 1},
+                                {b3, 1000 * kMb, 1},
+                                {b2, 900 * kMb, 1}}));
   EXPECT_EQ(frei(), (Frei{{0, kZiel}}));
+  ASSERT_EQ(bilder_.size(), 1u);
+  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
 }
 
-TEST_F(Zerstueckelt, BestFitPutsTheTargetInTheSmallerBlock) {
-  // A goes to the smallest block that holds 1020 MB, the 1 GB one; B takes
-  // all of the 1500 MB block. A freed, the 1 GB block is free again, 4 MB
-  // above the target: round 2 takes those.
-  reserviere(zerstueckelt({1500, 1024}, sim::XmsPlacement::kBestFit), kZiel);
-  ziel_erreicht(1);
+TEST_F(Zerstueckelt, BestFitHoldsTheTargetInTheSmallestBlockThatFits) {
+  // 1500 MB, 1 GB: best fit puts the target into the 1 GB block; the
+  // 1500 MB block and the 4 MB behind the target are locked.
+  laufe(zerstueckelt(mb({1500, 1024}), sim::XmsPlacement::kBestFit), {"/ra"});
   const uint32_t zweiter = 1500 * kMb + kTrenner;
-  EXPECT_EQ(bloecke(), (Bloecke{{1500 * kMb, kTrenner, 0},
-                                {0, 1500 * kMb, 1},
-                                {zweiter + kZiel, 4 * kMb, 1}}));
+  EXPECT_EQ(bloecke(), (Bloecke{{1500 * kMb, kTrenner, 0}, {0, 1500 * kMb, 1}, {zweiter + kZiel, 4 * kMb, 1}}));
   EXPECT_EQ(frei(), (Frei{{zweiter, kZiel}}));
 }
 
-TEST_F(Zerstueckelt, OneBlockNeedsOneRoundAsBefore) {
+TEST_F(Zerstueckelt, ALowFragmentBelowTheTargetBlockIsLocked) {
+  // First fit keeps the target at the bottom of the lowest block that holds
+  // it; an 8 MB fragment below it would be more than the target in all.
   for (sim::XmsPlacement platz : {sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit}) {
     SCOPED_TRACE(name_of(platz));
-    reserviere(rechner(3072 * kMb, platz), kZiel);
-    ziel_erreicht(0);
-    EXPECT_EQ(aufrufe(0x0C), 1u);
-    EXPECT_EQ(aufrufe(0x88), 4u) << "at the start, after A, after the round, for the state";
+    laufe(zerstueckelt(mb({8, 2000}), platz), {});
+    EXPECT_EQ(frei(), (Frei{{8 * kMb + kTrenner, kZiel}}));
+    EXPECT_EQ(pc_->xms.free_kb(), kZiel);
   }
 }
 
-TEST_F(Zerstueckelt, TheRoundsAreBounded) {
-  // 129 MB at the bottom, then 69 blocks of 50 MB: with /max=128 every
-  // round puts A into the 129 MB block and locks one 50 MB block, 70
-  // rounds in all. The tool stops after 64; enough handles for all.
-  std::vector<uint32_t> mb = {129};
-  for (int i = 0; i < 69; ++i) mb.push_back(50);
-  sim::Profile p = zerstueckelt(mb, sim::XmsPlacement::kFirstFit);
-  p.xms.handles = 255;
-  reserviere(p, 128 * kMb, "/max=128");
-  EXPECT_EQ(aufrufe(0x0C), 64u);
-  EXPECT_EQ(aufrufe(0x89), 128u);
-  EXPECT_EQ(aufrufe(0x0A), 64u);
-  EXPECT_TRUE(nur_eigene_handles());
-  EXPECT_EQ(pc_->xms.largest_kb(), 129 * kMb) << "the block of the 65th round stays";
-  for (const Block& b : eigene(69)) EXPECT_EQ(b, (Block{b.offset_kb, 50 * kMb, 1}));
+TEST_F(Zerstueckelt, OneBlockAsBefore) {
+  // The usual PC: target block A, the rest B locked, A given back; one
+  // 88h query more than the three of the run ends the locking.
+  for (sim::XmsPlacement platz : {sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit}) {
+    SCOPED_TRACE(name_of(platz));
+    laufe(rechner(3072 * kMb, platz), {"/ra"});
+    EXPECT_EQ(bloecke(), (Bloecke{{kZiel, 3072 * kMb - kZiel, 1}}));
+    EXPECT_EQ(aufrufe(0x89), 2u);
+    EXPECT_EQ(aufrufe(0x0C), 1u);
+    EXPECT_EQ(aufrufe(0x0A), 1u);
+    EXPECT_EQ(aufrufe(0x88), 4u) << "at the start, after A, after B, for the state";
+    // A block of exactly the target: A takes all of it, nothing to lock.
+    laufe(zerstueckelt({kZiel, kZiel + 1}, platz), {});
+    EXPECT_EQ(pc_->xms.free_kb(), kZiel);
+  }
 }
 
-// ---- failures in each round ---------------------------------------------------------
+// ---- bounds ---------------------------------------------------------------------
 
-// 1100, 1500 and 1200 MB placed first fit take three rounds: B = the 1500
-// MB block, then the 1200 MB block, then the 80 MB behind A.
-const std::vector<uint32_t> kDrei = {1100, 1500, 1200};
+TEST_F(Zerstueckelt, AtMost255BlocksAreLocked) {
+  // /max=128: a 200 MB block, then 300 blocks of 1 MB. The target goes into
+  // the 200 MB block; 72 MB behind it and 254 of the 1 MB blocks are
+  // locked, 46 stay free.
+  std::vector<uint32_t> kb = {200 * kMb};
+  for (int i = 0; i < 300; ++i) kb.push_back(kMb);
+  laufe(zerstueckelt(kb, sim::XmsPlacement::kFirstFit, 1024), {"/max=128", "/ra"});
+  EXPECT_EQ(aufrufe(0x0C), 255u);
+  EXPECT_EQ(aufrufe(0x89), 256u);
+  EXPECT_EQ(pc_->xms.free_kb(), 128 * kMb + 46 * kMb);
+  wie_modell(300, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 1000, 255));
+}
+
+TEST_F(Zerstueckelt, ATargetSpreadOverMoreThan32BlocksIsNotHeld) {
+  // /max=128 from blocks of 3 MB: 43 would have to be held. After 32 the
+  // tool gives them back and reserves nothing.
+  laufe(zerstueckelt(std::vector<uint32_t>(50, 3 * kMb), sim::XmsPlacement::kFirstFit, 200),
+        {"/max=128", "/ra"});
+  EXPECT_EQ(aufrufe(0x89), 32u);
+  EXPECT_EQ(aufrufe(0x0A), 32u);
+  EXPECT_EQ(aufrufe(0x0C), 0u);
+  EXPECT_EQ(frei(), frei_vorher_);
+  EXPECT_TRUE(nur_eigene_handles());
+}
+
+// ---- failures ---------------------------------------------------------------------
+
+// 1100, 1500 and 1200 MB placed first fit: the target at the bottom of the
+// 1100 MB block, then three blocks locked: 1500, 1200, the 80 MB behind
+// the target. Call numbers: 88h 1 at the start; A is 89h 1; round r's
+// query is 88h r + 1, its allocation 89h r + 1, its lock 0Ch r; 88h 5
+// finds nothing left; A's free is 0Ah 1.
+const std::vector<uint32_t> kDrei = mb({1100, 1500, 1200});
 constexpr uint32_t kRunden = 3;
+
+// 900 and 900 MB: the target held in two parts (89h 1 and 2, 88h 2 between
+// them), the remaining 780 MB locked in one round (88h 3, 89h 3, 0Ch 1).
+const std::vector<uint32_t> kZwei = mb({900, 900});
 
 class ZerstueckeltAusfall : public Zerstueckelt {
  protected:
-  sim::Profile drei() const { return zerstueckelt(kDrei, sim::XmsPlacement::kFirstFit); }
-
-  // The driver's blocks and free memory after the first `n` rounds: round
-  // n + 1's allocation of A refused.
-  std::pair<Bloecke, Frei> nach(uint32_t n) {
-    sim::Profile p = drei();
-    p.xms.faults = {{0x89, 2 * n + 1, 0}};
-    reserviere(p, kZiel);
-    EXPECT_EQ(aufrufe(0x0C), n);
-    return {bloecke(), frei()};
+  void pruefe(const std::vector<uint32_t>& kb, const std::vector<sim::XmsFault>& faults,
+              const Soll& soll) {
+    sim::Profile p = zerstueckelt(kb, sim::XmsPlacement::kFirstFit);
+    p.xms.faults = faults;
+    laufe(p, {"/ra"});
+    wie_modell(kb.size() - 1, soll);
   }
-
-  // The run ended after `n` whole rounds, cleanly: the state screen shows
-  // the driver as it is.
-  void endet_nach(uint32_t n, const std::pair<Bloecke, Frei>& soll) {
-    EXPECT_EQ(bloecke(), soll.first);
-    EXPECT_EQ(frei(), soll.second);
-    EXPECT_TRUE(nur_eigene_handles());
-    ASSERT_EQ(bilder_.size(), 1u);
-    EXPECT_TRUE(gleich(bilder_[0], 0,
-                       zustand_seite(zustand_frei(pc_->xms.largest_kb(), pc_->xms.free_kb()))));
-    if (n == kRunden) {
-      EXPECT_EQ(pc_->xms.largest_kb(), kZiel);
-    } else {
-      EXPECT_GT(pc_->xms.largest_kb(), kZiel) << "a round is missing";
+  Frei vorher(const std::vector<uint32_t>& kb) const {
+    Frei f;
+    uint32_t at = 0;
+    for (uint32_t k : kb) {
+      f.push_back({at, k});
+      at += k + kTrenner;
     }
+    return f;
+  }
+  // The model after `runden` rounds of locking.
+  Soll nach(const std::vector<uint32_t>& kb, uint32_t runden) const {
+    return modell(vorher(kb), kZiel, sim::XmsPlacement::kFirstFit, 100, runden);
+  }
+  Soll nichts(const std::vector<uint32_t>& kb, uint32_t gehalten) const {
+    return Soll{vorher(kb), gehalten, 0};
   }
 };
 
-TEST_F(ZerstueckeltAusfall, WithoutFailureThreeRounds) {
-  reserviere(drei(), kZiel);
-  ziel_erreicht(2);
-  EXPECT_EQ(aufrufe(0x0C), kRunden);
-  const uint32_t t = kTrenner;
-  EXPECT_EQ(bloecke(), (Bloecke{{1100 * kMb, t, 0},
-                                {2600 * kMb + t, t, 0},
-                                {1100 * kMb + t, 1500 * kMb, 1},
-                                {2600 * kMb + 2 * t, 1200 * kMb, 1},
-                                {kZiel, 80 * kMb, 1}}));
-}
-
 TEST_F(ZerstueckeltAusfall, EachCallOfEachRoundFails) {
-  std::vector<std::pair<Bloecke, Frei>> nach_runden;
-  for (uint32_t n = 0; n <= kRunden; ++n) nach_runden.push_back(nach(n));
+  EXPECT_EQ(nach(kDrei, kRunden).frei, (Frei{{0, kZiel}}));
+  {
+    SCOPED_TRACE("89h of A");
+    pruefe(kDrei, {{0x89, 1, 0}}, nichts(kDrei, 0));
+  }
   for (uint32_t r = 1; r <= kRunden; ++r) {
-    // Call numbers in round r: the 88h query at the start is the first;
-    // A is 89h 2r-1, the query after it 88h 2r, B 89h 2r, its lock 0Ch r,
-    // the free of A 0Ah r, the query after the round 88h 2r+1.
     const struct {
       const char* was;
       sim::XmsFault fault;
-      uint32_t ganze_runden;  // the run ends as after this many rounds
+      uint32_t runden;  // blocks locked before the run ends
     } faelle[] = {
-        {"89h of A", {0x89, 2 * r - 1, 0}, r - 1},
-        {"88h after A", {0x88, 2 * r, 0xA0}, r - 1},
-        {"89h of B", {0x89, 2 * r, 0}, r - 1},
-        {"0Ch of B", {0x0C, r, 0}, r - 1},
-        {"88h after the round", {0x88, 2 * r + 1, 0xA0}, r},
+        {"88h", {0x88, r + 1, 0xA0}, r - 1},
+        {"89h", {0x89, r + 1, 0}, r - 1},
+        {"0Ch", {0x0C, r, 0}, r - 1},
     };
     for (const auto& f : faelle) {
-      SCOPED_TRACE(std::string(f.was) + " in round " + std::to_string(r));
-      sim::Profile p = drei();
-      p.xms.faults = {f.fault};
-      reserviere(p, kZiel);
-      endet_nach(f.ganze_runden, nach_runden[f.ganze_runden]);
+      SCOPED_TRACE(std::string(f.was) + " of round " + std::to_string(r));
+      Soll soll = nach(kDrei, f.runden);
+      if (f.fault.function == 0x0C) soll.zurueck = 1;  // the block goes back at once
+      pruefe(kDrei, {f.fault}, soll);
     }
-
-    // The driver refuses to give A back: A stays allocated (not locked),
-    // the rounds go on on what is free.
-    SCOPED_TRACE("0Ah of A in round " + std::to_string(r));
-    sim::Profile p = drei();
-    p.xms.faults = {{0x0A, r, 0}};
-    reserviere(p, kZiel);
+  }
+  {
+    // The driver refuses to give the held block back: it stays allocated,
+    // not locked; nothing else is free.
+    SCOPED_TRACE("0Ah of A");
+    sim::Profile p = zerstueckelt(kDrei, sim::XmsPlacement::kFirstFit);
+    p.xms.faults = {{0x0A, 1, 0}};
+    laufe(p, {"/ra"});
     EXPECT_TRUE(nur_eigene_handles());
-    EXPECT_LE(pc_->xms.largest_kb(), kZiel);
-    int offen = 0;
-    for (const Block& b : eigene(2)) {
-      if (b.locks == 0) {
-        ++offen;
-        EXPECT_EQ(b.kb, kZiel) << "only A is left unlocked";
-      } else {
-        EXPECT_EQ(b.locks, 1);
-      }
-    }
-    EXPECT_EQ(offen, 1);
-    ASSERT_EQ(bilder_.size(), 1u);
-    EXPECT_TRUE(gleich(bilder_[0], 0,
-                       zustand_seite(zustand_frei(pc_->xms.largest_kb(), pc_->xms.free_kb()))));
+    EXPECT_EQ(pc_->xms.free_kb(), 0u);
+    EXPECT_EQ(eigene(2).front(), (Block{0, kZiel, 0}));
+    EXPECT_EQ(aufrufe(0x0C), kRunden);
   }
 }
 
-TEST_F(ZerstueckeltAusfall, TheHandlesRunOutInTheMiddle) {
-  std::vector<std::pair<Bloecke, Frei>> nach_runden;
-  for (uint32_t n = 0; n <= kRunden; ++n) nach_runden.push_back(nach(n));
-  // Handle 0 is unused, the two separators hold 1 and 2: u handles are
-  // left for the tool. Round k needs k + 1 of them (its A and B and the
-  // B of each round before), so with u <= 3 round u gets its A but not
-  // its B (with u = 0 round 1 gets no A) and u - 1 rounds are done.
-  for (uint16_t u = 0; u <= kRunden + 1; ++u) {
-    SCOPED_TRACE(std::to_string(u) + " handles left for the tool");
-    sim::Profile p = drei();
-    p.xms.handles = static_cast<uint16_t>(3 + u);
-    reserviere(p, kZiel);
-    const uint32_t runden = u == 0 ? 0 : std::min<uint32_t>(u - 1, kRunden);
-    endet_nach(runden, nach_runden[runden]);
-    const uint32_t allokationen = u == 0 ? 1 : runden == kRunden ? 2 * kRunden : 2 * u;
-    EXPECT_EQ(aufrufe(0x89), allokationen);
+TEST_F(ZerstueckeltAusfall, ATargetThatCannotBeHeldIsGivenBack) {
+  const Soll ganz = nach(kZwei, 255);
+  EXPECT_EQ(ganz.gehalten, 2u);
+  EXPECT_EQ(ganz.gesperrt, 1u);
+  pruefe(kZwei, {}, ganz);
+  const struct {
+    const char* was;
+    sim::XmsFault fault;
+    uint32_t gehalten;
+  } faelle[] = {
+      {"89h of the first part", {0x89, 1, 0}, 0},
+      {"88h after the first part", {0x88, 2, 0xA0}, 1},
+      {"89h of the second part", {0x89, 2, 0}, 1},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    pruefe(kZwei, {f.fault}, nichts(kZwei, f.gehalten));
+  }
+}
+
+TEST_F(ZerstueckeltAusfall, TheHandlesRunOut) {
+  // u handles for the tool: the target takes k of them, the rest lock the
+  // largest blocks; too few for the target, nothing is locked.
+  for (const auto& kb : {kDrei, kZwei}) {
+    const size_t trenner = kb.size() - 1;
+    for (uint32_t u = 0; u <= 5; ++u) {
+      SCOPED_TRACE(text_of(kb) + ", " + std::to_string(u) + " handles for the tool");
+      laufe(zerstueckelt(kb, sim::XmsPlacement::kFirstFit, static_cast<uint16_t>(1 + trenner + u)),
+            {"/ra"});
+      wie_modell(trenner, modell(vorher(kb), kZiel, sim::XmsPlacement::kFirstFit, u));
+      EXPECT_GE(pc_->xms.free_kb(), kZiel);
+    }
   }
 }
 
