@@ -65,7 +65,7 @@ sim::Profile default_machine();
 // machine gives the tool this block. It follows the EXE, which changes
 // with the library: the DOSBox harness fails while they differ and names
 // the value.
-constexpr uint16_t kToolParagraphs = 0x0E0B;
+constexpr uint16_t kToolParagraphs = 0x0E29;
 
 // Parses the arguments after the program name. False with a message in
 // *error (one line, naming the option) for a bad machine option.

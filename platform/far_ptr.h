@@ -11,7 +11,7 @@
 //   p == q, p != q
 //   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
 // and the free functions far_copy, far_fill, far_fill16, far_cells, far_copy_paras,
-// far_strlen and the byte scans far_find, far_span, far_rfind, far_rspan.
+// far_strlen and the byte scans far_find, far_line_end, far_span, far_rfind, far_rspan.
 // What lies behind a pointer on one target only (the host address on the
 // simulated PC) is for platform/ alone.
 #pragma once
@@ -45,6 +45,10 @@ inline uint16_t far_proc_off(FarProc p) { return static_cast<uint16_t>(p); }
 uint16_t far_strlen(FarPtr text);
 // Index of the first of the n bytes at p equal to c; n when none is.
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n);
+// Index of the first of the n bytes at p that ends a line of text, a zero
+// byte or "\n"; n when none does. One call for what the layout asks of
+// every line.
+uint16_t far_line_end(FarPtr p, uint16_t n);
 // How many of the n bytes at p, from the first on, equal c.
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n);
 // Index of the last of the n bytes at p equal to c; n when none is.

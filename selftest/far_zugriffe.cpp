@@ -12,7 +12,7 @@ using platform::FarPtr;
 
 namespace {
 
-enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan };
+enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan, kLineEnd };
 struct Fall {
   int scan;
   uint16_t off;
@@ -64,6 +64,17 @@ const Fall kFaelle[] = {
   {kRspan, 0x0100, "   ", sizeof("   ") - 1, ' ', 0, 0},
   {kRspan, 0xFFFE, "x   ", sizeof("x   ") - 1, ' ', 4, 3},
   {kRspan, 0xFFFF, "    ", sizeof("    ") - 1, ' ', 4, 4},
+  // the end of a line: the first zero byte or "\n", whichever comes first
+  {kLineEnd, 0x0100, "ab\ncd\0", 6, 0, 6, 2},
+  {kLineEnd, 0x0100, "ab\0c\n", 5, 0, 5, 2},
+  {kLineEnd, 0x0100, "\n", 1, 0, 1, 0},
+  {kLineEnd, 0x0100, "\0", 1, 0, 1, 0},
+  {kLineEnd, 0x0100, "abcd\n", 5, 0, 4, 4},
+  {kLineEnd, 0x0100, "abcd\n", 5, 0, 5, 4},
+  {kLineEnd, 0x0100, "ab\ncd", 6, 0, 0, 0},
+  {kLineEnd, 0xFFFE, "abc\nd", 5, 0, 5, 3},
+  {kLineEnd, 0xFFFF, "ab\0\n", 4, 0, 4, 2},
+  {kLineEnd, 0x0000, "", 0, 0, 0xFFFF, 0xFFFF},
 };
 
 uint16_t scan(int s, FarPtr p, uint8_t c, uint16_t n) {
@@ -72,6 +83,7 @@ uint16_t scan(int s, FarPtr p, uint8_t c, uint16_t n) {
     case kFind: return platform::far_find(p, c, n);
     case kSpan: return platform::far_span(p, c, n);
     case kRfind: return platform::far_rfind(p, c, n);
+    case kLineEnd: return platform::far_line_end(p, n);
     default: return platform::far_rspan(p, c, n);
   }
 }
@@ -137,6 +149,44 @@ void far_zugriffe() {
     });
   }
   pruefe(gut, "far_copy of every length up to 11 at an odd offset");
+  // Copies that end on the last byte of a segment take the 16-bit path,
+  // one byte further the linear one: the same bytes either way.
+  gut = true;
+  for (uint16_t len = 1; len < 6; ++len) {
+    for (uint16_t vor = 0; vor < (len > 1 ? 3 : 2); ++vor) {  // vor 2: one byte past the end
+      const uint16_t ab = static_cast<uint16_t>(0x10000 - len + vor - 1);
+      platform::far_fill(FarPtr::at(seg, 0xFFF0), 0xEE, 16);
+      platform::far_fill(FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x10), 0xEE, 8);
+      platform::far_copy(FarPtr::at(seg, ab), FarPtr("ABCDEF"), len);
+      // byte k of the copy lies linearly at seg:ab + k
+      const FarPtr lin =
+          FarPtr::at(static_cast<uint16_t>(seg + 0x0FF0), static_cast<uint16_t>(ab - 0xFF00));
+      gut &= bytes_sind(lin, len, [](uint16_t k) { return "ABCDEF"[k]; });
+      gut &= lin.get8(len) == 0xEE && lin.get8(0xFFFF) == 0xEE;
+    }
+  }
+  pruefe(gut, "far_copy to the last byte of a segment and one past it");
+  // A copy inside one segment, overlapping in both directions, by 16-bit offsets.
+  for (uint16_t k = 0; k < 16; ++k) {
+    s.put8(static_cast<uint16_t>(0xFFF0 + k), static_cast<uint8_t>(k));
+  }
+  platform::far_copy(FarPtr::at(seg, 0xFFF2), FarPtr::at(seg, 0xFFF0), 14);
+  pruefe(bytes_sind(FarPtr::at(seg, 0xFFF2), 14, [](uint16_t k) { return k; }),
+         "overlapping copy upwards to the segment end");
+  platform::far_copy(FarPtr::at(seg, 0xFFF0), FarPtr::at(seg, 0xFFF2), 14);
+  pruefe(bytes_sind(FarPtr::at(seg, 0xFFF0), 14, [](uint16_t k) { return k; }),
+         "overlapping copy downwards from the segment end");
+  // Double words: one access, or two word accesses wrapping to offset 0.
+  gut = true;
+  for (uint16_t ab = 0xFFFB; ab != 0x0001; ++ab) {
+    platform::far_fill(FarPtr::at(seg, 0xFFF8), 0, 8);
+    platform::far_fill(s, 0, 8);
+    FarPtr::at(seg, ab).put32(0, 0x11223344);
+    gut &= FarPtr::at(seg, ab).get32() == 0x11223344 &&
+           FarPtr::at(seg, static_cast<uint16_t>(ab + 3)).get8() == 0x11 &&
+           FarPtr::at(seg, static_cast<uint16_t>(ab - 1)).get8() == 0;
+  }
+  pruefe(gut, "get32 and put32 up to the segment end and across it");
   platform::far_copy(FarPtr::at(seg, 0xFFFC), FarPtr("wxyz1234"), 8);
   const FarPtr weiter = FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x000C);
   pruefe(bytes_sind(weiter, 8, [](uint16_t k) { return "wxyz1234"[k]; }),

@@ -26,6 +26,16 @@ void anzt_fenster(platform::FarPtr text, int16_t spalte, int16_t zeile, int16_t 
 // (rows + 1) * columns + 1 bytes are written.
 uint16_t textzentrier(platform::FarPtr puffer, platform::FarPtr text, int16_t spalte, int16_t asp,
                       int16_t azei, uint16_t zentr);
+// textzentrier that also gives the bytes laid out in front of the
+// terminator (*laenge), which murprint then need not count again.
+uint16_t textzentrier_n(platform::FarPtr puffer, platform::FarPtr text, int16_t spalte,
+                        int16_t asp, int16_t azei, uint16_t zentr, uint16_t* laenge);
+// How many bytes from a text's offset `off` the layout looks at for its
+// terminator: what (azei + 1) rows of `spalten` bytes and a "\n" each can
+// take, but no byte past the end of the segment. A terminator found there
+// lets the layout take the fast path; a text without one in reach, also
+// one that would cross the segment end, takes the general path.
+uint16_t layout_reichweite(uint16_t off, int16_t azei, int16_t spalten);
 void spzentrier(platform::FarPtr* puffer, platform::FarPtr* text, int16_t asp, uint8_t anz,
                 uint16_t zentr);
 uint16_t asplaenge(platform::FarPtr text);

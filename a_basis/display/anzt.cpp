@@ -123,7 +123,8 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     speifrei(puffer, "anzt");
     return;
   }
-  uint16_t n = textzentrier(puffer, text, spalte, asp, azei, zentr);
+  uint16_t laenge;  // bytes in the buffer, which murprint then need not count
+  uint16_t n = textzentrier_n(puffer, text, spalte, asp, azei, zentr, &laenge);
   const int16_t s0 = static_cast<int16_t>(spalte - 1), z0 = static_cast<int16_t>(zeile - 1);
 
   // Case 1: no window, flow over whole rows; 2: columns only; 3: window.
@@ -141,6 +142,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     }
     puffer.put8(K, 0);
     n = K;
+    laenge = K;
     if (melden) {
       if (fall == 3) {
         anzerrvv(kPasstC, "asp  | azei", 2, static_cast<int32_t>(asp),
@@ -157,8 +159,8 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   for (uint8_t bli = 0;; bli = 1) {
     const uint16_t attr = farbe(hg, vg);
     if (zentr & ZENTR_FENSTER) loeschen(s0, z0, asp, azei, attr, p, bli ? "anzt_3" : "anzt_2");
-    murprint(puffer, static_cast<uint16_t>(s0), static_cast<uint16_t>(z0),
-             static_cast<uint16_t>(breite), attr, p);
+    murprint_n(puffer, laenge, static_cast<uint16_t>(s0), static_cast<uint16_t>(z0),
+               static_cast<uint16_t>(breite), attr, p);
     if (bli || besy.bBlinkModus != 1) break;
     // The partner of a lower page; an upper page (blink control given) or a
     // single page has none inside the video pages.

@@ -33,9 +33,42 @@ void kopieren(FarPtr ziel, FarPtr text, uint16_t n) {
   platform::far_copy(ziel, text, n);
 }
 
-// Bytes of the line at t before its "\n" or the text's end, at most n.
-uint16_t zeilenende(FarPtr t, uint16_t n) {
-  return platform::far_find(t, '\n', platform::far_find(t, 0, n));
+// One line of the window shape: of the `anz` bytes the scan counted from
+// `anfang` at most asp, broken at their last blank when the stretch ended
+// inside a word, centred (or left-aligned with ZENTR_LINKS) and padded to
+// exactly asp characters at o. Returns how far the text advances from
+// `anfang`: the line, the blanks that ended it and its "\n".
+uint16_t zeile_setzen(FarPtr o, FarPtr anfang, uint16_t anz, uint16_t asp, uint16_t zentr) {
+  uint16_t n = anz < asp ? anz : asp;  // never more than a row
+  bool gekuerzt = false;
+  const uint8_t b = anfang.get8(anz);
+  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
+    // The last blank from the line's second byte on.
+    const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
+    if (k != n - 1) {  // break at the blank, dropping the blanks before it
+      n = static_cast<uint16_t>(k + 1 -
+                                platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
+      gekuerzt = true;
+    }
+  }
+  const uint16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<uint16_t>((asp - n) >> 1);
+  const uint16_t rechts = static_cast<uint16_t>(asp - n - links);
+  if (links != 0) platform::far_fill(o, ' ', links);
+  if (n == 1) {  // the editor draws its characters one by one: no copy for one
+    o.put8(links, anfang.get8());
+  } else {
+    kopieren(o + links, anfang, n);
+  }
+  if (rechts != 0) platform::far_fill(o + static_cast<uint16_t>(links + n), ' ', rechts);
+  uint16_t t = n;
+  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
+    t = static_cast<uint16_t>(t +
+                              platform::far_span(anfang + t, ' ', static_cast<uint16_t>(anz - n)));
+  } else if (anfang.get8(t) == ' ') {
+    ++t;
+  }
+  if (anfang.get8(t) == '\n') ++t;
+  return t;
 }
 
 }  // namespace
@@ -47,39 +80,25 @@ uint16_t zeilenende(FarPtr t, uint16_t n) {
 void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t zentr) {
   if (asp < 0) asp = 0;
   const FarPtr anfang = *text + static_cast<uint16_t>(-anz);
-  uint16_t n = anz;
-  if (n > static_cast<uint16_t>(asp)) n = static_cast<uint16_t>(asp);  // never more than a row
-  bool gekuerzt = false;
-  const uint8_t b = text->get8();
-  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
-    // The last blank from the line's second byte on.
-    const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
-    if (k != n - 1) {  // break at the blank, dropping the blanks before it
-      n = static_cast<uint16_t>(k + 1 -
-                                platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
-      gekuerzt = true;
-    }
-  }
-  const int16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<int16_t>((asp - n) / 2);
-  leer(puffer, links);
-  kopieren(*puffer, anfang, n);
-  *puffer = *puffer + n;
-  leer(puffer, static_cast<int16_t>(asp - n - links));
-  FarPtr t = anfang + n;
-  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
-    t = t + platform::far_span(t, ' ', static_cast<uint16_t>(anz - n));
-  } else if (t.get8() == ' ') {
-    t = t + 1;
-  }
-  if (t.get8() == '\n') t = t + 1;
-  *text = t;
+  *text = anfang + zeile_setzen(*puffer, anfang, anz, static_cast<uint16_t>(asp), zentr);
+  *puffer = *puffer + static_cast<uint16_t>(asp);
 }
 
-// Pre: puffer holds (azei + 1) * vga.wSpalten + 1 bytes, or is a holspei_BS
-// block. Arguments out of range are brought into range first, so the
-// layout never writes more than (vga.bZeilen + 1) * vga.wSpalten + 1 bytes.
+uint16_t layout_reichweite(uint16_t off, int16_t azei, int16_t spalten) {
+  uint32_t r = (static_cast<uint32_t>(azei) + 1) * (static_cast<uint32_t>(spalten) + 1) + 1;
+  const uint16_t bis_ende = static_cast<uint16_t>(-off);  // 0: the whole segment
+  if (bis_ende != 0 && r > bis_ende) r = bis_ende;
+  return r > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(r);
+}
+
 uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, int16_t azei,
                       uint16_t zentr) {
+  uint16_t laenge;
+  return textzentrier_n(puffer, text, spalte, asp, azei, zentr, &laenge);
+}
+
+uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, int16_t azei,
+                        uint16_t zentr, uint16_t* laenge) {
   bs_init();
   const int16_t C = static_cast<int16_t>(vga.wSpalten);
   if (azei > vga.bZeilen) azei = vga.bZeilen;
@@ -89,20 +108,44 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
   if (spalte > C) spalte = C;
   if (spalte < 1) spalte = 1;
 
+  // Fast path: the text and its terminator lie in front of the end of its
+  // segment and within what the layout can take of it. Its end is then
+  // known, and so, after one scan up to it, is its next "\n": a line needs
+  // no scan of its own until the text passes that one. The general path
+  // scans every line for both and splits a stretch that crosses the
+  // segment end.
+  const uint16_t reichweite = layout_reichweite(text.off(), azei, C);
+  const uint16_t ende = platform::far_find(text, 0, reichweite);
+  const bool schnell = ende != reichweite;
+  uint16_t umbruch = 0;  // fast path: index of the next "\n" from i on, or ende
+  bool umbruch_gilt = false;
+
+  // Bytes of the line at text + i before its "\n" or the text's end, at most n.
+  auto zeilenende = [&](uint16_t i, uint16_t n) __attribute__((always_inline)) -> uint16_t {
+    if (!schnell) return platform::far_line_end(text + i, n);
+    if (!umbruch_gilt || umbruch < i) {
+      umbruch = static_cast<uint16_t>(
+          i + platform::far_find(text + i, '\n', static_cast<uint16_t>(ende - i)));
+      umbruch_gilt = true;
+    }
+    const uint16_t m = static_cast<uint16_t>(umbruch - i);
+    return n < m ? n : m;
+  };
+
   FarPtr o = puffer;
-  FarPtr t = text;
+  uint16_t i = 0;  // bytes of the text taken
   uint16_t anz = 0;
   int16_t rest = static_cast<int16_t>(azei + 1);  // one row beyond the window shows an overflow
   if ((zentr & 7) == 0) {  // flow shape
-    if (t.get8() == 0) {
+    if (text.get8() == 0) {
       anzerrt1(kNichtsAusgegeben);
     }
     int16_t c = static_cast<int16_t>(spalte - 1);
     bool zeilenanfang = true;
     uint8_t b;
-    while ((b = t.get8()) != 0 && rest > 0) {
+    while ((b = text.get8(i)) != 0 && rest > 0) {
       if (b == '\n') {
-        t = t + 1;
+        ++i;
         --rest;
         if (c != 0 || zeilenanfang) {
           leer(&o, static_cast<int16_t>(C - c));
@@ -113,10 +156,10 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
       } else {  // the row's rest up to the next line break or the end, at once
         zeilenanfang = false;
         const int16_t frei = C - c > 0 ? static_cast<int16_t>(C - c) : 1;
-        const uint16_t m = zeilenende(t, static_cast<uint16_t>(frei));
-        kopieren(o, t, m);
+        const uint16_t m = zeilenende(i, static_cast<uint16_t>(frei));
+        kopieren(o, text + i, m);
         o = o + m;
-        t = t + m;
+        i = static_cast<uint16_t>(i + m);
         anz = static_cast<uint16_t>(anz + m);
         c = static_cast<int16_t>(c + m);
         if (c > C - 1) {
@@ -125,18 +168,24 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
         }
       }
     }
-  } else if (t.get8() == 0) {  // window shape, empty text: the window is cleared
+  } else if (text.get8() == 0) {  // window shape, empty text: the window is cleared
     anz = static_cast<uint16_t>(asp * azei);
     leer(&o, static_cast<int16_t>(anz));
   } else {  // window shape
     int16_t zeilen = 0;
-    while (t.get8() != 0 && rest > 0) {
+    uint8_t b;
+    while ((b = text.get8(i)) != 0 && rest > 0) {
       // Leading blanks are passed over; then up to asp bytes before the
       // line's end.
-      if (t.get8() == ' ') t = t + platform::far_span(t, ' ', 0xFFFF);
-      const uint16_t n = zeilenende(t, static_cast<uint16_t>(asp));
-      t = t + n;
-      spzentrier(&o, &t, asp, static_cast<uint8_t>(n), zentr);
+      if (b == ' ') i = static_cast<uint16_t>(i + platform::far_span(text + i, ' ', 0xFFFF));
+      // The line starts where spzentrier, taking the count as 8 bits,
+      // goes back to from the scan's end.
+      const uint16_t n = zeilenende(i, static_cast<uint16_t>(asp));
+      const uint8_t n8 = static_cast<uint8_t>(n);
+      i = static_cast<uint16_t>(i + n - n8);
+      i = static_cast<uint16_t>(i +
+                                zeile_setzen(o, text + i, n8, static_cast<uint16_t>(asp), zentr));
+      o = o + static_cast<uint16_t>(asp);
       ++zeilen;
       --rest;
     }
@@ -150,6 +199,7 @@ uint16_t textzentrier(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp, i
     }
   }
   o.put8(0, 0);
+  *laenge = static_cast<uint16_t>(o.off() - puffer.off());
   return anz;
 }
 

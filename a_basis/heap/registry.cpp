@@ -87,9 +87,11 @@ void registry_leeren() {
 // Entry i leaves: its name copy is released, the last entry takes its place.
 void austragen(uint16_t i) {
   const uint16_t letzter = --basis.wSpeiAnz;
-  setze(i, 0, eintrag(letzter, 0));
-  farfree1(eintrag(i, kPName), kEigenerName);
-  setze(i, kPName, eintrag(letzter, kPName));
+  const FarPtr r = speiptr;
+  const uint16_t e = static_cast<uint16_t>(i * 8), l = static_cast<uint16_t>(letzter * 8);
+  r.put32(e, r.get32(l));
+  farfree1(zeiger_aus(r.get32(static_cast<uint16_t>(e + kPName))), kEigenerName);
+  r.put32(static_cast<uint16_t>(e + kPName), r.get32(static_cast<uint16_t>(l + kPName)));
 }
 
 // The monitor cannot go on: every registered block is released with its
@@ -145,8 +147,9 @@ uint32_t eintragen(FarPtr* zeiger, uint32_t groesse, FarPtr name) {
     registry_leeren();
     return kKeinErfolg;
   }
-  setze(n, 0, *zeiger);
-  setze(n, kPName, kopie);
+  const FarPtr r = speiptr;
+  r.put32(static_cast<uint16_t>(n * 8), wert_aus(*zeiger));
+  r.put32(static_cast<uint16_t>(n * 8 + kPName), wert_aus(kopie));
   basis.wSpeiAnz = static_cast<uint16_t>(n + 1);
   return kErfolg;
 }
@@ -173,9 +176,13 @@ uint32_t speiueberwach(int8_t art, FarPtr* zeiger, uint32_t groesse, FarPtr name
   } else if (art == 1) {
     ergebnis = eintragen(zeiger, groesse, name);
   } else {
+    // Entries hold far pointers as values: compared as such, whole.
+    const FarPtr r = speiptr;
+    const uint32_t gesucht = wert_aus(*zeiger);
+    const uint16_t anzahl = basis.wSpeiAnz;
     uint16_t i = 0;
-    while (i < basis.wSpeiAnz && !(eintrag(i, 0) == *zeiger)) ++i;
-    if (i == basis.wSpeiAnz) {
+    while (i < anzahl && r.get32(static_cast<uint16_t>(i * 8)) != gesucht) ++i;
+    if (i == anzahl) {
       melden(B_VERBOGEN, name);
       *zeiger = FarPtr();
     } else if (art == 0) {

@@ -67,6 +67,11 @@ void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
 
 void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t breite,
               uint16_t attribut, int16_t seite) {
+  murprint_n(text, platform::far_strlen(text), spalte, zeile, breite, attribut, seite);
+}
+
+void murprint_n(platform::FarPtr text, uint16_t laenge, uint16_t spalte, uint16_t zeile,
+                uint16_t breite, uint16_t attribut, int16_t seite) {
   bs_init();
   // Byte offsets in the buffer; a block is cut at the end of its page.
   uint32_t basis;
@@ -80,7 +85,7 @@ void murprint(platform::FarPtr text, uint16_t spalte, uint16_t zeile, uint16_t b
   const uint32_t ende = basis + 2u * bs_zellen();
   if (ende > 0x8000 || breite == 0) return;
   uint32_t pos = basis + 2u * (static_cast<uint32_t>(zeile) * vga.wSpalten + spalte);
-  uint16_t rest = platform::far_strlen(text);
+  uint16_t rest = laenge;
   const bool maus = vga.bMaus & 1;
   if (maus) platform::mouse_hide();
   // Rows as wide as the screen lie end to end: one stretch.

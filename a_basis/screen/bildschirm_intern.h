@@ -15,6 +15,10 @@ uint8_t bs_halb();
 uint8_t bs_partner(uint8_t p);
 // Start of page p in the video buffer. Pre: p <= vga.bMaxSeite.
 platform::FarPtr bs_seite(uint8_t p);
+// murprint of the first `laenge` bytes of `text`, whose length its caller
+// knows (anzt: the layout's count). Pre: no zero byte among them.
+void murprint_n(platform::FarPtr text, uint16_t laenge, uint16_t spalte, uint16_t zeile,
+                uint16_t breite, uint16_t attribut, int16_t seite);
 // Cells of one screen, vga.bZeilen * vga.wSpalten.
 uint16_t bs_zellen();
 // INT 10h through the vector captured at initialisation (the cursor

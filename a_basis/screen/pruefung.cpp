@@ -64,8 +64,15 @@ int16_t relativ(int16_t wert, int16_t cursor) {
 void start_pruefen(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name,
                    bool mitbli, const char* text_spalte, const char* text_zeile) {
   seite_pruefen(seite, name, mitbli);
+  // The cursor of the page just checked: lcurs would check it once more,
+  // silently for a page in range, so that is read straight from the record.
   int16_t cs, cz;
-  lcurs(&cs, &cz, *seite);
+  if (*seite >= 0 && *seite <= vga.bMaxSeite) {
+    cs = bCurspos[*seite][0];
+    cz = bCurspos[*seite][1];
+  } else {
+    lcurs(&cs, &cz, *seite);
+  }
   *spalte = relativ(*spalte, cs);
   *zeile = relativ(*zeile, cz);
   if (*spalte < 1 || *spalte > vga.wSpalten) {

@@ -188,23 +188,120 @@ void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
                    : "memory");
 }
 
+uint32_t far_peek32(uint16_t seg, uint16_t off) {
+  if (off > 0xFFFC) {
+    return far_peek16(seg, off) |
+           (static_cast<uint32_t>(far_peek16(seg, static_cast<uint16_t>(off + 2))) << 16);
+  }
+  uint32_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovl %%fs:(%w2), %0"
+                   : "=r"(v)
+                   : "r"(seg), "b"(off)
+                   : "memory");
+  return v;
+}
+void far_poke32(uint16_t seg, uint16_t off, uint32_t v) {
+  if (off > 0xFFFC) {
+    far_poke16(seg, off, static_cast<uint16_t>(v));
+    far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
+    return;
+  }
+  __asm__ volatile("movw %0, %%fs\n\tmovl %2, %%fs:(%w1)"
+                   :
+                   : "r"(seg), "b"(off), "r"(v)
+                   : "memory");
+}
+
 uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
-uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return scan(p, c, n); }
+
+// The layout's scans a line, each one REPNE SCASB of its own.
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {
+  if (n == 0) return 0;
+  uint16_t di = p.off(), cx = n;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "cld\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 1f\n\t"
+      "incw %%cx\n"  // the byte found was counted down but not passed
+      "1:\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(c), "r"(p.seg())
+      : "memory", "cc");
+  return static_cast<uint16_t>(n - cx);
+}
+
+// Two REPNE SCASB in one routine: the zero byte within n, then "\n" only in
+// front of it. On a 386 (and in DOSBox, which counts every step of a
+// string instruction) two string scans cost less than one pass of a loop
+// that tests each byte for both.
+uint16_t far_line_end(FarPtr p, uint16_t n) {
+  if (n == 0) return 0;
+  uint16_t di = p.off(), cx = n, start;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "cld\n\t"
+      "movw %%di, %w2\n\t"
+      "xorb %%al, %%al\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 1f\n\t"
+      "decw %%di\n"  // on the zero byte
+      "1:\n\t"
+      "movw %%di, %%cx\n\t"
+      "subw %w2, %%cx\n\t"  // bytes in front of it
+      "movw %w2, %%di\n\t"
+      "jcxz 2f\n\t"
+      "movb $10, %%al\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 2f\n\t"
+      "decw %%di\n"
+      "2:\n\t"
+      "subw %w2, %%di\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx), "=&r"(start)
+      : "r"(p.seg())
+      : "ax", "memory", "cc");
+  return di;
+}
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | c, n); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
-  const uint16_t k = scan(p, kRueck | c, n);
-  return k == n ? n : static_cast<uint16_t>(n - 1 - k);
+  if (n == 0) return 0;
+  uint16_t di = static_cast<uint16_t>(p.off() + n - 1), cx = n;
+  bool gefunden;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "std\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "cld\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx), "=@ccz"(gefunden)
+      : "a"(c), "r"(p.seg())
+      : "memory");
+  return gefunden ? cx : n;  // found: the bytes in front of it, as CX counted them down
 }
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | kRueck | c, n); }
 
+// Every copy that the 16-bit path does not take.
+__attribute__((noinline)) void far_copy_linear(FarPtr dst, FarPtr src, uint16_t n) {
+  copy_linear(linear(dst), linear(src), n);
+}
+
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
-  const uint32_t d = linear(dst), s = linear(src);
-  // The usual copy: forwards, neither stretch past the end of its segment.
-  if (d - s >= n && static_cast<uint16_t>(dst.off() + n - 1) >= dst.off() &&
-      static_cast<uint16_t>(src.off() + n - 1) >= src.off()) {
+  const uint16_t d = dst.off(), s = src.off(), e = static_cast<uint16_t>(n - 1);
+  // The usual copy: neither stretch runs past the end of its segment, and
+  // forwards is right unless the destination starts inside the source
+  // stretch. In one segment the 16-bit offsets tell; only two segments
+  // need the linear addresses.
+  if (n != 0 && static_cast<uint16_t>(d + e) >= d && static_cast<uint16_t>(s + e) >= s &&
+      (dst.seg() == src.seg() ? static_cast<uint16_t>(d - s) >= n
+                              : linear(dst) - linear(src) >= n)) {
     copy_in_segments(dst, src, n);
   } else {
-    copy_linear(d, s, n);
+    far_copy_linear(dst, src, n);
   }
 }
 
@@ -252,8 +349,8 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint16_t si = src.off(), di = dst.off(), cnt = n;
   uint16_t ax = static_cast<uint16_t>(attr << 8);
-  // The text writers' inner loop: one or two cells, then four a round,
-  // 2.25 instructions a cell.
+  // The text writers' inner loop: the odd one, two and four cells first,
+  // then eight a round, 2.125 instructions a cell.
   __asm__ volatile(
       "pushw %%es\n\t"
       "movw %w4, %%es\n\t"
@@ -271,18 +368,25 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
       "lodsb %%fs:(%%si), %%al\n\t"
       "stosw %%ax, %%es:(%%di)\n"
       "2:\n\t"
-      "jcxz 4f\n"
+      "shrw $1, %%cx\n\t"
+      "jnc 3f\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n"
       "3:\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "stosw %%ax, %%es:(%%di)\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "stosw %%ax, %%es:(%%di)\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "stosw %%ax, %%es:(%%di)\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "stosw %%ax, %%es:(%%di)\n\t"
-      "loop 3b\n"
+      "jcxz 5f\n"
       "4:\n\t"
+      ".rept 8\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "stosw %%ax, %%es:(%%di)\n\t"
+      ".endr\n\t"
+      "loop 4b\n"
+      "5:\n\t"
       "popw %%es"
       : "+S"(si), "+D"(di), "+c"(cnt), "+a"(ax)
       : "r"(dst.seg()), "r"(src.seg())

@@ -36,6 +36,10 @@ inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
 // (FFFFh, then 0000h of the same segment), as a word access there faults.
 uint16_t far_peek16(uint16_t seg, uint16_t off);
 void far_poke16(uint16_t seg, uint16_t off, uint16_t v);
+// Double words in one access, except from offset FFFDh on (where the word
+// accesses wrap to offset 0 as they do).
+uint32_t far_peek32(uint16_t seg, uint16_t off);
+void far_poke32(uint16_t seg, uint16_t off, uint32_t v);
 
 class FarPtr {
  public:
@@ -70,13 +74,8 @@ class FarPtr {
   void put8(uint16_t i, uint8_t v) const { far_poke8(seg_(), at_(i), v); }
   uint16_t get16(uint16_t i = 0) const { return far_peek16(seg_(), at_(i)); }
   void put16(uint16_t i, uint16_t v) const { far_poke16(seg_(), at_(i), v); }
-  uint32_t get32(uint16_t i = 0) const {
-    return get16(i) | (static_cast<uint32_t>(get16(static_cast<uint16_t>(i + 2))) << 16);
-  }
-  void put32(uint16_t i, uint32_t v) const {
-    put16(i, static_cast<uint16_t>(v));
-    put16(static_cast<uint16_t>(i + 2), static_cast<uint16_t>(v >> 16));
-  }
+  uint32_t get32(uint16_t i = 0) const { return far_peek32(seg_(), at_(i)); }
+  void put32(uint16_t i, uint32_t v) const { far_poke32(seg_(), at_(i), v); }
 
 
  private:

@@ -1,6 +1,11 @@
 // Block moves, fills and byte scans of the hosted far pointer, on host
 // addresses.
 #include <string.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unordered_map>
 #include <vector>
@@ -25,11 +30,51 @@ void far_fill16(FarPtr dst, uint16_t v, uint16_t count) {
   }
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Thirty-two characters interleaved with the attribute into thirty-two
+// cells a round, in 32-byte stores (the loop is bound by its stores).
+// Returns how many characters it did.
+__attribute__((target("avx2"))) uint32_t zellen_avx2(uint8_t* d, const uint8_t* s, uint32_t n,
+                                                     uint8_t attr) {
+  const __m256i a = _mm256_set1_epi8(static_cast<char>(attr));
+  uint32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    // Quarters 0, 2, 1, 3: each 128-bit lane then unpacks into cells in order.
+    const __m256i c =
+        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i), _mm256_unpacklo_epi8(c, a));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i + 32), _mm256_unpackhi_epi8(c, a));
+  }
+  return i;
+}
+bool mit_avx2() {
+  static const bool ja = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+  return ja;
+}
+#endif
+
+}  // namespace
+
 void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   if (n == 0) return;
   uint8_t* d = host_addr(dst);
   const uint8_t* s = host_addr(src);
-  for (uint32_t i = 0; i < n; ++i) {
+  uint32_t i = 0;
+#if defined(__x86_64__)
+  if (mit_avx2()) i = zellen_avx2(d, s, n, attr);
+#endif
+#if defined(__SSE2__)
+  // Sixteen characters interleaved with the attribute into sixteen cells.
+  const __m128i a = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_unpacklo_epi8(c, a));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 16), _mm_unpackhi_epi8(c, a));
+  }
+#endif
+  for (; i < n; ++i) {
     d[2 * i] = s[i];
     d[2 * i + 1] = attr;
   }
@@ -92,6 +137,9 @@ uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
 
 uint16_t far_strlen(FarPtr text) { return vorwaerts(text, 0, 0xFFFF, false); }
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, false); }
+uint16_t far_line_end(FarPtr p, uint16_t n) {
+  return vorwaerts(p, '\n', vorwaerts(p, 0, n, false), false);
+}
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, true); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
   const uint16_t k = rueckwaerts(p, c, n, false);

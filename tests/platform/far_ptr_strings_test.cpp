@@ -13,7 +13,7 @@ namespace {
 
 using platform::FarPtr;
 
-enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan };
+enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan, kLineEnd };
 
 uint16_t scan(Scan s, FarPtr p, uint8_t c, uint16_t n) {
   switch (s) {
@@ -22,11 +22,13 @@ uint16_t scan(Scan s, FarPtr p, uint8_t c, uint16_t n) {
     case kSpan: return platform::far_span(p, c, n);
     case kRfind: return platform::far_rfind(p, c, n);
     case kRspan: return platform::far_rspan(p, c, n);
+    case kLineEnd: return platform::far_line_end(p, n);
   }
   return 0;
 }
 
-const char* const kName[] = {"far_strlen", "far_find", "far_span", "far_rfind", "far_rspan"};
+const char* const kName[] = {"far_strlen", "far_find",  "far_span",
+                             "far_rfind",  "far_rspan", "far_line_end"};
 
 struct Fall {
   Scan scan;
@@ -100,6 +102,20 @@ TEST_F(FarScan, FoundNotFoundEmptyAndAcrossTheSegmentEnd) {
       {kRspan, 0x0100, "   ", ' ', 0, 0},
       {kRspan, 0xFFFE, "x   ", ' ', 4, 3},  // back from offset 1 over FFFFh
       {kRspan, 0xFFFF, "    ", ' ', 4, 4},
+
+      // the first zero byte or "\n", whichever comes first, in one call
+      {kLineEnd, 0x0100, string("ab\ncd\0", 6), 0, 6, 2},
+      {kLineEnd, 0x0100, string("ab\0c\n", 5), 0, 5, 2},   // the zero byte before the "\n"
+      {kLineEnd, 0x0100, "\nab", 0, 3, 0},
+      {kLineEnd, 0x0100, string("\0ab", 3), 0, 3, 0},
+      {kLineEnd, 0x0100, "abcd\n", 0, 4, 4},                 // beyond n: not found
+      {kLineEnd, 0x0100, "abcd\n", 0, 5, 4},
+      {kLineEnd, 0x0100, "abcd", 0, 4, 4},                    // neither: n
+      {kLineEnd, 0x0100, "ab\ncd", 0, 0, 0},
+      {kLineEnd, 0xFFFE, "abc\nd", 0, 5, 3},                 // "\n" at offset 1
+      {kLineEnd, 0xFFFF, string("ab\0\n", 4), 0, 4, 2},     // zero at offset 1
+      {kLineEnd, 0xFFFD, string("abc\0", 4), 0, 4, 3},       // zero at offset 0
+      {kLineEnd, 0x0000, "", 0, 0xFFFF, 0xFFFF},
   };
   for (const Fall& f : faelle) {
     const FarPtr p = lege(f.off, f.bytes);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "platform/sim/pc.h"
 
 namespace {
@@ -90,6 +92,39 @@ TEST_F(FarPtrTest, CopiesFillsAndLengths) {
 
   EXPECT_EQ(platform::far_strlen(FarPtr::at(0x5000, 0)), 16u) << "up to the zero behind the letters";
   EXPECT_EQ(platform::far_strlen("Speicher"), 8u);
+}
+
+// Copies that end on the last byte of their segment, and one byte further:
+// the bytes lie in the linear continuation either way (DOS takes the 16-bit
+// path for the first, the linear one for the second; the self-check runs
+// the same cases there).
+TEST_F(FarPtrTest, CopiesUpToTheSegmentEndAndOnePastIt) {
+  struct Fall {
+    uint16_t ab;   // destination offset in segment 3000h
+    uint16_t len;  // of "ABCDEF"
+  } const faelle[] = {{0xFFFA, 5}, {0xFFFB, 5}, {0xFFFC, 5}, {0xFFFF, 1}, {0xFFFE, 2},
+                      {0xFFFF, 2}, {0xFFF0, 6}, {0x0000, 6}};
+  for (const auto& f : faelle) {
+    for (uint32_t a = 0x2FFF0; a < 0x40010; ++a) {
+      pc.mem.wr8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15), 0xEE);
+    }
+    platform::far_copy(FarPtr::at(0x3000, f.ab), "ABCDEF", f.len);
+    const uint32_t lin = 0x30000u + f.ab;
+    std::string got;
+    for (uint32_t a = lin - 1; a <= lin + f.len; ++a) {
+      got += static_cast<char>(
+          pc.mem.rd8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15)));
+    }
+    EXPECT_EQ(got, "\xEE" + std::string("ABCDEF", f.len) + "\xEE")
+        << "to 3000:" << std::hex << f.ab << ", " << std::dec << f.len << " bytes";
+  }
+  // Inside one segment, overlapping both ways, up to its last byte.
+  FarPtr s = FarPtr::at(0x5000, 0xFFF0);
+  for (uint16_t k = 0; k < 16; ++k) s.put8(k, static_cast<uint8_t>(k));
+  platform::far_copy(s + 2, s, 14);
+  for (uint16_t k = 0; k < 14; ++k) EXPECT_EQ((s + 2).get8(k), k) << "upwards, byte " << k;
+  platform::far_copy(s, s + 2, 14);
+  for (uint16_t k = 0; k < 14; ++k) EXPECT_EQ(s.get8(k), k) << "downwards, byte " << k;
 }
 
 }  // namespace

@@ -191,6 +191,77 @@ TEST_F(Layout, TextOverItsSegmentEndIsLaidOutAsInOnePiece) {
   }
 }
 
+// How far the layout looks for a text's terminator: what azei + 1 rows of
+// C bytes and a "\n" each can take, never past the segment end.
+TEST_F(Layout, ReachForTheTerminatorStopsAtTheSegmentEnd) {
+  struct Fall {
+    uint16_t off;
+    int16_t azei, spalten;
+    uint16_t erwartet;
+  } const faelle[] = {
+      {0x0100, 25, 80, 26 * 81 + 1}, {0x0000, 25, 80, 26 * 81 + 1}, {0x0000, 1, 80, 2 * 81 + 1},
+      {0x0000, 0, 40, 42},           {0xFFF8, 25, 80, 8},           {0xFFFF, 25, 80, 1},
+      {0xF7C4, 25, 80, 2107},        {0xF7C5, 25, 80, 2107},        {0xF7C6, 25, 80, 2106},
+      {0x0000, 255, 255, 0xFFFF},  // more than a segment: the whole of it but its last byte
+      {0x0001, 255, 255, 0xFFFF},
+  };
+  for (const auto& f : faelle) {
+    EXPECT_EQ(layout_reichweite(f.off, f.azei, f.spalten), f.erwartet)
+        << "offset " << std::hex << f.off << std::dec << ", azei " << f.azei << ", " << f.spalten
+        << " columns";
+  }
+}
+
+// The same text laid out from a near copy and from the end of a far
+// segment: ending on the segment's last byte (fast path: its terminator
+// lies in reach), crossing the end by one or more bytes (general path: no
+// terminator in front of the end), and longer than the reach (general).
+TEST_F(Layout, FastAndGeneralPathGiveTheSameLayoutAtTheSegmentEnd) {
+  const std::string kurz = "ABCD EFGHIJ KL\nMNOPQRS TUVWXYZ abcdefghij\n  klmnop  ";
+  const std::string lang = [] {
+    std::string t;
+    for (int i = 0; i < 600; ++i) t += "wort ";  // beyond any reach on 80 x 25
+    return t;
+  }();
+  struct Form {
+    int16_t spalte, asp, azei;
+    uint16_t zentr;
+  } const formen[] = {{75, 80, 3, 0},        {1, 8, 6, ZENTR_SP | ZENTR_ZEI}, {1, 12, 5, ZENTR_SP},
+                      {1, 80, 25, 0},        {1, 80, 25, ZENTR_SP | ZENTR_ZEI},
+                      {3, 7, 4, ZENTR_SP | ZENTR_LINKS}};
+  struct Lage {
+    const std::string* text;
+    int32_t hinter_ende;  // terminator's offset - FFFFh: <= 0 in the segment
+    bool schnell;
+  } const lagen[] = {{&kurz, 0, true},   {&kurz, -1, true},  {&kurz, 1, false},
+                     {&kurz, 20, false}, {&lang, -1, false}, {&lang, -3000, false}};
+  for (const auto& l : lagen) {
+    const std::string& text = *l.text;
+    const uint16_t off = static_cast<uint16_t>(0xFFFF + l.hinter_ende - text.size());
+    for (const auto& f : formen) {
+      geometrie(80, 25);
+      for (uint16_t i = 0; i <= text.size(); ++i) {
+        pc().mem.wr8(0x2000, static_cast<uint16_t>(off + i), i < text.size() ? text[i] : 0);
+      }
+      const FarPtr far = FarPtr::at(0x2000, off);
+      const uint16_t reichweite = layout_reichweite(off, f.azei, 80);
+      EXPECT_EQ(platform::far_find(far, 0, reichweite) != reichweite, l.schnell)
+          << "text of " << text.size() << " at 2000:" << std::hex << off;
+      uint16_t anz_near = 0;
+      const std::string near = lege(text, f.spalte, f.asp, f.azei, f.zentr, &anz_near);
+      std::vector<char> puffer((static_cast<size_t>(f.azei) + 1) * 80 + 1, '\x7F');
+      uint16_t laenge = 0;
+      const uint16_t anz = textzentrier_n(FarPtr::of(puffer.data()), far, f.spalte, f.asp,
+                                          f.azei, f.zentr, &laenge);
+      EXPECT_EQ(std::string(puffer.data()), near)
+          << "text of " << text.size() << " at 2000:" << std::hex << off << std::dec << " asp "
+          << f.asp << " zentr " << f.zentr;
+      EXPECT_EQ(anz, anz_near) << "text of " << text.size() << " at 2000:" << std::hex << off;
+      EXPECT_EQ(laenge, strlen(puffer.data())) << "the length handed to murprint";
+    }
+  }
+}
+
 TEST_F(Layout, EmptyWindowWithArgumentsOutOfRange) {
   geometrie(80, 25);
   uint16_t anz = 0;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "a_basis/screen/bildschirm_intern.h"
 #include "tests/a_basis/screen/screen_support.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_F(ScreenOutput, MurprintTakesATextOverItsSegmentEndAsCounted) {
     }
     EXPECT_TRUE(feld_muster(b, 0, {static_cast<int>(f.zeilen.size()) + 1, 1, 1, 80}))
         << "offset " << f.off << " width " << f.breite;
+  }
+}
+
+// anzt hands murprint the length of its layout: exactly that many cells,
+// whatever follows in the buffer.
+TEST_F(ScreenOutput, MurprintWithALengthWritesThatManyCells) {
+  struct Fall {
+    uint16_t laenge, breite;
+    std::vector<std::string> zeilen;
+  } const faelle[] = {
+      {0, 80, {}}, {3, 80, {"ABC"}}, {10, 80, {"ABCDEFGHIJ"}}, {5, 2, {"AB", "CD", "E"}},
+  };
+  for (const auto& f : faelle) {
+    bereit();
+    murprint_n("ABCDEFGHIJKLMNOP", f.laenge, 0, 0, f.breite, 0x1E, 0);
+    const boxtest::Bild b = jetzt();
+    for (size_t r = 0; r < f.zeilen.size(); ++r) {
+      EXPECT_EQ(b.text(0, static_cast<int>(r + 1), 1, static_cast<int>(f.zeilen[r].size())),
+                f.zeilen[r])
+          << "length " << f.laenge << " width " << f.breite << " row " << r + 1;
+      const int danach = static_cast<int>(f.zeilen[r].size()) + 1;
+      EXPECT_TRUE(feld_muster(b, 0, {static_cast<int>(r) + 1, danach, 1, 80 - danach + 1}))
+          << "length " << f.laenge << " width " << f.breite << " row " << r + 1;
+    }
+    EXPECT_TRUE(feld_muster(b, 0, {static_cast<int>(f.zeilen.size()) + 1, 1, 1, 80}))
+        << "length " << f.laenge << " width " << f.breite;
   }
 }
 
