@@ -36,7 +36,7 @@ report_lines() {
 # $XK_RUN_DIR/<program>.
 run_example() {
   local prog=$1 out="$XK_RUN_DIR/$1"
-  if timeout 60 "$build/$prog" --keys="$root/examples/$prog.key" --record="$out" >"$out.log" 2>&1; then
+  if timeout 60 "$build/$prog" --keys=@"$root/examples/$prog.key" --record="$out" >"$out.log" 2>&1; then
     ok "$prog: ran to its end with examples/$prog.key"
   else
     not_ok "$prog: failed"
