@@ -18,8 +18,8 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1376, false},
-    {"ABDEMO.EXE", 0x109A, false},
+    {"ABMENU.EXE", 0x141D, false},
+    {"ABDEMO.EXE", 0x10A5, false},
     {"DOSINFO.EXE", 0x05E1, false},
 };
 
