@@ -188,28 +188,13 @@ void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
                    : "memory");
 }
 
-uint32_t far_peek32(uint16_t seg, uint16_t off) {
-  if (off > 0xFFFC) {
-    return far_peek16(seg, off) |
-           (static_cast<uint32_t>(far_peek16(seg, static_cast<uint16_t>(off + 2))) << 16);
-  }
-  uint32_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovl %%fs:(%w2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "b"(off)
-                   : "memory");
-  return v;
+uint32_t far_peek32_wrap(uint16_t seg, uint16_t off) {
+  return far_peek16(seg, off) |
+         (static_cast<uint32_t>(far_peek16(seg, static_cast<uint16_t>(off + 2))) << 16);
 }
-void far_poke32(uint16_t seg, uint16_t off, uint32_t v) {
-  if (off > 0xFFFC) {
-    far_poke16(seg, off, static_cast<uint16_t>(v));
-    far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovl %2, %%fs:(%w1)"
-                   :
-                   : "r"(seg), "b"(off), "r"(v)
-                   : "memory");
+void far_poke32_wrap(uint16_t seg, uint16_t off, uint32_t v) {
+  far_poke16(seg, off, static_cast<uint16_t>(v));
+  far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
 }
 
 uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
