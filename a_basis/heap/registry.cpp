@@ -89,9 +89,10 @@ void austragen(uint16_t i) {
   const uint16_t letzter = --basis.wSpeiAnz;
   const FarPtr r = speiptr;
   const uint16_t e = static_cast<uint16_t>(i * 8), l = static_cast<uint16_t>(letzter * 8);
-  r.put32(e, r.get32(l));
-  farfree1(zeiger_aus(r.get32(static_cast<uint16_t>(e + kPName))), kEigenerName);
-  r.put32(static_cast<uint16_t>(e + kPName), r.get32(static_cast<uint16_t>(l + kPName)));
+  const FarPtr kopie = zeiger_aus(r.get32(static_cast<uint16_t>(e + kPName)));
+  if (e != l) r.put32(e, r.get32(l));  // the last entry itself (the usual case) stays
+  farfree1(kopie, kEigenerName);
+  if (e != l) r.put32(static_cast<uint16_t>(e + kPName), r.get32(static_cast<uint16_t>(l + kPName)));
 }
 
 // The monitor cannot go on: every registered block is released with its
