@@ -127,14 +127,14 @@ screenshots: hosted
 	cp $(SHOTS)/help/screen-001.png docs/xmskappe-help.png
 	cp $(SHOTS)/state/screen-001.png docs/xmskappe-state.png
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
-	$(BUILD)/abmenu --keys=tests/dos/abmenu.key --png=$(SHOTS)/abmenu >/dev/null
+	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu.key --screens=waits --png=$(SHOTS)/abmenu >/dev/null
 	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
 	# The library's gallery (README, A_BASIS): ABDEMO's and ABMENU's screens
 	# at their waits; the time menu's walk also at chosen timed waits (the
 	# progress bar half way, a logo pass, the farewell pages).
-	$(BUILD)/abdemo --keys=tests/dos/abdemo.key --png=$(SHOTS)/abdemo >/dev/null
-	$(BUILD)/abmenu --keys=tests/dos/abmenu2.key --png=$(SHOTS)/abmenu2 >/dev/null
-	$(BUILD)/abmenu --keys=tests/dos/abmenu3.key --waits=16,3500,7174,7175 \
+	$(BUILD)/abdemo --machine=dosbox --keys=@tests/dos/abdemo.key --screens=waits --png=$(SHOTS)/abdemo >/dev/null
+	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu2.key --screens=waits --png=$(SHOTS)/abmenu2 >/dev/null
+	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu3.key --waits=16,3500,7174,7175 --screens=waits \
 	  --png=$(SHOTS)/abmenu3 >/dev/null
 	for s in abdemo:000:windows abdemo:002:frames abdemo:004:page-box abdemo:005:error-box \
 	    abdemo:006:note-box abdemo:012:streams abmenu:001:menus abmenu:021:number-field \

@@ -4,27 +4,12 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <iterator>
-
-#include "host/cp437.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
 
 namespace runner {
 
 namespace {
-
-bool starts_with(const std::string& s, const char* prefix) {
-  return s.compare(0, strlen(prefix), prefix) == 0;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -48,123 +33,10 @@ bool parse_hex16(const std::string& text, uint16_t* out) {
   return true;
 }
 
-// Named keys, lower case.
-struct NamedKey {
-  const char* name;
-  uint16_t key;
-};
-const NamedKey kNamedKeys[] = {
-    {"enter", sim::key::enter},        {"return", sim::key::enter},
-    {"esc", sim::key::esc},            {"escape", sim::key::esc},
-    {"tab", sim::key::tab},            {"shift+tab", sim::key::shift_tab},
-    {"backspace", sim::key::backspace}, {"space", sim::key::space},
-    {"comma", 0x332C},  // ',' on the US layout
-    {"ctrl+enter", sim::key::ctrl_enter},
-    {"f1", sim::key::f1},              {"f2", sim::key::f2},
-    {"f3", sim::key::f3},              {"f4", sim::key::f4},
-    {"f5", sim::key::f5},              {"f6", sim::key::f6},
-    {"f7", sim::key::f7},              {"f8", sim::key::f8},
-    {"f9", sim::key::f9},              {"f10", sim::key::f10},
-    {"f11", sim::key::f11},            {"f12", sim::key::f12},
-    {"home", sim::key::home},          {"end", sim::key::end},
-    {"pgup", sim::key::pgup},          {"pgdn", sim::key::pgdn},
-    {"up", sim::key::up},              {"down", sim::key::down},
-    {"left", sim::key::left},          {"right", sim::key::right},
-    {"ins", sim::key::ins},            {"del", sim::key::del},
-    {"alt+home", sim::key::alt_home},  {"alt+end", sim::key::alt_end},
-    {"alt+pgup", sim::key::alt_pgup},  {"alt+pgdn", sim::key::alt_pgdn},
-    {"alt+up", sim::key::alt_up},      {"alt+down", sim::key::alt_down},
-    {"alt+left", sim::key::alt_left},  {"alt+right", sim::key::alt_right},
-    {"alt+ins", sim::key::alt_ins},    {"alt+del", sim::key::alt_del},
-    {"ctrl+home", sim::key::ctrl_home}, {"ctrl+end", sim::key::ctrl_end},
-    {"ctrl+pgup", sim::key::ctrl_pgup}, {"ctrl+pgdn", sim::key::ctrl_pgdn},
-    {"ctrl+left", sim::key::ctrl_left}, {"ctrl+right", sim::key::ctrl_right},
-};
-
-// "--name=value" split; has_value false for "--name".
-struct Arg {
-  std::string name, value;
-  bool has_value = false;
-};
-
-Arg split(const std::string& a) {
-  Arg r;
-  const size_t eq = a.find('=');
-  if (eq == std::string::npos) {
-    r.name = a;
-  } else {
-    r.name = a.substr(0, eq);
-    r.value = a.substr(eq + 1);
-    r.has_value = true;
-  }
-  return r;
-}
-
 bool fail(std::string* error, const std::string& why) {
   *error = why;
   return false;
 }
-
-// A character that changes how a line reads without being seen: zero
-// widths, line and paragraph separators, bidirectional controls, the byte
-// order mark, noncharacters.
-bool invisible(uint32_t cp) {
-  return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || (cp & 0xFFFE) == 0xFFFE;
-}
-
-// Bytes of one printable UTF-8 character at s[i], or 0.
-size_t printable_at(const std::string& s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c >= 0x20 && c < 0x7F) return 1;
-  size_t n = 0;
-  uint32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  }
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;  // no overlong forms
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  if (cp < 0xA0 || invisible(cp)) return 0;  // C1 controls
-  return n;
-}
-
-// `s` with every byte that is not part of a printable UTF-8 character as
-// \xNN, cut after `limit` characters of that form ("..." then).
-std::string printable_cut(const std::string& s, size_t limit) {
-  std::string out;
-  size_t i = 0;
-  while (i < s.size() && out.size() < limit) {
-    const size_t n = printable_at(s, i);
-    if (n > 0) {
-      out.append(s, i, n);
-      i += n;
-    } else {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(s[i]));
-      out += buf;
-      ++i;
-    }
-  }
-  if (i < s.size()) out += "...";
-  return out;
-}
-
-// The printable form of an argument in a message, cut after 60 characters,
-// so that a message stays one readable line.
-std::string shown(const std::string& s) { return printable_cut(s, 60); }
 
 // The directory part of a path ("." when there is none).
 std::string dir_of(const std::string& path) {
@@ -245,20 +117,303 @@ uint32_t max_dos_free(const sim::DosProfile& d) {
   return below + 1 < sim::DosMemory::kTop ? sim::DosMemory::kTop - below - 1 : 0;
 }
 
-// A preset measured with another program: the tool's own block instead,
-// the memory behind it smaller by as much, so that the conventional memory
-// in all stays as measured.
-void tool_block(sim::DosProfile* d) {
+// A preset measured with another program: the program's own block
+// instead, the memory behind it smaller by as much, so that the
+// conventional memory in all stays as measured.
+void own_block(sim::DosProfile* d, uint16_t paragraphs) {
   const uint32_t all = static_cast<uint32_t>(d->program_paragraphs) + d->free_paragraphs;
-  d->program_paragraphs = kToolParagraphs;
-  d->free_paragraphs = static_cast<uint16_t>(all > kToolParagraphs ? all - kToolParagraphs : 0);
+  d->program_paragraphs = paragraphs;
+  d->free_paragraphs = static_cast<uint16_t>(all > paragraphs ? all - paragraphs : 0);
+}
+
+// ---- the option table --------------------------------------------------
+
+// What an option's effect gets: the options so far, its value as given,
+// the index of its word for a word choice, and where a message goes.
+struct Use {
+  Options& o;
+  const std::string& value;
+  size_t word;
+  const std::string& what;  // "--name=value" for a message
+  std::string* error;
+  bool fail(const std::string& why) const { return runner::fail(error, what + ": " + why); }
+};
+
+enum class Group : uint8_t { kMachine, kScreens, kRecorder, kOther };
+
+struct Option {
+  const char* name;
+  // The form of the value in --help ("FILE"); nullptr for a flag. A word
+  // choice has its words instead, its form made from them.
+  const char* form;
+  const char* const* words;  // null-terminated
+  Group group;
+  const char* help;  // its lines in --help, separated by '\n'
+  bool (*apply)(const Use& u);
+};
+
+const char* const kMachines[] = {"default", "dosbox", "dosbox-x", nullptr};
+const char* const kXmsVersions[] = {"3.0", "2.0", "none", nullptr};
+const char* const kPlacements[] = {"first-fit", "best-fit", nullptr};
+const char* const kAdapters[] = {"vga", "mono", "ega", nullptr};
+const char* const kScreenModes[] = {"final", "waits", "all", "none", nullptr};
+
+bool directory_option(const Use& u, std::string* dir) {
+  if (u.value.empty()) return runner::fail(u.error, u.what.substr(0, u.what.find('=')) + " needs a directory");
+  if (exists(u.value) && !is_dir(u.value)) return u.fail("exists and is not a directory");
+  *dir = u.value;
+  return true;
+}
+
+bool key_option(const Use& u, std::vector<uint16_t>* keys) {
+  std::string why;
+  if (!parse_key_option(u.value, keys, &why)) {
+    return runner::fail(u.error, u.what.substr(0, u.what.find('=')) + ": " + why);
+  }
+  return true;
+}
+
+const Option kOptions[] = {
+    {"--machine", nullptr, kMachines, Group::kMachine,
+     "a preset, applied first; dosbox = DOSBox 0.74 as\n"
+     "measured (XMS 3.00 rev. 3.01, 63424 KB free, its\n"
+     "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
+     "(1047488 KB free); the program keeps its own block,\n"
+     "the conventional memory in all as measured",
+     [](const Use& u) {
+       u.o.machine_given = true;
+       if (u.word == 0) return true;  // the default machine, set before any option
+       u.o.profile = u.word == 1 ? sim::dosbox_profile() : sim::dosbox_x_profile();
+       own_block(&u.o.profile.dos, u.o.program_paragraphs);
+       return true;
+     }},
+    {"--xms", nullptr, kXmsVersions, Group::kMachine, "XMS driver version, or no driver",
+     [](const Use& u) {
+       u.o.profile.xms.installed = u.word != 2;
+       if (u.word != 2) u.o.profile.xms.version = u.word == 0 ? 0x0300 : 0x0200;
+       return true;
+     }},
+    {"--xms-revision", "HEX", nullptr, Group::kMachine, "driver revision reported by function 00h",
+     [](const Use& u) {
+       if (!parse_hex16(u.value, &u.o.profile.xms.revision)) {
+         return u.fail("expected 1 to 4 hexadecimal digits (e.g. 0301 or 0x035F)");
+       }
+       return true;
+     }},
+    {"--xms-free", "SIZE[,SIZE...]", nullptr, Group::kMachine,
+     "free blocks of extended memory in address order,\n"
+     "a 64 KB block of another program between each two\n"
+     "(SIZE: digits with K, M or G, e.g. 3G, 1020M,\n"
+     "1044480K; at most 4 GiB - 1 KiB in all)",
+     [](const Use& u) {
+       u.o.xms_free_given = true;
+       return set_xms_free(u.value, &u.o.profile.xms, u.error);
+     }},
+    {"--xms-placement", nullptr, kPlacements, Group::kMachine,
+     "where the driver puts a block: the bottom of the\n"
+     "lowest free block that fits (HIMEM; default) or of\n"
+     "the smallest (DOSBox)",
+     [](const Use& u) {
+       u.o.profile.xms.placement = u.word == 0 ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
+       return true;
+     }},
+    {"--video", nullptr, kAdapters, Group::kMachine, "adapter (ega: no INT 10h AH=1Bh)",
+     [](const Use& u) {
+       static const sim::VideoAdapter kAdapter[] = {sim::VideoAdapter::kVgaColour,
+                                                    sim::VideoAdapter::kVgaMono, sim::VideoAdapter::kEga};
+       u.o.profile.video.adapter = kAdapter[u.word];
+       return true;
+     }},
+    {"--dos-free", "SIZE", nullptr, Group::kMachine,
+     "free conventional memory behind the program's\n"
+     "block (a bare number: bytes, whole paragraphs)",
+     [](const Use& u) {
+       uint64_t bytes = 0;
+       std::string why;
+       if (!parse_size(u.value, &bytes, &why)) return u.fail(why);
+       if (bytes % 16 != 0) return u.fail("not a whole number of paragraphs (16 bytes)");
+       const uint32_t room = max_dos_free(u.o.profile.dos);
+       if (bytes / 16 > room) {
+         return u.fail("at most " + std::to_string(room * 16) + " bytes (" + std::to_string(room * 16 / 1024) +
+                       "K) fit in conventional memory beside DOS and the program");
+       }
+       u.o.profile.dos.free_paragraphs = static_cast<uint16_t>(bytes / 16);
+       return true;
+     }},
+    {"--state", "FILE", nullptr, Group::kMachine,
+     "the XMS driver's blocks and locks are loaded from\n"
+     "and saved to FILE (a locked block outlives the run;\n"
+     "one run at a time, through FILE.lock)",
+     [](const Use& u) {
+       if (u.value.empty()) return runner::fail(u.error, "--state needs a file name");
+       if (is_dir(u.value)) return u.fail("is a directory");
+       if (!is_dir(dir_of(u.value))) return u.fail("the directory " + shown(dir_of(u.value)) + " does not exist");
+       u.o.state_file = u.value;
+       return true;
+     }},
+    {"--reboot", nullptr, nullptr, Group::kMachine, "start FILE fresh (only a state file is replaced)",
+     [](const Use& u) {
+       u.o.reboot = true;
+       return true;
+     }},
+    {"--clock", "YYYY-MM-DDTHH:MM:SS", nullptr, Group::kMachine, "the machine's date and time at power-on",
+     [](const Use& u) {
+       std::string why;
+       if (!parse_clock(u.value, &u.o.profile.clock.start, &why)) return runner::fail(u.error, "--clock: " + why);
+       u.o.clock_given = true;
+       return true;
+     }},
+    {"--real-time", nullptr, nullptr, Group::kMachine, "waits take real time (default: virtual time)",
+     [](const Use& u) {
+       u.o.real_time = true;
+       return true;
+     }},
+    {"--keys", "LIST", nullptr, Group::kScreens,
+     "keys typed, one at each wait, comma-separated: a\n"
+     "character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
+     "Space, Comma, F1..F12, Home, End, PgUp, PgDn, Up,\n"
+     "Down, Left, Right, Ins, Del, Alt+End, Alt+A, Ctrl+A,\n"
+     "or a key word such as 0x4B00; --keys=@FILE: the\n"
+     "key words of a key file (hexadecimal, as\n"
+     "tests/dos/*.key); a wait with no key left ends the\n"
+     "run (exit code 3)",
+     [](const Use& u) {
+       u.o.keys_given = true;
+       return key_option(u, &u.o.keys);
+     }},
+    {"--screens", nullptr, kScreenModes, Group::kScreens,
+     "screens printed to standard output: the final one\n"
+     "(default), every recorded one (each wait\n"
+     "for a key, the chosen delays and key tests), also\n"
+     "each delay, or none",
+     [](const Use& u) {
+       static const ScreenMode kMode[] = {ScreenMode::kFinal, ScreenMode::kWaits, ScreenMode::kAll,
+                                          ScreenMode::kNone};
+       u.o.screens = kMode[u.word];
+       u.o.screens_given = true;
+       return true;
+     }},
+    {"--cells", nullptr, nullptr, Group::kScreens, "print the attributes too (hex, 2 digits a cell)",
+     [](const Use& u) {
+       u.o.cells = true;
+       return true;
+     }},
+    {"--png", "DIR", nullptr, Group::kScreens, "each printed screen as DIR/screen-NNN.png",
+     [](const Use& u) { return directory_option(u, &u.o.png_dir); }},
+    {"--record", "DIR", nullptr, Group::kScreens,
+     "the screen recorder's files (SCRnnn.DMP and\n"
+     "RECINFO.TXT): every recorded screen, as REC.EXE and\n"
+     "RECDUMP.EXE write them in DOSBox",
+     [](const Use& u) { return directory_option(u, &u.o.record_dir); }},
+    {"--waits", "all|min:MS|N[-M][,...]", nullptr, Group::kRecorder,
+     "also a screen at timed waits (INT 15h AH=86h):\n"
+     "every one (REC /W), those of at least MS ms\n"
+     "(REC /W:MS), or the N-th ones, counted from 1",
+     [](const Use& u) {
+       u.o.waits_given = true;
+       if (u.value == "all") {
+         u.o.waits_all = true;
+         return true;
+       }
+       if (starts_with(u.value, "min:")) {
+         const std::string ms = u.value.substr(4);
+         uint32_t v = 0;
+         for (char c : ms) {
+           if (c < '0' || c > '9' || v > 3600000) return u.fail("min: takes 0 to 3600000 ms");
+           v = v * 10 + static_cast<uint32_t>(c - '0');
+         }
+         if (ms.empty() || v > 3600000) return u.fail("min: takes 0 to 3600000 ms");
+         u.o.waits_all = true;
+         u.o.waits_min_ms = v;
+         return true;
+       }
+       u.o.waits.count = rec::parse_ranges(u.value.c_str(), u.o.waits.ranges, rec::kMaxRanges);
+       if (u.o.waits.count < 0) {
+         return u.fail("expected all, min:MS or up to " + std::to_string(rec::kMaxRanges) +
+                       " ordinals N or ranges N-M (1 to " + std::to_string(rec::kMaxOrdinal) + ")");
+       }
+       return true;
+     }},
+    {"--polls", "N[-M][,...]", nullptr, Group::kRecorder,
+     "also a screen at the chosen key tests (INT 16h\n"
+     "AH=01h/11h), counted from 1 (REC /P:list)",
+     [](const Use& u) {
+       u.o.polls.count = rec::parse_ranges(u.value.c_str(), u.o.polls.ranges, rec::kMaxRanges);
+       if (u.o.polls.count < 0) {
+         return u.fail("expected up to " + std::to_string(rec::kMaxRanges) + " ordinals N or ranges N-M (1 to " +
+                       std::to_string(rec::kMaxOrdinal) + ")");
+       }
+       return true;
+     }},
+    {"--typed", "LIST", nullptr, Group::kRecorder,
+     "keys in the BIOS buffer before the program starts\n"
+     "(as KEYS.EXE types them; LIST or @FILE as --keys)",
+     [](const Use& u) {
+       if (!key_option(u, &u.o.typed)) return false;
+       if (u.o.typed.size() > sim::Keyboard::kCapacity) {
+         return u.fail("more keys than the BIOS buffer holds (" + std::to_string(sim::Keyboard::kCapacity) + ")");
+       }
+       return true;
+     }},
+    {"--help", nullptr, nullptr, Group::kOther, "this text",
+     [](const Use& u) {
+       u.o.help = true;
+       return true;
+     }},
+};
+
+const Option* find_option(const std::string& name) {
+  for (const Option& op : kOptions) {
+    if (name == op.name) return &op;
+  }
+  return nullptr;
+}
+
+// The words of a choice as "a|b|c" (for --help) or "a, b or c" (for a message).
+std::string words_of(const char* const* words, bool for_help) {
+  std::string s;
+  for (size_t i = 0; words[i] != nullptr; ++i) {
+    if (i > 0) s += for_help ? "|" : words[i + 1] == nullptr ? " or " : ", ";
+    s += words[i];
+  }
+  return s;
+}
+
+// The one helper for word choices: the index of `value` among `words`, or
+// false with the message that names them.
+bool choose(const std::string& what, const std::string& value, const char* const* words, size_t* word,
+            std::string* error) {
+  for (size_t i = 0; words[i] != nullptr; ++i) {
+    if (value == words[i]) {
+      *word = i;
+      return true;
+    }
+  }
+  return fail(error, what + ": expected " + words_of(words, false));
+}
+
+// "--name=value" split; has_value false for "--name".
+struct Arg {
+  std::string name, value;
+  bool has_value = false;
+};
+
+Arg split(const std::string& a) {
+  Arg r;
+  const size_t eq = a.find('=');
+  if (eq == std::string::npos) {
+    r.name = a;
+  } else {
+    r.name = a.substr(0, eq);
+    r.value = a.substr(eq + 1);
+    r.has_value = true;
+  }
+  return r;
 }
 
 }  // namespace
 
-std::string printable(const std::string& s) { return printable_cut(s, std::string::npos); }
-
-sim::Profile default_machine() {
+sim::Profile default_machine(const Program& program) {
   sim::Profile p;
   p.video.adapter = sim::VideoAdapter::kVgaColour;
   p.xms.installed = true;
@@ -266,7 +421,7 @@ sim::Profile default_machine() {
   p.xms.free_kb = 2u * 1024 * 1024;  // 2 GB
   p.xms.placement = sim::XmsPlacement::kFirstFit;  // as HIMEM.SYS places blocks
   p.xms.handles = 33;                               // HIMEM.SYS's default 32 handles
-  p.dos.program_paragraphs = kToolParagraphs;
+  p.dos.program_paragraphs = program.paragraphs;
   p.dos.free_paragraphs = static_cast<uint16_t>(max_dos_free(p.dos));  // the rest of 640 KB
   return p;
 }
@@ -293,65 +448,6 @@ bool parse_size(const std::string& text, uint64_t* bytes, std::string* error) {
   }
   if (v > (1ull << 40) / unit) return fail(error, "\"" + shown(text) + "\" is too large (at most 1 TiB)");
   *bytes = v * unit;
-  return true;
-}
-
-bool parse_key(const std::string& text, uint16_t* key) {
-  if (text.empty()) return false;
-  if (text.size() == 1) {
-    const unsigned char c = static_cast<unsigned char>(text[0]);
-    if (c < 0x20 || c >= 0x7F) return false;
-    *key = sim::key::ch(static_cast<char>(c));
-    return true;
-  }
-  if (starts_with(text, "0x") || starts_with(text, "0X")) return parse_hex16(text, key);
-  const std::string l = lower(text);
-  for (const NamedKey& k : kNamedKeys) {
-    if (l == k.name) {
-      *key = k.key;
-      return true;
-    }
-  }
-  // Ctrl with a letter, Alt with a letter or digit.
-  if (l.size() == 6 && starts_with(l, "ctrl+") && l[5] >= 'a' && l[5] <= 'z') {
-    *key = sim::key::ctrl(l[5]);
-    return true;
-  }
-  if (l.size() == 5 && starts_with(l, "alt+") &&
-      ((l[4] >= 'a' && l[4] <= 'z') || (l[4] >= '0' && l[4] <= '9'))) {
-    *key = sim::key::alt(l[4]);
-    return true;
-  }
-  // One code page 437 character above 7Fh, typed through its Alt-number.
-  for (int c = 0x80; c < 0x100; ++c) {
-    if (text == cp437_utf8_of(static_cast<uint8_t>(c))) {
-      *key = static_cast<uint16_t>(c);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool parse_keys(const std::string& list, std::vector<uint16_t>* keys, std::string* error) {
-  keys->clear();
-  if (list.empty()) return true;
-  size_t pos = 0;
-  for (;;) {
-    const size_t comma = list.find(',', pos);
-    const std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-    uint16_t k = 0;
-    if (item.empty()) {
-      return fail(error, "an empty key in the list (a comma is typed as Comma)");
-    }
-    if (!parse_key(item, &k)) {
-      return fail(error, "\"" + shown(item) +
-                             "\" is not a key (a character, a name such as Enter, Esc, F1, Alt+End, "
-                             "Ctrl+A, or a key word such as 0x4B00)");
-    }
-    keys->push_back(k);
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
   return true;
 }
 
@@ -385,11 +481,13 @@ bool parse_clock(const std::string& t, sim::DateTime* out, std::string* error) {
   return true;
 }
 
-bool parse_command_line(const std::vector<std::string>& args, Options* out, std::string* error) {
+bool parse_command_line(const Program& program, const std::vector<std::string>& args, Options* out,
+                        std::string* error) {
   Options o;
-  o.profile = default_machine();
+  o.program_paragraphs = program.paragraphs;
+  o.profile = default_machine(program);
 
-  // Machine options up to "--" or the first argument that is not one.
+  // Options up to "--" or the first argument that is not one.
   std::vector<Arg> opts;
   size_t i = 0;
   bool separated = false;
@@ -402,210 +500,102 @@ bool parse_command_line(const std::vector<std::string>& args, Options* out, std:
     if (!starts_with(args[i], "--")) break;
     opts.push_back(split(args[i]));
   }
-  o.tool_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  o.program_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
-  static const char* const kValued[] = {"--machine", "--xms", "--xms-revision", "--xms-free",
-                                        "--xms-placement",
-                                        "--video", "--dos-free", "--keys", "--state", "--clock",
-                                        "--screens", "--png", "--record"};
-  static const char* const kFlags[] = {"--reboot", "--real-time", "--cells", "--help"};
-  auto in = [](const auto& names, const std::string& name) {
-    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
-  };
-  // `xmskappe /ra --keys=Enter`: meant for the machine, yet the tool's.
+  // `abmenu /logo --keys=Enter`: meant for the runner, yet the program's.
   for (size_t k = i; !separated && k < args.size() && o.misplaced.empty(); ++k) {
-    const std::string name = split(args[k]).name;
-    if (starts_with(args[k], "--") && (in(kValued, name) || in(kFlags, name))) o.misplaced = args[k];
+    if (starts_with(args[k], "--") && find_option(split(args[k]).name) != nullptr) o.misplaced = args[k];
   }
 
-  // Each option at most once; the preset first, whatever its place.
-  std::vector<std::string> seen;
+  // Each option known, at most once, with a value where it takes one.
+  struct Given {
+    const Option* option;
+    const Arg* arg;
+  };
+  std::vector<Given> given;
   for (const Arg& a : opts) {
-    const bool valued = in(kValued, a.name), flag = in(kFlags, a.name);
-    if (!valued && !flag) {
-      return fail(error, "unknown machine option " + shown(a.name) +
-                             " (xmskappe --help lists them; tool arguments that begin with -- "
-                             "go after --)");
+    const Option* op = find_option(a.name);
+    if (op == nullptr) {
+      return fail(error, "unknown option " + shown(a.name) + " (" + program.name +
+                             " --help lists them; program arguments that begin with -- go after --)");
     }
+    const bool valued = op->form != nullptr || op->words != nullptr;
     if (valued && !a.has_value) return fail(error, a.name + " needs a value: " + a.name + "=...");
-    if (flag && a.has_value) return fail(error, a.name + " takes no value");
-    for (const std::string& s : seen) {
-      if (s == a.name) return fail(error, a.name + " given twice");
+    if (!valued && a.has_value) return fail(error, a.name + " takes no value");
+    for (const Given& g : given) {
+      if (g.option == op) return fail(error, a.name + " given twice");
     }
-    seen.push_back(a.name);
-    if (a.name == "--help") o.help = true;
+    given.push_back({op, &a});
+    if (op == find_option("--help")) o.help = true;
   }
   if (o.help) {
     *out = o;
     return true;
   }
-  for (const Arg& a : opts) {
-    if (a.name != "--machine") continue;
-    o.machine_given = true;
-    if (a.value == "default") {
-      o.profile = default_machine();
-    } else if (a.value == "dosbox") {
-      o.profile = sim::dosbox_profile();
-      tool_block(&o.profile.dos);
-    } else if (a.value == "dosbox-x") {
-      o.profile = sim::dosbox_x_profile();
-      tool_block(&o.profile.dos);
-    } else {
-      return fail(error, "--machine=" + shown(a.value) + ": expected default, dosbox or dosbox-x");
-    }
-  }
-
-  sim::Profile& p = o.profile;
-  for (const Arg& a : opts) {
-    const std::string& v = a.value;
-    const std::string what = a.name + "=" + shown(v);
-    std::string why;
-    if (a.name == "--xms") {
-      if (v == "3.0") {
-        p.xms.installed = true;
-        p.xms.version = 0x0300;
-      } else if (v == "2.0") {
-        p.xms.installed = true;
-        p.xms.version = 0x0200;
-      } else if (v == "none") {
-        p.xms.installed = false;
-      } else {
-        return fail(error, what + ": expected 3.0, 2.0 or none");
-      }
-    } else if (a.name == "--xms-revision") {
-      if (!parse_hex16(v, &p.xms.revision)) {
-        return fail(error, what + ": expected 1 to 4 hexadecimal digits (e.g. 0301 or 0x035F)");
-      }
-    } else if (a.name == "--xms-free") {
-      if (!set_xms_free(v, &p.xms, error)) return false;
-      o.xms_free_given = true;
-    } else if (a.name == "--xms-placement") {
-      if (v == "first-fit") {
-        p.xms.placement = sim::XmsPlacement::kFirstFit;
-      } else if (v == "best-fit") {
-        p.xms.placement = sim::XmsPlacement::kBestFit;
-      } else {
-        return fail(error, what + ": expected first-fit or best-fit");
-      }
-    } else if (a.name == "--video") {
-      if (v == "vga") {
-        p.video.adapter = sim::VideoAdapter::kVgaColour;
-      } else if (v == "mono") {
-        p.video.adapter = sim::VideoAdapter::kVgaMono;
-      } else if (v == "ega") {
-        p.video.adapter = sim::VideoAdapter::kEga;
-      } else {
-        return fail(error, what + ": expected vga, mono or ega");
-      }
-    } else if (a.name == "--dos-free") {
-      uint64_t bytes = 0;
-      if (!parse_size(v, &bytes, &why)) return fail(error, what + ": " + why);
-      if (bytes % 16 != 0) {
-        return fail(error, what + ": not a whole number of paragraphs (16 bytes)");
-      }
-      const uint32_t room = max_dos_free(p.dos);
-      if (bytes / 16 > room) {
-        return fail(error, what + ": at most " + std::to_string(room * 16) + " bytes (" +
-                               std::to_string(room * 16 / 1024) +
-                               "K) fit in conventional memory beside DOS and the program");
-      }
-      p.dos.free_paragraphs = static_cast<uint16_t>(bytes / 16);
-    } else if (a.name == "--keys") {
-      if (!parse_keys(v, &o.keys, &why)) return fail(error, "--keys: " + why);
-      o.keys_given = true;
-    } else if (a.name == "--state") {
-      if (v.empty()) return fail(error, "--state needs a file name");
-      if (is_dir(v)) return fail(error, what + ": is a directory");
-      if (!is_dir(dir_of(v))) return fail(error, what + ": the directory " + shown(dir_of(v)) + " does not exist");
-      o.state_file = v;
-    } else if (a.name == "--reboot") {
-      o.reboot = true;
-    } else if (a.name == "--clock") {
-      if (!parse_clock(v, &p.clock.start, &why)) return fail(error, "--clock: " + why);
-      o.clock_given = true;
-    } else if (a.name == "--real-time") {
-      o.real_time = true;
-    } else if (a.name == "--screens") {
-      if (v == "final") {
-        o.screens = ScreenMode::kFinal;
-      } else if (v == "waits") {
-        o.screens = ScreenMode::kWaits;
-      } else if (v == "all") {
-        o.screens = ScreenMode::kAll;
-      } else if (v == "none") {
-        o.screens = ScreenMode::kNone;
-      } else {
-        return fail(error, what + ": expected final, waits, all or none");
-      }
-      o.screens_given = true;
-    } else if (a.name == "--cells") {
-      o.cells = true;
-    } else if (a.name == "--png" || a.name == "--record") {
-      if (v.empty()) return fail(error, a.name + " needs a directory");
-      if (exists(v) && !is_dir(v)) return fail(error, what + ": exists and is not a directory");
-      (a.name == "--png" ? o.png_dir : o.record_dir) = v;
+  // The preset first, whatever its place; then the others in their order.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Given& g : given) {
+      const bool preset = g.option == find_option("--machine");
+      if (preset != (pass == 0)) continue;
+      const std::string what = g.arg->name + "=" + shown(g.arg->value);
+      size_t word = 0;
+      if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, &word, error)) return false;
+      if (!g.option->apply(Use{o, g.arg->value, word, what, error})) return false;
     }
   }
   if (o.reboot && o.state_file.empty()) return fail(error, "--reboot needs --state=FILE (the PC to start fresh)");
-  if (o.real_time) p.clock.virtual_time = false;
-  p.clock.host_date = !o.clock_given;
+  if (o.real_time) o.profile.clock.virtual_time = false;
+  o.profile.clock.host_date = !o.clock_given;
   *out = o;
   return true;
 }
 
-const char* help_text() {
-  return "usage: xmskappe [machine options] [--] [tool arguments]\n"
-         "\n"
-         "Runs XMSKAPPE on a simulated PC. Machine options begin with -- and come\n"
-         "first; the first argument that does not, or everything after --, goes to\n"
-         "the tool unchanged (e.g. /ra, /a, /?, /max=512).\n"
-         "\n"
-         "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
-         "extended memory, the rest of 640 KB conventional memory free behind the tool):\n"
-         "  --machine=default|dosbox|dosbox-x  preset; dosbox = DOSBox 0.74 as measured\n"
-         "                             (XMS 3.00 rev. 3.01, 63424 KB free, its page rule);\n"
-         "                             dosbox-x = DOSBox-X at memsize 1024 (1047488 KB free)\n"
-         "  --xms=3.0|2.0|none         XMS driver version, or no driver\n"
-         "  --xms-revision=HEX         driver revision reported by function 00h\n"
-         "  --xms-free=SIZE[,SIZE...]  free blocks of extended memory in address order,\n"
-         "                             a 64 KB block of another program between each two\n"
-         "                             (SIZE: digits with K, M or G, e.g. 3G, 1020M,\n"
-         "                             1044480K; at most 4 GiB - 1 KiB in all)\n"
-         "  --xms-placement=first-fit|best-fit  where the driver puts a block: the\n"
-         "                             bottom of the lowest free block that fits (HIMEM;\n"
-         "                             default) or of the smallest (DOSBox)\n"
-         "  --video=vga|mono|ega       adapter (ega: no INT 10h AH=1Bh)\n"
-         "  --dos-free=SIZE            free conventional memory (a bare number: bytes)\n"
-         "  --state=FILE               the XMS driver's blocks and locks are loaded from\n"
-         "                             and saved to FILE (a locked block outlives the run;\n"
-         "                             one run at a time, through FILE.lock)\n"
-         "  --reboot                   start FILE fresh (only a state file is replaced)\n"
-         "  --clock=YYYY-MM-DDTHH:MM:SS  the machine's date and time at power-on\n"
-         "  --real-time                waits take real time (default: virtual time)\n"
-         "\n"
-         "Keys and screens (these run without the live terminal):\n"
-         "  --keys=LIST                keys typed, one at each wait, comma-separated: a\n"
-         "                             character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
-         "                             Space, Comma, F1..F12, Home, End, PgUp, PgDn, Up,\n"
-         "                             Down, Left, Right, Ins, Del, Alt+End, Alt+A, Ctrl+A,\n"
-         "                             or a key word such as 0x4B00; a wait with no key\n"
-         "                             left ends the run (exit code 3)\n"
-         "  --screens=final|waits|all|none  screens printed to standard output: the\n"
-         "                             final one (default), also each wait for a key,\n"
-         "                             also each delay, or none\n"
-         "  --cells                    print the attributes too (hex, 2 digits a cell)\n"
-         "  --png=DIR                  each printed screen as DIR/screen-NNN.png\n"
-         "  --record=DIR               the screen recorder's files (SCRnnn.DMP, RECINFO.TXT):\n"
-         "                             each wait for a key and the final screen, with\n"
-         "                             --screens=all each delay too (as REC /W)\n"
-         "  --help                     this text\n"
-         "\n"
-         "In a terminal without these options the screen is drawn live and keys come\n"
-         "from the keyboard. After every run one summary line goes to standard error.\n"
-         "Exit code: the tool's; 2 for a bad option or state file, 3 when the run\n"
-         "could not go on (no key left), 4 when a file or standard output could not\n"
-         "be written, 130 after Ctrl+C (128 + the signal's number), the run ended\n"
-         "with its summary.\n";
+std::string help_text(const Program& program) {
+  std::string h = "usage: " + program.name + " [options] [--] [program arguments]\n\n";
+  h += "Runs " + program.exe + " on a simulated PC. Options begin with -- and come\n"
+       "first; the first argument that does not, or everything after --, goes to\n"
+       "the program unchanged, as DOS passes it.\n";
+  const std::string block = std::to_string((program.paragraphs + 1u) * 16u) + " bytes with its MCB";
+  h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
+                        : "The program's own block: " + block + ", the most a small-model program\n"
+                          "takes (" + program.exe + " has no figure in host/programs.cpp).\n";
+  static const char* const kHeadings[] = {
+      "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
+      "extended memory, the rest of 640 KB conventional memory free behind the\n"
+      "program's own block):\n",
+      "Keys and screens (these run without the live terminal):\n",
+      "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox):\n",
+      "",
+  };
+  constexpr size_t kColumn = 29;  // where the help lines begin
+  for (int g = 0; g < 4; ++g) {
+    h += "\n";
+    h += kHeadings[g];
+    for (const Option& op : kOptions) {
+      if (static_cast<int>(op.group) != g) continue;
+      std::string label = std::string("  ") + op.name;
+      if (op.words != nullptr) label += "=" + words_of(op.words, true);
+      else if (op.form != nullptr) label += std::string("=") + op.form;
+      // A long label stands alone, its help below it.
+      label += label.size() + 1 < kColumn ? std::string(kColumn - label.size(), ' ')
+                                          : "\n" + std::string(kColumn, ' ');
+      h += label;
+      for (const char* p = op.help; *p != 0; ++p) {
+        h += *p;
+        if (*p == '\n') h += std::string(kColumn, ' ');
+      }
+      h += "\n";
+    }
+  }
+  h += "\nIn a terminal without the options of keys and screens the screen is drawn\n"
+       "live and keys come from the keyboard; Ctrl+C ends the run. After every\n"
+       "run one summary line goes to standard error: the program's exit code, the\n"
+       "XMS outcome where it used XMS, the heap blocks still registered and the\n"
+       "peak of conventional memory. Exit code: the program's; 2 for a bad option\n"
+       "or state file, 3 when the run could not go on (no key left), 4 when a file\n"
+       "or standard output could not be written, 130 after Ctrl+C (128 + the\n"
+       "signal's number), the run ended with its summary.\n";
+  return h;
 }
 
 }  // namespace runner

@@ -5,8 +5,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 
+#include "a_basis/screen/bildschirm.h"
 #include "host/png.h"
 #include "host/signals.h"
 #include "host/state_file.h"
@@ -48,9 +50,10 @@ void set_vector(sim::Pc& pc, uint8_t n, FarProc p) {
 
 std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
 
-// The scripted run: keys from --keys handed out at each wait when the
-// BIOS buffer is empty (as the DOSBox recorder hands out its script), the
-// displayed page recorded at each wait and, for --screens=all, each delay.
+// The scripted run, as the DOSBox recorder REC.EXE runs a program: keys
+// from --keys handed out at each wait when the BIOS buffer is empty, the
+// displayed page recorded at each wait for a key, at the chosen key tests
+// and at the chosen timed waits (--screens=all: every one).
 class Script {
  public:
   Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages,
@@ -59,14 +62,14 @@ class Script {
     old16_ = vector_of(pc, 0x16);
     pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
     set_vector(pc, 0x16, kHook16);
-    if (o.screens == ScreenMode::kAll) {
+    if (o.screens == ScreenMode::kAll || o.waits_given) {
       old15_ = vector_of(pc, 0x15);
       pc.set_handler(kHook15, [this](CpuRegs& r) { int15(r); });
       set_vector(pc, 0x15, kHook15);
     }
   }
 
-  void record(ScreenKind kind, uint32_t delay_ms = 0) {
+  void record(ScreenKind kind, uint32_t delay_ms = 0, uint32_t poll = 0) {
     Screen s;
     std::string why;
     if (!capture(pc_, kind, &s, &why)) {
@@ -74,6 +77,7 @@ class Script {
       return;
     }
     s.delay_ms = delay_ms;
+    s.poll = poll;
     report_->screens.push_back(std::move(s));
   }
 
@@ -94,6 +98,9 @@ class Script {
         }
         pc_.keyboard.push(o_.keys[report_->keys_used++]);
       }
+    } else if (r.ah() == 0x01 || r.ah() == 0x11) {
+      // Counted as REC counts them, stopping at FFFFh.
+      if (polls_ < 0xFFFF && o_.polls.contains(++polls_)) record(ScreenKind::kPoll, 0, polls_);
     }
     pc_.call(old16_, r, true);
   }
@@ -101,7 +108,7 @@ class Script {
   void int15(CpuRegs& r) {
     if (r.ah() == 0x86) {
       const uint32_t us = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
-      record(ScreenKind::kDelay, (us + 999) / 1000);
+      if (o_.records_delay(++delays_, us)) record(ScreenKind::kDelay, (us + 999) / 1000);
     }
     pc_.call(old15_, r, true);
   }
@@ -112,16 +119,19 @@ class Script {
   std::string* messages_;
   std::string because_;
   FarProc old16_ = 0, old15_ = 0;
+  uint32_t polls_ = 0, delays_ = 0;
 };
 
 }  // namespace
 
 std::string summary_line(const Summary& s) {
   // Ended before the machine started: no figures to give.
-  if (!s.started) return "xmskappe: exit code none (the program did not start)";
-  std::string line = "xmskappe: exit code ";
+  if (!s.started) return s.program + ": exit code none (the program did not start)";
+  std::string line = s.program + ": exit code ";
   line += s.exited ? std::to_string(s.exit_code) : std::string("none (the run was cut short)");
-  if (!s.xms) {
+  if (!s.xms_shown) {
+    // The program made no XMS call: nothing to report.
+  } else if (!s.xms) {
     line += " | XMS: no driver";
   } else {
     line += " | XMS before: free " + kb(s.free_before_kb) + ", largest " + kb(s.largest_before_kb);
@@ -135,6 +145,7 @@ std::string summary_line(const Summary& s) {
               std::to_string(h.locks);
     }
   }
+  line += " | heap blocks still registered: " + std::to_string(s.heap_blocks);
   const uint32_t peak = s.peak_paragraphs * 16, program = s.program_paragraphs * 16;
   line += " | conventional memory peak: " + std::to_string(peak) + " bytes (" +
           std::to_string((peak + 1023) / 1024) + " KB) = program block " + std::to_string(program) +
@@ -183,8 +194,10 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
 
 }  // namespace
 
-Report run_machine(const Options& o, std::string* messages, const RunMode& mode) {
+Report run_machine(const Program& program, const Options& o, std::string* messages,
+                   const RunMode& mode) {
   Report report;
+  report.summary.program = program.name;
   const bool live = mode.live;
   StopOnSignal stop;  // from before the lock: a run waiting for it ends at a signal too
   sim::Profile p = o.profile;
@@ -203,13 +216,14 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   Summary& sum = report.summary;
   sum.started = true;
   sum.xms = pc->xms.installed();
+  const uint16_t heap_before = basis.wSpeiAnz;
   sum.free_before_kb = pc->xms.free_kb();
   sum.largest_before_kb = pc->xms.largest_kb();
   sum.program_paragraphs = pc->dos.held_paragraphs();
 
   // DOS hands the program its command tail; argv[0] is its path.
-  std::vector<std::string> args = {"C:\\XMSKAPPE.EXE"};
-  args.insert(args.end(), o.tool_args.begin(), o.tool_args.end());
+  std::vector<std::string> args = {"C:\\" + program.exe};
+  args.insert(args.end(), o.program_args.begin(), o.program_args.end());
   std::vector<std::vector<char>> storage;
   std::vector<char*> argv;
   for (const std::string& a : args) {
@@ -225,13 +239,15 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
     script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
     stop_at_machine_calls(*pc);
   }
+  // Keys typed before the program starts, as KEYS.EXE leaves them.
+  for (uint16_t k : o.typed) pc->keyboard.push(k);
   try {
     ProgramRunning running;
     int rc;
     if (live) {
-      rc = run_live(*pc, [&] { return xmskappe_main(argc, argv.data()); });
+      rc = run_live(*pc, [&] { return program.main(argc, argv.data()); }, program.name);
     } else {
-      rc = xmskappe_main(argc, argv.data());
+      rc = program.main(argc, argv.data());
     }
     sum.exited = true;
     sum.exit_code = static_cast<uint8_t>(rc);
@@ -252,6 +268,10 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   sum.free_after_kb = pc->xms.free_kb();
   sum.largest_after_kb = pc->xms.largest_kb();
   sum.blocks = pc->xms.handle_list();
+  for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
+  sum.xms_shown = sum.xms_shown || program.xms_always;
+  // The registry outlives a run only in a test process of many runs.
+  sum.heap_blocks = static_cast<uint16_t>(basis.wSpeiAnz > heap_before ? basis.wSpeiAnz - heap_before : 0);
   sum.peak_paragraphs = pc->dos.peak_paragraphs();
 
   if (!report.ended.empty()) {
@@ -268,34 +288,36 @@ Report run_machine(const Options& o, std::string* messages, const RunMode& mode)
   return report;
 }
 
-int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_command_line(const Program& program, const std::vector<std::string>& args, std::ostream& out,
+                     std::ostream& err) {
   // Caught for the whole command: also while the screens are written, and
   // a standard output closed by its reader fails as a write (exit code 4).
   StopOnSignal stop;
-  // Every message line gets the runner's prefix, and what it quotes from
+  // Every message line gets the program's name, and what it quotes from
   // the command line or the file system only printable characters.
-  auto say = [&err](const std::string& lines) {
+  const std::string prefix = program.name + ": ";
+  auto say = [&err, &prefix](const std::string& lines) {
     size_t pos = 0;
     while (pos < lines.size()) {
       const size_t nl = lines.find('\n', pos);
-      err << "xmskappe: " << printable(lines.substr(pos, nl - pos)) << "\n";
+      err << prefix << printable(lines.substr(pos, nl - pos)) << "\n";
       pos = nl == std::string::npos ? lines.size() : nl + 1;
     }
     err.flush();
   };
   Options o;
   std::string error;
-  if (!parse_command_line(args, &o, &error)) {
+  if (!parse_command_line(program, args, &o, &error)) {
     say(error);
     return kExitBadOption;
   }
   if (!o.misplaced.empty()) {
-    say(o.misplaced + " stands behind the tool's argument " + o.tool_args[0] +
-        " and goes to the tool (machine options come first)");
+    say(o.misplaced + " stands behind the program's argument " + o.program_args[0] +
+        " and goes to the program (options come first)");
   }
   const char* const kNotWritten = "standard output could not be written";
   if (o.help) {
-    out << help_text();
+    out << help_text(program);
     out.flush();
     if (!out) {
       say(kNotWritten);
@@ -320,7 +342,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
   std::string messages;
-  Report r = run_machine(o, &messages, mode);
+  Report r = run_machine(program, o, &messages, mode);
   if (r.exit_code == kExitBadOption) {
     say(messages);
     return r.exit_code;
@@ -349,12 +371,10 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
   if (written && !o.record_dir.empty()) {
-    // The recorder's screens: each wait for a key and the one at the end;
-    // with --screens=all each timed wait too, as REC /W records them.
+    // Every recorded screen, as REC.EXE records them: each wait for a key,
+    // the chosen timed waits and key tests, and the one at the end.
     std::vector<const Screen*> rec;
-    for (const Screen& s : r.screens) {
-      if (s.kind != ScreenKind::kDelay || o.screens == ScreenMode::kAll) rec.push_back(&s);
-    }
+    for (const Screen& s : r.screens) rec.push_back(&s);
     written = make_dirs(o.record_dir, &werr) &&
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
   }
@@ -372,6 +392,15 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
   // A run that was cut short says so first; else a file not written does.
   if ((!written || !printed) && r.ended.empty()) return kExitWriteFailed;
   return r.exit_code;
+}
+
+}  // namespace runner
+
+namespace runner {
+
+int run_program(const Program& program, int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return run_command_line(program, args, std::cout, std::cerr);
 }
 
 }  // namespace runner

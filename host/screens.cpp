@@ -7,6 +7,7 @@
 
 #include "platform/bda.h"
 #include "host/cp437.h"
+#include "host/new_file.h"
 // The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
 // the simulated PC's recorders alike.
 #include "tests/dos/screen_record.h"
@@ -17,18 +18,10 @@ namespace bda = platform::bda;
 
 namespace {
 
+// Recorder files are written as the pictures are: a new file renamed into
+// place, so whatever stands there is replaced, never written through.
 bool write_file(const std::string& path, const void* p, size_t n, std::string* error) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *error = path + ": " + strerror(errno);
-    return false;
-  }
-  const bool ok = fwrite(p, 1, n, f) == n;
-  if (fclose(f) != 0 || !ok) {
-    *error = path + ": write failed";
-    return false;
-  }
-  return true;
+  return write_new_file(path, p, n, error);
 }
 
 }  // namespace
@@ -79,6 +72,9 @@ std::string screen_text(const Screen& s, size_t number, bool cells) {
   char delay[40];
   if (s.kind == ScreenKind::kDelay) {
     snprintf(delay, sizeof delay, "delay of %u ms", static_cast<unsigned>(s.delay_ms));
+    what = delay;
+  } else if (s.kind == ScreenKind::kPoll) {
+    snprintf(delay, sizeof delay, "key test %u", static_cast<unsigned>(s.poll));
     what = delay;
   }
   snprintf(head, sizeof head, "=== screen %zu: %s (page %u, %ux%u) ===\n", number, what,

@@ -15,12 +15,14 @@ namespace runner {
 enum class ScreenKind : uint8_t {
   kWait,   // the program waits for a key (INT 16h AH=00h/10h)
   kDelay,  // the program waits for time to pass (INT 15h AH=86h)
+  kPoll,   // the program tests for a key (INT 16h AH=01h/11h)
   kFinal,  // after the program ended
 };
 
 struct Screen {
   ScreenKind kind = ScreenKind::kFinal;
   uint32_t delay_ms = 0;  // kDelay: the wait asked for
+  uint32_t poll = 0;      // kPoll: the key test's ordinal, from 1
   uint8_t page = 0;       // displayed page
   uint8_t mode = 0;       // video mode
   uint16_t cols = 0, rows = 0;
@@ -41,6 +43,7 @@ std::string cp437_utf8(uint8_t c);
 
 // The text form of a screen:
 //   === screen N: wait for key (page P, CxR) ===
+// ("delay of MS ms", "key test K", "final" for the other kinds)
 // then R lines of C characters, and with `cells` a line "--- attributes ---"
 // and R lines of 2*C hexadecimal digits.
 std::string screen_text(const Screen& s, size_t number, bool cells);

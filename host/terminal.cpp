@@ -86,6 +86,7 @@ struct Session {
 };
 
 Session g;
+std::string g_name = "runner";  // the program's, for the note about a small terminal
 std::terminate_handler g_old_terminate = nullptr;
 
 // ---- drawing -----------------------------------------------------------------
@@ -118,9 +119,9 @@ void paint(const Shot& s) {
     g.told_small = true;
     g.note_until = host_ms() + kNoteMs;
     fprintf(stderr,
-            "xmskappe: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
+            "%s: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
             "is shown\n",
-            cols, lines, s.cols, s.rows);
+            g_name.c_str(), cols, lines, s.cols, s.rows);
   }
   if (cropped && g.note_until != 0) {
     char note[48];
@@ -421,8 +422,9 @@ std::string terminal_refusal() {
   return terminal_unfit();
 }
 
-int run_live(sim::Pc& pc, const std::function<int()>& program) {
+int run_live(sim::Pc& pc, const std::function<int()>& program, const std::string& name) {
   pc.clock.set_real_time();
+  g_name = name;
   StopOnSignal stop;
   ProgramRunning running;
   if (!start(pc)) return program();

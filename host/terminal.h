@@ -24,7 +24,7 @@ inline bool terminal_available() { return terminal_refusal().empty(); }
 // the program's exit through DOS, an ending signal: Interrupted, as
 // host/signals.h stops a run) and the last screen stays readable. A terminal smaller than the screen shows its top left
 // part, and says so once. Returns what `program` returns, or the
-// program's exit code.
-int run_live(sim::Pc& pc, const std::function<int()>& program);
+// program's exit code. `name` begins the note about a small terminal.
+int run_live(sim::Pc& pc, const std::function<int()>& program, const std::string& name = "runner");
 
 }  // namespace runner

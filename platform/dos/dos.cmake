@@ -34,15 +34,16 @@ endif()
 list(TRANSFORM XK_DOS_FAST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${XK_DOS_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 
-file(GLOB XK_DOS_SOURCES CONFIGURE_DEPENDS ${XK_DOS_DIR}/*.cpp)
+set(XK_DOS_SOURCES
+  ${XK_DOS_DIR}/far_ptr_dos.cpp
+  ${XK_DOS_DIR}/libc_dos.cpp
+  ${XK_DOS_DIR}/services_dos.cpp
+  ${XK_DOS_DIR}/start_dos.cpp
+)
 add_library(xk_dos_rt OBJECT ${XK_DOS_SOURCES} ${XK_PLATFORM_COMMON_SOURCES})
 
-if(XK_LIB_SOURCES OR XK_TOOL_SOURCES)
-  add_library(xk_dos_core OBJECT ${XK_LIB_SOURCES} ${XK_TOOL_SOURCES})
-  set(XK_DOS_CORE_OBJECTS $<TARGET_OBJECTS:xk_dos_core>)
-else()
-  set(XK_DOS_CORE_OBJECTS)
-endif()
+add_library(xk_dos_core OBJECT ${XK_LIB_SOURCES} ${XK_TOOL_SOURCES})
+set(XK_DOS_CORE_OBJECTS $<TARGET_OBJECTS:xk_dos_core>)
 
 # xk_dos_exe(NAME source...): builds NAME.EXE and NAME.map. The linker
 # writes an ELF image (only there does --gc-sections drop what no one
@@ -60,41 +61,13 @@ function(xk_dos_exe name)
                      BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}.EXE VERBATIM)
 endfunction()
 
-# The self-check once its main program exists; the tool once its main exists.
-if(EXISTS ${CMAKE_SOURCE_DIR}/selftest/selftest.cpp)
-  xk_dos_exe(SELFTEST ${XK_SELFTEST_SOURCES} ${XK_DOS_CORE_OBJECTS})
-endif()
-if(EXISTS ${XK_TOOL_MAIN})
-  xk_dos_exe(XMSKAPPE ${XK_TOOL_MAIN} ${XK_DOS_CORE_OBJECTS})
-  # An 8 KiB stack: more than twice the deepest use measured (a box inside
-  # the diagnostic view inside anzt inside a box, tests/dos/run_tests.sh),
-  # and a /ra run stays within 64 KiB of conventional memory.
-  target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__stack_size=0x2000)
-  # XMSKAPPE.EXE stays within 48 KiB: a larger file fails the link.
-  target_link_options(XMSKAPPE BEFORE PRIVATE -Wl,--defsym=__max_file_size=0xC000)
-endif()
+# xk_add_program(name main EXE): a program on A_BASIS, build/dos/EXE
+# linked from its main, the library and the DOS run time. Its own block
+# (the MZ header's SS and SP) is the figure the hosted runner gives it.
+function(xk_add_program name main exe)
+  get_filename_component(src ${main} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "\\.[Ee][Xx][Ee]$" "" target ${exe})
+  xk_dos_exe(${target} ${src} ${XK_DOS_CORE_OBJECTS})
+endfunction()
 
-# Test tools of the DOSBox harness (tests/dos/run_tests.sh).
-xk_dos_exe(HELLO ${CMAKE_SOURCE_DIR}/tests/dos/hello.cpp)
-xk_dos_exe(KEYS ${CMAKE_SOURCE_DIR}/tests/dos/keys.cpp)
-xk_dos_exe(SCRDUMP ${CMAKE_SOURCE_DIR}/tests/dos/scrdump.cpp)
-# The demo program and the tools of its DOSBox comparison: the screen
-# recorder (resident) and its dump, the machine figures, the benchmark.
-if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp)
-  xk_dos_exe(ABDEMO ${CMAKE_SOURCE_DIR}/demo/abdemo.cpp ${XK_DOS_CORE_OBJECTS})
-  xk_dos_exe(ABBENCH ${CMAKE_SOURCE_DIR}/tests/dos/abbench.cpp ${XK_DOS_CORE_OBJECTS})
-endif()
-# The interactive program of the library: menus, input fields, diagnostics.
-if(EXISTS ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp)
-  xk_dos_exe(ABMENU ${CMAKE_SOURCE_DIR}/demo/abmenu.cpp ${XK_DOS_CORE_OBJECTS})
-  # ABMENU's code stays within 60 KiB, room for the library to grow: more
-  # fails the link.
-  target_link_options(ABMENU BEFORE PRIVATE -Wl,--defsym=__max_code_size=0xF000)
-endif()
-xk_dos_exe(REC ${CMAKE_SOURCE_DIR}/tests/dos/recorder.cpp)
-xk_dos_exe(RECDUMP ${CMAKE_SOURCE_DIR}/tests/dos/recdump.cpp)
-xk_dos_exe(DOSINFO ${CMAKE_SOURCE_DIR}/tests/dos/dosinfo.cpp)
-# The clock as the BIOS reports it (the clock box's digits are checked against it).
-xk_dos_exe(RTCZEIT ${CMAKE_SOURCE_DIR}/tests/dos/rtczeit.cpp)
-# The screen cleared by a mode set (the DOSBox-X harness).
-xk_dos_exe(VMODE ${CMAKE_SOURCE_DIR}/tests/dos/vmode.cpp)
+xk_dos_exe(SELFTEST ${XK_SELFTEST_SOURCES} ${XK_DOS_CORE_OBJECTS})

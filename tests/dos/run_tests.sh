@@ -318,28 +318,79 @@ compare_screens() {
   fi
 }
 
-# The simulated PC's recording, once for both DOSBox runs:
-# record_sim [program key-file] (default: abdemo and its keys). A run is
-# named after its key file.
-record_sim() {
-  local prog=${1:-abdemo} keys=${2:-$XK_DEMO_KEYS}
-  shift $(($# < 2 ? $# : 2))  # the rest: further options of the recording run
-  local run
+# program_paragraphs <EXE>: the program's own block as its start-up keeps
+# it: the PSP, the code and the data segment up to the stack's top, which
+# the MZ header gives as SS (the code's paragraphs) and SP.
+program_paragraphs() {
+  local ss sp
+  read -r ss sp < <(od -An -tu2 -j14 -N4 "$1")
+  echo $((16 + ss + (sp + 15) / 16))
+}
+
+# rec_dos_free <DOSINFO's report> <paragraphs>: the free conventional
+# memory (bytes) that DOS leaves behind a program's block of that many
+# paragraphs with REC resident, from the chain of memory blocks DOSINFO
+# lists after RECDUMP (the program's memory given back, REC's kept):
+# DOSINFO's own block counts as free, neighbouring free blocks merge, and
+# DOS puts the program at the bottom of the first one that holds it (the
+# MZ header asks for exactly its block). Nothing when no block holds it.
+rec_dos_free() {
+  tr -d '\r' <"$1" 2>/dev/null | awk -v need="$2" '
+    function hex(h,   i, v) {
+      v = 0
+      h = toupper(h)
+      for (i = 1; i <= length(h); i++) v = v * 16 + index("0123456789ABCDEF", substr(h, i, 1)) - 1
+      return v
+    }
+    # A run of free blocks ends: the first that holds the program is its.
+    function close_run() {
+      if (open && !found && run >= need) { found = 1; block = run }
+      open = 0
+    }
+    $1 == "MCB" && $4 == "owner" && $6 == "size" {
+      mcb = hex($2); owner = hex($5); size = hex($7)
+      if (owner == 0 || (owner == mcb + 1 && $8 ~ /^DOSINFO/)) {
+        run = open ? run + 1 + size : size
+        open = 1
+      } else {
+        close_run()
+      }
+    }
+    END {
+      close_run()
+      if (found) print (block > need ? (block - need - 1) * 16 : 0)
+    }'
+}
+
+# runner_side <program> <key-file> <ems> <DOSINFO's report> [options...]:
+# the simulated PC's side of a DOSBox run under REC, with DOSBox's figures
+# and the free conventional memory that REC left there, recorded by the
+# runner build/<program> as REC records it. Named after the key file.
+runner_side() {
+  local prog=$1 keys=$2 ems=$3 mem=$4
+  shift 4  # the rest: further options of the recording run, then the program's arguments
+  local run exe free
   run=$(basename "$keys" .key)
-  local out="$XK_RUN_DIR/${run}_sim"
+  local out="$XK_RUN_DIR/${run}_sim_ems_$ems" what="$run ems=$ems on the simulated PC"
   rm -rf "$out"
   if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
-    not_ok "$run on the simulated PC: $XK_HOSTED_BUILD/$prog not built"
+    not_ok "$what: $XK_HOSTED_BUILD/$prog not built"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --keys="$keys" --record="$out" "$@" \
-    >"$XK_RUN_DIR/${run}_sim.log" 2>&1; then
-    ok "$run on the simulated PC ran to its end"
-  else
-    not_ok "$run on the simulated PC failed"
-    sed 's/^/    /' "$XK_RUN_DIR/${run}_sim.log" | tail -20
+  exe="$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE"
+  free=$(rec_dos_free "$mem" "$(program_paragraphs "$exe")")
+  if [ -z "$free" ]; then
+    not_ok "$what: no free conventional memory for $(basename "$exe") in DOSINFO's report $mem"
+    return
   fi
-  check_recinfo "$out/RECINFO.TXT" "$run on the simulated PC"
+  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox --dos-free="$free" \
+    --keys=@"$keys" --record="$out" "$@" >"$out.log" 2>&1; then
+    ok "$what ran to its end with DOSBox's $free bytes of free conventional memory behind it"
+  else
+    not_ok "$what failed"
+    sed 's/^/    /' "$out.log" | tail -20
+  fi
+  check_recinfo "$out/RECINFO.TXT" "$what"
 }
 
 # test_abdemo <ems> [program key-file rec-options]: the program in DOSBox
@@ -355,14 +406,16 @@ test_abdemo() {
   XK_DOS_FILES="$keys" dos_run "$name" "$ems" \
     "REC $recopt $key > REC.TXT" \
     "$exe" \
-    "RECDUMP"
+    "RECDUMP" \
+    "DOSINFO > MEM.TXT"
   local rc=$?
   [ $rc -eq 0 ] && ok "$run ems=$ems: DOSBox ended in time" || not_ok "$run ems=$ems: DOSBox rc=$rc"
   tr -d '\r' <"$d/REC.TXT" 2>/dev/null | grep '^REC: resident' >/dev/null &&
     ok "$run ems=$ems: $(tr -d '\r' <"$d/REC.TXT")" ||
     { not_ok "$run ems=$ems: REC did not stay resident"; tr -d '\r' <"$d/REC.TXT" 2>/dev/null | sed 's/^/    /'; }
   check_recinfo "$d/RECINFO.TXT" "$run ems=$ems in DOSBox"
-  compare_screens "$d" "$XK_RUN_DIR/${run}_sim" "$run ems=$ems, DOSBox against the simulated PC"
+  runner_side "$prog" "$keys" "$ems" "$d/MEM.TXT"
+  compare_screens "$d" "$XK_RUN_DIR/${run}_sim_ems_$ems" "$run ems=$ems, DOSBox against the simulated PC"
 }
 
 # ABMENU's deepest stack use over each walk (the editor's help inside a
@@ -436,7 +489,7 @@ XK_MENU_LOGO_KEYS="$XK_SRC/tests/dos/abmenu4.key"
 XK_MENU_ZEIT_REC="/K:448 /W:100"
 XK_MENU_ZEIT_SIM="--waits=min:100"
 XK_MENU_LOGO_REC="/K:192 /W:100 /P:1"
-XK_MENU_LOGO_SIM="--waits=min:100 --polls=1 --typed=9F00"
+XK_MENU_LOGO_SIM="--waits=min:100 --polls=1 --typed=0x9F00"
 XK_ZEIT_SCREEN=2                # the screen of the clock box
 XK_ZEIT_BOX="12:37 13:37"       # rows and first columns of its time and date
 
@@ -445,13 +498,15 @@ zeit_dosbox() {
     "RTCZEIT > RTC.TXT" \
     "REC $XK_MENU_ZEIT_REC ABMENU3.KEY > REC.TXT" \
     "ABMENU" \
-    "RECDUMP"
+    "RECDUMP" \
+    "DOSINFO > MEM.TXT"
   echo $? >"$XK_RUN_DIR/abmenu3_ems_$1.rc"
   XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_KEYS" dos_run "abmenu4_ems_$1" "$1" \
     "KEYS 9F00" \
     "REC $XK_MENU_LOGO_REC ABMENU4.KEY > REC.TXT" \
     "ABMENU /logo" \
-    "RECDUMP"
+    "RECDUMP" \
+    "DOSINFO > MEM.TXT"
   echo $? >"$XK_RUN_DIR/abmenu4_ems_$1.rc"
 }
 
@@ -468,7 +523,10 @@ bg_run_ok() {
 logo_check() {
   local ems=$1 what="abmenu4 (ABMENU /logo, Alt+End) ems=$1"
   bg_run_ok abmenu4 "$ems" "$what"
-  logo_alt_end_screens "$XK_RUN_DIR/abmenu4_ems_$ems/c" "$XK_RUN_DIR/abmenu4_sim" "$what"
+  # (the recorder options split at blanks)
+  runner_side abmenu "$XK_MENU_LOGO_KEYS" "$ems" "$XK_RUN_DIR/abmenu4_ems_$ems/c/MEM.TXT" \
+    $XK_MENU_LOGO_SIM /logo
+  logo_alt_end_screens "$XK_RUN_DIR/abmenu4_ems_$ems/c" "$XK_RUN_DIR/abmenu4_sim_ems_$ems" "$what"
 }
 
 # logo_alt_end_screens <emulator-dir> <sim-dir> <label>: the screen at the
@@ -521,7 +579,8 @@ logo_run_dosbox() {
   XK_DOSBOX_TIMEOUT=300 XK_DOS_FILES="$XK_MENU_LOGO_RUN_KEYS" dos_run "abmenu6_ems_$1" "$1" \
     "REC $XK_MENU_LOGO_RUN_REC ABMENU6.KEY > REC.TXT" \
     "ABMENU /logo" \
-    "RECDUMP"
+    "RECDUMP" \
+    "DOSINFO > MEM.TXT"
   echo $? >"$XK_RUN_DIR/abmenu6_ems_$1.rc"
 }
 
@@ -555,7 +614,10 @@ logo_run_check() {
   local ems=$1 what="abmenu6 (ABMENU /logo, no key) ems=$1"
   bg_run_ok abmenu6 "$ems" "$what"
   check_pass_ends "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$what in DOSBox"
-  compare_screens "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$XK_RUN_DIR/abmenu6_sim" \
+  runner_side abmenu "$XK_MENU_LOGO_RUN_KEYS" "$ems" "$XK_RUN_DIR/abmenu6_ems_$ems/c/MEM.TXT" \
+    $XK_MENU_LOGO_RUN_SIM /logo
+  check_pass_ends "$XK_RUN_DIR/abmenu6_sim_ems_$ems" "abmenu6 (ABMENU /logo, no key) ems=$ems on the simulated PC"
+  compare_screens "$XK_RUN_DIR/abmenu6_ems_$ems/c" "$XK_RUN_DIR/abmenu6_sim_ems_$ems" \
     "$what, DOSBox against the simulated PC"
 }
 
@@ -586,7 +648,8 @@ tag_sek() { awk -F. '{ print ($1 * 3600 + $2 * 60 + $3) }' <<<"$1"; }
 zeit_check() {
   local ems=$1 what="abmenu3 ems=$1" d="$XK_RUN_DIR/abmenu3_ems_$1/c"
   bg_run_ok abmenu3 "$ems" "$what"
-  zeit_screens "$d" "$XK_RUN_DIR/abmenu3_sim" "$what" "$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)" \
+  runner_side abmenu "$XK_MENU_ZEIT_KEYS" "$ems" "$d/MEM.TXT" $XK_MENU_ZEIT_SIM
+  zeit_screens "$d" "$XK_RUN_DIR/abmenu3_sim_ems_$ems" "$what" "$(tr -d '\r' <"$d/RTC.TXT" 2>/dev/null)" \
     "$XK_RUN_DIR/abmenu3_masked_$ems"
 }
 
@@ -698,13 +761,16 @@ xk_dosbox() {
   echo "$rc $((($(date +%s%N) - t0) / 1000000))" >"$dir/dosbox.rc"
 }
 
-# xk_sim <name> <ems> <xms> <keys> <args>: the simulated PC's side. Its
-# standard output lists the screens the runner saw, timed waits included
-# (--screens=all).
+# xk_sim <name> <ems> <xms> <keys> <args>: the simulated PC's side, after
+# the DOSBox side: the free conventional memory that REC left there (from
+# DOSINFO's report after RECDUMP). Its standard output lists the screens
+# the runner saw, timed waits included (--screens=all).
 xk_sim() {
   local name=$1 ems=$2 xms=$3 keys=$4 args=$5
-  local dir="$XK_RUN_DIR/xk_$name" opts=(--machine=dosbox)
+  local dir="$XK_RUN_DIR/xk_$name" opts=(--machine=dosbox) free
   mkdir -p "$dir/sim"
+  free=$(rec_dos_free "$dir/dosbox/c/AFTER.TXT" "$(program_paragraphs "$XK_DOS_BUILD/XMSKAPPE.EXE")")
+  [ -n "$free" ] && opts+=(--dos-free="$free")
   [ "$ems" = true ] && opts+=(--xms-free="${XK_DOSBOX_XMS_FREE_EMS:-63296K}")
   [ "$xms" = false ] && opts+=(--xms=none)
   opts+=(--screens=all)
@@ -825,32 +891,34 @@ test_xmskappe() {
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xk_dosbox "$name" "$ems" "$xms" "$keys" "$args" &
   done
+  wait
   for s in "${XK_SCENARIO_LIST[@]}"; do
     IFS='|' read -r name ems xms keys expect args <<<"$s"
     xk_sim "$name" "$ems" "$xms" "$keys" "$args"
   done
-  wait
   for s in "${XK_SCENARIO_LIST[@]}"; do
     IFS='|' read -r name ems xms keys expect args <<<"$s"
     xk_check "$name" "$ems" "$xms" "$keys" "$expect" "$args"
   done
 }
 
-# The block that build/xmskappe's machines give the tool (the summary's
-# "program block", with its MCB) is XMSKAPPE.EXE's own: its start-up keeps
-# the PSP, the code and the data segment up to the stack's top, which the
-# MZ header gives as SS (the code's paragraphs) and SP.
-test_tool_block() {
-  local exe="$XK_DOS_BUILD/XMSKAPPE.EXE" ss sp want have
-  read -r ss sp < <(od -An -tu2 -j14 -N4 "$exe")
-  want=$(((16 + ss + (sp + 15) / 16 + 1) * 16))
-  have=$("$XK_HOSTED_BUILD/xmskappe" --keys=Enter --screens=none -- /? 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
-  if [ "$have" = "$want" ]; then
-    ok "xmskappe: the runner's block of the tool is XMSKAPPE.EXE's ($want bytes with its MCB)"
-  else
-    not_ok "xmskappe: the runner gives the tool a block of ${have:-?} bytes, XMSKAPPE.EXE takes $want" \
-      "(kToolParagraphs in host/options.h: 0x$(printf '%04X' $((want / 16 - 1))))"
-  fi
+# The block that the runner's machines give each program (the summary's
+# "program block", with its MCB) is its EXE's own (program_paragraphs).
+# A run with no keys: the summary comes also when the run ends at the
+# program's first wait for a key.
+test_program_blocks() {
+  local prog exe want have
+  for prog in xmskappe abmenu abdemo dosinfo; do
+    exe="$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE"
+    want=$((($(program_paragraphs "$exe") + 1) * 16))
+    have=$("$XK_HOSTED_BUILD/$prog" --keys= --screens=none 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
+    if [ "$have" = "$want" ]; then
+      ok "$prog: the runner's block of the program is $(basename "$exe")'s ($want bytes with its MCB)"
+    else
+      not_ok "$prog: the runner gives the program a block of ${have:-?} bytes, $(basename "$exe") takes $want" \
+        "($(basename "$exe") in host/programs.cpp: 0x$(printf '%04X' $((want / 16 - 1))))"
+    fi
+  done
 }
 
 main() {
@@ -865,18 +933,9 @@ main() {
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
-  record_sim
-  record_sim abmenu "$XK_MENU_KEYS"
-  record_sim abmenu "$XK_MENU_DIAG_KEYS"
-  record_sim abmenu "$XK_MENU_ROWS_KEYS"
-  # (the recorder options split at blanks)
-  record_sim abmenu "$XK_MENU_ZEIT_KEYS" $XK_MENU_ZEIT_SIM
-  record_sim abmenu "$XK_MENU_LOGO_KEYS" $XK_MENU_LOGO_SIM /logo
   zeit_dosbox false &
   zeit_dosbox true &
   # the logo run to its end
-  record_sim abmenu "$XK_MENU_LOGO_RUN_KEYS" $XK_MENU_LOGO_RUN_SIM /logo
-  check_pass_ends "$XK_RUN_DIR/abmenu6_sim" "abmenu6 (ABMENU /logo, no key) on the simulated PC"
   logo_run_dosbox false &
   logo_run_dosbox true &
   for ems in false true; do
@@ -897,7 +956,7 @@ main() {
   logo_check true
   logo_run_check false
   logo_run_check true
-  test_tool_block
+  test_program_blocks
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]

@@ -1,5 +1,5 @@
 // The screen recorder's common ground, for REC.EXE/RECDUMP.EXE in DOSBox and
-// the recorder of the simulated PC (record_sim.cpp):
+// the runner's recorder on the simulated PC (host/run.cpp, host/screens.cpp):
 //  - a recorded screen is what SCRDUMP.EXE writes: an 8-byte header ("SC",
 //    columns, rows, displayed page, video mode, cursor column and row of
 //    that page, 0-based) and rows x columns cells of character and

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/program.h"
 #include "host/state_file.h"
 #include "platform/sim/pc.h"
 
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   runner::Options o;
   std::string error;
-  if (!runner::parse_command_line(args, &o, &error)) {
+  if (!runner::parse_command_line(runner::program("xmskappe", "XMSKAPPE.EXE", nullptr), args, &o, &error)) {
     if (error.empty() || error.size() > 400) fail("message empty or too long: " + error, args);
     for (unsigned char c : error) {
       if (c < 0x20 || c == 0x7F) fail("control byte in the message: " + error, args);
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> opts(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
   if (first < args.size() && args[first] == "--") ++first;
   const std::vector<std::string> tool(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
-  if (o.tool_args != tool) fail("tool arguments changed or misplaced", args);
+  if (o.program_args != tool) fail("tool arguments changed or misplaced", args);
   if (o.help) return 0;
 
   // The machine.

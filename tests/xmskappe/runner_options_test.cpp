@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/xmskappe/xmskappe.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
 
@@ -45,27 +46,27 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(p.dos.program_paragraphs, runner::kToolParagraphs);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
          EXPECT_TRUE(p.clock.virtual_time);
-         EXPECT_TRUE(o.tool_args.empty());
+         EXPECT_TRUE(o.program_args.empty());
          EXPECT_EQ(o.screens, runner::ScreenMode::kFinal);
          EXPECT_FALSE(o.scripted());
          EXPECT_FALSE(o.help);
        }},
       // Tool arguments: the first argument without "--", or all after "--",
       // unchanged and never judged.
-      {{"/ra"}, [](const Options& o) { EXPECT_EQ(o.tool_args, Args({"/ra"})); }},
+      {{"/ra"}, [](const Options& o) { EXPECT_EQ(o.program_args, Args({"/ra"})); }},
       {{"--xms=2.0", "/max=5:0", "--video=mono", "/A"}, [](const Options& o) {
          EXPECT_EQ(o.profile.xms.version, 0x0200);
          EXPECT_EQ(o.profile.video.adapter, sim::VideoAdapter::kVgaColour);
-         EXPECT_EQ(o.tool_args, Args({"/max=5:0", "--video=mono", "/A"}));
+         EXPECT_EQ(o.program_args, Args({"/max=5:0", "--video=mono", "/A"}));
        }},
       {{"--", "--xms=none", "--bogus"}, [](const Options& o) {
          EXPECT_TRUE(o.profile.xms.installed);
-         EXPECT_EQ(o.tool_args, Args({"--xms=none", "--bogus"}));
+         EXPECT_EQ(o.program_args, Args({"--xms=none", "--bogus"}));
        }},
-      {{"-x", "--"}, [](const Options& o) { EXPECT_EQ(o.tool_args, Args({"-x", "--"})); }},
+      {{"-x", "--"}, [](const Options& o) { EXPECT_EQ(o.program_args, Args({"-x", "--"})); }},
       {{"/?", "--help"}, [](const Options& o) {
          EXPECT_FALSE(o.help);
-         EXPECT_EQ(o.tool_args, Args({"/?", "--help"}));
+         EXPECT_EQ(o.program_args, Args({"/?", "--help"}));
        }},
       {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
       {{"--machine=dosbox"}, [](const Options& o) {
@@ -78,7 +79,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
          // DOSBox's conventional memory, measured with another program: the
          // tool's own block in it, as on the default machine.
-         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine(runner::xmskappe()).dos.program_paragraphs);
          EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
                    d.dos.program_paragraphs + d.dos.free_paragraphs);
        }},
@@ -89,7 +90,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_TRUE(o.profile.xms.hma);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kPlus256);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
-         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine().dos.program_paragraphs);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine(runner::xmskappe()).dos.program_paragraphs);
          EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs,
                    d.dos.program_paragraphs + d.dos.free_paragraphs);
        }},
@@ -184,7 +185,7 @@ TEST(RunnerOptions, GoodCommandLines) {
     SCOPED_TRACE(join(c.args));
     Options o;
     std::string error;
-    ASSERT_TRUE(runner::parse_command_line(c.args, &o, &error)) << error;
+    ASSERT_TRUE(runner::parse_command_line(runner::xmskappe(), c.args, &o, &error)) << error;
     c.check(o);
   }
 }
@@ -200,10 +201,10 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
     std::string message;
   } cases[] = {
       {{"--bogus"},
-       "unknown machine option --bogus (xmskappe --help lists them; tool arguments that begin "
+       "unknown option --bogus (xmskappe --help lists them; program arguments that begin "
        "with -- go after --)"},
       {{"--Xms=3.0"},
-       "unknown machine option --Xms (xmskappe --help lists them; tool arguments that begin "
+       "unknown option --Xms (xmskappe --help lists them; program arguments that begin "
        "with -- go after --)"},
       {{"--xms"}, "--xms needs a value: --xms=..."},
       {{"--cells=1"}, "--cells takes no value"},
@@ -227,7 +228,7 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--xms=\x1B[2J"}, "--xms=\\x1B[2J: expected 3.0, 2.0 or none"},
       {{"--xms=äß€😀"}, "--xms=äß€😀: expected 3.0, 2.0 or none"},
       {{"--bogus\xFF"},
-       "unknown machine option --bogus\\xFF (xmskappe --help lists them; tool arguments that begin "
+       "unknown option --bogus\\xFF (xmskappe --help lists them; program arguments that begin "
        "with -- go after --)"},
       // A long value is cut after 60 characters of its printable form.
       {{"--xms=" + std::string(100, '\x01')},
@@ -280,7 +281,7 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
     SCOPED_TRACE(join(c.args));
     Options o;
     std::string error;
-    EXPECT_FALSE(runner::parse_command_line(c.args, &o, &error));
+    EXPECT_FALSE(runner::parse_command_line(runner::xmskappe(), c.args, &o, &error));
     EXPECT_EQ(error, c.message);
   }
 }
@@ -363,7 +364,7 @@ TEST(RunnerOptions, Keys) {
 }
 
 TEST(RunnerOptions, HelpNamesEveryOption) {
-  const std::string help = runner::help_text();
+  const std::string help = runner::help_text(runner::xmskappe());
   for (const char* name : {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
                            "--xms-free=SIZE[,SIZE...]", "--xms-placement=", "--video=vga|mono|ega",
                            "--dos-free=SIZE", "--keys=LIST", "--state=FILE", "--reboot",

@@ -27,166 +27,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
+
 namespace {
 
 using Args = std::vector<std::string>;
 
 // build/xmskappe beside the test program.
-std::string runner_path() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "";
-  std::string self(buf, static_cast<size_t>(n));
-  return self.substr(0, self.rfind('/')) + "/xmskappe";
-}
+std::string runner_path() { return test_support::beside_test("xmskappe"); }
 
-// One process of build/xmskappe: standard output and error through pipes
-// (or standard output to a file), or everything on a pseudo terminal.
-class Proc {
+// One process of build/xmskappe (tests/support/process.h).
+class Proc : public test_support::Proc {
  public:
-  struct Setup {
-    std::string stdout_file;        // "" = a pipe
-    bool pty = false;               // standard input, output and error on a terminal
-    int rows = 25, cols = 80;       // of the terminal
-    std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
-    long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
-    bool stdout_closed = false;     // the pipe's reader is gone before anything is written
-  };
-
-  Proc(const Args& args, const Setup& setup) {
-    const std::string path = runner_path();
-    std::vector<std::string> all = {path};
-    all.insert(all.end(), args.begin(), args.end());
-    int out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (setup.pty) {
-      winsize ws{};
-      ws.ws_row = static_cast<unsigned short>(setup.rows);
-      ws.ws_col = static_cast<unsigned short>(setup.cols);
-      pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    } else {
-      if (setup.stdout_file.empty() && pipe(out) != 0) return;
-      if (pipe(err) != 0) return;
-      pid_ = fork();
-    }
-    if (pid_ < 0) return;
-    if (pid_ == 0) {
-      // As a shell starts a program in the foreground, also when the tests
-      // run in a background job (which ignores SIGINT and SIGQUIT).
-      for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
-        ::signal(sig, SIG_DFL);
-      }
-      if (!setup.pty) {
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
-        dup2(o, 1);
-        dup2(err[1], 2);
-        // The reading ends are the test's alone.
-        if (out[0] >= 0) close(out[0]);
-        close(err[0]);
-      }
-      if (setup.file_size_limit >= 0) {
-        // Writes past the limit fail with EFBIG, as on a full disk.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit r{static_cast<rlim_t>(setup.file_size_limit),
-                       static_cast<rlim_t>(setup.file_size_limit)};
-        setrlimit(RLIMIT_FSIZE, &r);
-      }
-      for (const std::string& e : setup.env) {
-        const size_t eq = e.find('=');
-        if (eq == std::string::npos) {
-          unsetenv(e.c_str());
-        } else {
-          setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-        }
-      }
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    if (!setup.pty) {
-      if (out[1] >= 0) close(out[1]);
-      close(err[1]);
-      out_fd_ = out[0];
-      err_fd_ = err[0];
-      if (setup.stdout_closed && out_fd_ >= 0) {
-        close(out_fd_);
-        out_fd_ = -1;
-      }
-    }
-  }
-  ~Proc() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {out_fd_, err_fd_, master_}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-  // Reads until `done` holds or every output has closed; false after
-  // `seconds`.
-  bool until(const std::function<bool()>& done, int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::vector<pollfd> fds;
-      for (int fd : {out_fd_, err_fd_, master_}) {
-        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
-      }
-      if (fds.empty()) return done();
-      if (poll(fds.data(), fds.size(), 100) <= 0) continue;
-      for (const pollfd& p : fds) {
-        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-        char buf[4096];
-        const ssize_t n = read(p.fd, buf, sizeof buf);
-        std::string& to = p.fd == out_fd_ ? out : p.fd == err_fd_ ? err : term;
-        if (n > 0) {
-          to.append(buf, static_cast<size_t>(n));
-        } else {
-          int& fd = p.fd == out_fd_ ? out_fd_ : p.fd == err_fd_ ? err_fd_ : master_;
-          close(fd);
-          fd = -1;
-        }
-      }
-    }
-    return true;
-  }
-  // Waits for the end (outputs drained); the exit code, 128 + signal for a
-  // signal, -1 when it did not end in time.
-  int finish(int seconds = 20) {
-    if (!until([this] { return out_fd_ < 0 && err_fd_ < 0 && master_ < 0; }, seconds)) return -1;
-    int status = 0;
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(100 * 1000);
-    }
-    return -1;
-  }
-  void signal(int sig) { kill(pid_, sig); }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void resize(int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &ws);
-  }
-
-  std::string out, err, term;
-
- private:
-  pid_t pid_ = -1;
-  int out_fd_ = -1, err_fd_ = -1, master_ = -1;
-  bool reaped_ = false;
+  Proc(const Args& args, const Setup& setup) : test_support::Proc("xmskappe", args, setup) {}
 };
 
 Proc::Setup to_file(const std::string& path) {
@@ -576,7 +429,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     const std::string sum =
         "xmskappe: exit code none (the run was cut short) | XMS before: free 524288 KB, largest "
         "524288 KB | after: free 524288 KB, largest 524288 KB | left allocated: none | "
-        "conventional memory peak: ";
+        "heap blocks still registered: 0 | conventional memory peak: ";
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
     std::ifstream in(file);

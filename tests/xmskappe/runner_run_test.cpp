@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/run.h"
+#include "host/xmskappe/xmskappe.h"
 #include "tests/support/abasis.h"
 
 namespace {
@@ -70,7 +71,7 @@ class Runner : public ::testing::Test {
     abtest::library_reset();
     std::ostringstream out, err;
     Outcome o;
-    o.rc = runner::run_command_line(args, out, err);
+    o.rc = runner::run_command_line(runner::xmskappe(), args, out, err);
     o.out = out.str();
     o.err = err.str();
     return o;
@@ -96,10 +97,11 @@ bool shows(const std::vector<std::string>& screen, const std::string& text) {
   return false;
 }
 
-// "xmskappe: exit code 0 | XMS before: ... | conventional memory peak: ..."
-// up to the peak, which the memory test below looks at.
+// "xmskappe: exit code 0 | XMS before: ... | heap blocks still registered: 0 |
+// conventional memory peak: ..." up to the heap, the rest of which the
+// memory test below looks at.
 std::string xms_part(const std::string& summary) {
-  const size_t p = summary.find(" | conventional memory peak: ");
+  const size_t p = summary.find(" | heap blocks still registered: ");
   return p == std::string::npos ? summary : summary.substr(0, p);
 }
 
@@ -385,7 +387,7 @@ TEST_F(Runner, BadOptionsWriteNothing) {
   }
   const Outcome help = run({"--help", "/ra"});
   EXPECT_EQ(help.rc, 0);
-  EXPECT_EQ(help.out, runner::help_text());
+  EXPECT_EQ(help.out, runner::help_text(runner::xmskappe()));
   EXPECT_EQ(help.err, "");
 }
 
@@ -394,13 +396,13 @@ TEST_F(Runner, AMachineOptionBehindTheToolsArgumentIsNamed) {
   const Outcome o = run({"/ra", "--keys=Enter"});
   EXPECT_EQ(o.rc, runner::kExitRunEnded);
   EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1),
-            "xmskappe: --keys=Enter stands behind the tool's argument /ra and goes to the tool "
-            "(machine options come first)\n");
+            "xmskappe: --keys=Enter stands behind the program's argument /ra and goes to the "
+            "program (options come first)\n");
   const Outcome f = run({"--keys=Enter", "x", "/a", "--reboot"});
   EXPECT_EQ(f.rc, 0) << f.err;
   EXPECT_EQ(f.err.substr(0, f.err.find('\n') + 1),
-            "xmskappe: --reboot stands behind the tool's argument x and goes to the tool "
-            "(machine options come first)\n");
+            "xmskappe: --reboot stands behind the program's argument x and goes to the "
+            "program (options come first)\n");
   // After "--", or not a machine option: the tool's, without a word.
   for (const Args& a : {Args{"--keys=Enter", "--", "/a", "--keys=Esc"}, Args{"--keys=Enter", "/a", "--max=512"}}) {
     SCOPED_TRACE(join(a));

@@ -215,9 +215,12 @@ TEST(RunnerScreens, MonochromeCellsFollowTheMdaRules) {
 
 TEST(RunnerScreens, SummaryLine) {
   runner::Summary s;
+  s.program = "xmskappe";
   // A run that ended before the machine started has no figures.
   EXPECT_EQ(runner::summary_line(s), "xmskappe: exit code none (the program did not start)");
   s.started = true;
+  s.xms_shown = true;
+  s.heap_blocks = 2;
   s.exited = true;
   s.exit_code = 0;
   s.xms = true;
@@ -231,17 +234,26 @@ TEST(RunnerScreens, SummaryLine) {
   EXPECT_EQ(runner::summary_line(s),
             "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: "
             "free 1044480 KB, largest 1044480 KB | left allocated: handle 1 64 KB locks 0, "
-            "handle 3 1052672 KB locks 1 | conventional memory peak: 59952 bytes (59 KB) = "
-            "program block 55312 + heap 4640");
+            "handle 3 1052672 KB locks 1 | heap blocks still registered: 2 | conventional memory "
+            "peak: 59952 bytes (59 KB) = program block 55312 + heap 4640");
   s.exited = false;
   s.xms = false;
+  s.heap_blocks = 0;
   s.peak_paragraphs = s.program_paragraphs;
   EXPECT_EQ(runner::summary_line(s),
-            "xmskappe: exit code none (the run was cut short) | XMS: no driver | conventional "
-            "memory peak: 55312 bytes (55 KB) = program block 55312 + heap 0");
+            "xmskappe: exit code none (the run was cut short) | XMS: no driver | heap blocks still "
+            "registered: 0 | conventional memory peak: 55312 bytes (55 KB) = program block 55312 + heap 0");
   s.xms = true;
   s.blocks.clear();
   EXPECT_NE(runner::summary_line(s).find("| left allocated: none |"), std::string::npos);
+  // A program that made no XMS call: no XMS part, whatever the machine has.
+  s.program = "abmenu";
+  s.xms_shown = false;
+  s.exited = true;
+  s.exit_code = 7;
+  EXPECT_EQ(runner::summary_line(s),
+            "abmenu: exit code 7 | heap blocks still registered: 0 | conventional memory peak: "
+            "55312 bytes (55 KB) = program block 55312 + heap 0");
 }
 
 }  // namespace

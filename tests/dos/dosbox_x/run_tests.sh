@@ -176,13 +176,25 @@ XKX_DEMOS=(abdemo:abdemo)
 # holds by default).
 declare -A XKX_REC_OPTS=([abmenu]=/K:448)
 
-xkx_demo_sim() {
-  local prog=${1%%:*} walk=${1#*:}
-  local out="$XK_RUN_DIR/x_${walk}_sim" what="$prog ($walk.key) on the simulated PC (--machine=dosbox-x)"
+# xkx_rec_sim <program> <walk> <ems> [options...]: the simulated PC's side
+# of a session under REC, after it: DOSBox-X's figures and the free
+# conventional memory that REC left there (DOSINFO's report after RECDUMP,
+# marked XK-PROBE mem on the console), the screens recorded as REC does.
+xkx_rec_sim() {
+  local prog=$1 walk=$2 ems=$3
+  shift 3
+  local out="$XK_RUN_DIR/x_${walk}_sim_ems_$ems" what="$prog ($walk.key) ems=$ems on the simulated PC (--machine=dosbox-x)"
+  local con="$XK_RUN_DIR/x_${walk}_ems_$ems/console.txt" free
   rm -rf "$out"
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --keys="$XK_SRC/tests/dos/$walk.key" \
-    --record="$out" >"$out.log" 2>&1; then
-    ok "$what ran to its end"
+  probe_section "$con" mem >"$out.mem"
+  free=$(rec_dos_free "$out.mem" "$(program_paragraphs "$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE")")
+  if [ -z "$free" ]; then
+    not_ok "$what: no free conventional memory for $prog in DOSINFO's report after RECDUMP"
+    return
+  fi
+  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --dos-free="$free" \
+    --keys=@"$XK_SRC/tests/dos/$walk.key" --record="$out" "$@" >"$out.log" 2>&1; then
+    ok "$what ran to its end with DOSBox-X's $free bytes of free conventional memory behind it"
   else
     not_ok "$what failed"
     sed 's/^/    /' "$out.log" | tail -20
@@ -195,7 +207,7 @@ xkx_demo_run() {
   exe=$(tr a-z A-Z <<<"$prog")
   key=$(tr a-z A-Z <<<"$walk").KEY
   XK_DOS_FILES="$XK_SRC/tests/dos/$walk.key" xkx_run "x_${walk}_ems_$ems" 1024 "$ems" \
-    "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP"
+    "REC ${XKX_REC_OPTS[$prog]:-}${XKX_REC_OPTS[$prog]:+ }$key" "$exe" "RECDUMP" "ECHO XK-PROBE mem" "DOSINFO"
 }
 
 xkx_demo_check() {
@@ -207,7 +219,8 @@ xkx_demo_check() {
     ok "$what: $(tr -d '\r' <"$XK_RUN_DIR/$name/console.txt" | grep '^REC: resident')" ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$XK_RUN_DIR/$name/console.txt"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
-  compare_screens "$d" "$XK_RUN_DIR/x_${walk}_sim" "$what against the simulated PC (--machine=dosbox-x)"
+  xkx_rec_sim "$prog" "$walk" "$ems"
+  compare_screens "$d" "$XK_RUN_DIR/x_${walk}_sim_ems_$ems" "$what against the simulated PC (--machine=dosbox-x)"
 }
 
 # ---- ABMENU's time menu and its start logo ---------------------------------------
@@ -233,36 +246,28 @@ xkx_zeit_run() {
   IFS='|' read -r _ typed rec _ args < <(xkx_zeit_walks | grep "^$walk|")
   [ "$walk" = abmenu3 ] && lines+=("ECHO XK-RTC" "RTCZEIT")
   [ "$typed" != - ] && lines+=("KEYS $typed")
-  lines+=("REC $rec $(tr a-z A-Z <<<"$walk").KEY" "ABMENU${args:+ $args}" "RECDUMP")
+  lines+=("REC $rec $(tr a-z A-Z <<<"$walk").KEY" "ABMENU${args:+ $args}" "RECDUMP" "ECHO XK-PROBE mem" "DOSINFO")
   XKX_TIMEOUT=$XKX_ZEIT_TIMEOUT XK_DOS_FILES="$XK_SRC/tests/dos/$walk.key" \
     xkx_run "x_${walk}_ems_$ems" 1024 "$ems" "${lines[@]}"
 }
 
 xkx_zeit_sim() {
-  local walk=$1 sim args out="$XK_RUN_DIR/x_${walk}_sim"
-  local what="abmenu ($walk.key) on the simulated PC (--machine=dosbox-x)"
+  local walk=$1 ems=$2 sim args
   IFS='|' read -r _ _ _ sim args < <(xkx_zeit_walks | grep "^$walk|")
-  rm -rf "$out"
   # (the options split at blanks)
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/abmenu" --machine=dosbox-x \
-    --keys="$XK_SRC/tests/dos/$walk.key" --record="$out" $sim $args >"$out.log" 2>&1; then
-    ok "$what ran to its end"
-  else
-    not_ok "$what failed"
-    sed 's/^/    /' "$out.log" | tail -20
-  fi
-  check_recinfo "$out/RECINFO.TXT" "$what"
+  xkx_rec_sim abmenu "$walk" "$ems" $sim $args
 }
 
 xkx_zeit_check() {
   local walk=$1 ems=$2
-  local name="x_${walk}_ems_$ems" d="$XK_RUN_DIR/x_${walk}_ems_$ems/c" sim="$XK_RUN_DIR/x_${walk}_sim"
+  local name="x_${walk}_ems_$ems" d="$XK_RUN_DIR/x_${walk}_ems_$ems/c" sim="$XK_RUN_DIR/x_${walk}_sim_ems_$ems"
   local con="$XK_RUN_DIR/x_${walk}_ems_$ems/console.txt"
   local what="abmenu ($walk.key) in DOSBox-X ems=$ems"
   xkx_session_ok "$name" "$what" || return
   tr -d '\r' <"$con" 2>/dev/null | grep '^REC: resident' >/dev/null ||
     { not_ok "$what: REC did not stay resident"; sed 's/^/    /' "$con"; }
   check_recinfo "$d/RECINFO.TXT" "$what"
+  xkx_zeit_sim "$walk" "$ems"
   case $walk in
     abmenu3)
       zeit_screens "$d" "$sim" "$what" \
@@ -329,7 +334,7 @@ xkx_dosbox_x() {
 # The simulated PC's side: the runs one after another on one state file.
 xkx_sim() {
   local s=$1 dir="$XK_RUN_DIR/x_$s" keys free args k=0 opts argv
-  local xfree
+  local xfree mem
   xfree=$(xkx_xms_free "${XKX_MEM[$s]}" "${XKX_EMS[$s]}")
   rm -f "$dir/sim.xms"
   while IFS='|' read -r keys free args; do
@@ -337,6 +342,10 @@ xkx_sim() {
     k=$((k + 1))
     opts=(--machine=dosbox-x --xms-free="${xfree}K" --state="$dir/sim.xms" --screens=all
       --record="$dir/sim$k")
+    # The free conventional memory that REC left (DOSINFO's report after the run).
+    probe_section "$dir/dosbox_x/console.txt" $k >"$dir/sim$k.mem"
+    mem=$(rec_dos_free "$dir/sim$k.mem" "$(program_paragraphs "$XK_DOS_BUILD/XMSKAPPE.EXE")")
+    [ -n "$mem" ] && opts+=(--dos-free="$mem")
     [ "$keys" != - ] && opts+=("$(keys_option "$keys")")
     argv=()
     read -r -a argv <<<"$args"
@@ -478,7 +487,7 @@ xkx_main() {
   local t0 s ems
   t0=$(date +%s)
 
-  # Every DOSBox-X session at once (at most $jobs), the simulated PC meanwhile.
+  # Every DOSBox-X session at once (at most $jobs), the simulated PC after them.
   if [ -f "$XK_DOS_BUILD/ABMENU.EXE" ] && [ -x "$XK_HOSTED_BUILD/abmenu" ]; then
     for t in abmenu abmenu2; do [ -f "$XK_SRC/tests/dos/$t.key" ] && XKX_DEMOS+=("abmenu:$t"); done
   fi
@@ -505,10 +514,9 @@ xkx_main() {
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
     xkx_dosbox_x "$s" &
   done
-  for prog in "${XKX_DEMOS[@]}"; do xkx_demo_sim "$prog"; done
-  for walk in "${zeit[@]}"; do xkx_zeit_sim "$walk"; done
-  for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
   wait
+  # The simulated PC's sides, each with what its session measured.
+  for s in "${XKX_SESSIONS[@]}"; do xkx_sim "$s"; done
 
   xkx_report
   xkx_driver_options

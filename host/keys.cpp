@@ -1,0 +1,195 @@
+#include "host/keys.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "host/cp437.h"
+#include "host/text.h"
+#include "platform/sim/keyboard.h"
+#include "tests/dos/screen_record.h"
+
+namespace runner {
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// 1..4 hexadecimal digits after 0x.
+bool parse_hex16(const std::string& text, uint16_t* out) {
+  const std::string t = text.substr(2);
+  if (t.empty() || t.size() > 4) return false;
+  uint16_t v = 0;
+  for (char c : t) {
+    const int d = hex_value(c);
+    if (d < 0) return false;
+    v = static_cast<uint16_t>((v << 4) | d);
+  }
+  *out = v;
+  return true;
+}
+
+// Named keys, lower case.
+struct NamedKey {
+  const char* name;
+  uint16_t key;
+};
+const NamedKey kNamedKeys[] = {
+    {"enter", sim::key::enter},        {"return", sim::key::enter},
+    {"esc", sim::key::esc},            {"escape", sim::key::esc},
+    {"tab", sim::key::tab},            {"shift+tab", sim::key::shift_tab},
+    {"backspace", sim::key::backspace}, {"space", sim::key::space},
+    {"comma", 0x332C},  // ',' on the US layout
+    {"ctrl+enter", sim::key::ctrl_enter},
+    {"f1", sim::key::f1},              {"f2", sim::key::f2},
+    {"f3", sim::key::f3},              {"f4", sim::key::f4},
+    {"f5", sim::key::f5},              {"f6", sim::key::f6},
+    {"f7", sim::key::f7},              {"f8", sim::key::f8},
+    {"f9", sim::key::f9},              {"f10", sim::key::f10},
+    {"f11", sim::key::f11},            {"f12", sim::key::f12},
+    {"home", sim::key::home},          {"end", sim::key::end},
+    {"pgup", sim::key::pgup},          {"pgdn", sim::key::pgdn},
+    {"up", sim::key::up},              {"down", sim::key::down},
+    {"left", sim::key::left},          {"right", sim::key::right},
+    {"ins", sim::key::ins},            {"del", sim::key::del},
+    {"alt+home", sim::key::alt_home},  {"alt+end", sim::key::alt_end},
+    {"alt+pgup", sim::key::alt_pgup},  {"alt+pgdn", sim::key::alt_pgdn},
+    {"alt+up", sim::key::alt_up},      {"alt+down", sim::key::alt_down},
+    {"alt+left", sim::key::alt_left},  {"alt+right", sim::key::alt_right},
+    {"alt+ins", sim::key::alt_ins},    {"alt+del", sim::key::alt_del},
+    {"ctrl+home", sim::key::ctrl_home}, {"ctrl+end", sim::key::ctrl_end},
+    {"ctrl+pgup", sim::key::ctrl_pgup}, {"ctrl+pgdn", sim::key::ctrl_pgdn},
+    {"ctrl+left", sim::key::ctrl_left}, {"ctrl+right", sim::key::ctrl_right},
+};
+
+}  // namespace
+
+bool parse_key(const std::string& text, uint16_t* key) {
+  if (text.empty()) return false;
+  if (text.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    if (c < 0x20 || c >= 0x7F) return false;
+    *key = sim::key::ch(static_cast<char>(c));
+    return true;
+  }
+  if (starts_with(text, "0x") || starts_with(text, "0X")) return parse_hex16(text, key);
+  const std::string l = lower(text);
+  for (const NamedKey& k : kNamedKeys) {
+    if (l == k.name) {
+      *key = k.key;
+      return true;
+    }
+  }
+  // Ctrl with a letter, Alt with a letter or digit.
+  if (l.size() == 6 && starts_with(l, "ctrl+") && l[5] >= 'a' && l[5] <= 'z') {
+    *key = sim::key::ctrl(l[5]);
+    return true;
+  }
+  if (l.size() == 5 && starts_with(l, "alt+") &&
+      ((l[4] >= 'a' && l[4] <= 'z') || (l[4] >= '0' && l[4] <= '9'))) {
+    *key = sim::key::alt(l[4]);
+    return true;
+  }
+  // One code page 437 character above 7Fh, typed through its Alt-number.
+  for (int c = 0x80; c < 0x100; ++c) {
+    if (text == cp437_utf8_of(static_cast<uint8_t>(c))) {
+      *key = static_cast<uint16_t>(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parse_keys(const std::string& list, std::vector<uint16_t>* keys, std::string* error) {
+  keys->clear();
+  if (list.empty()) return true;
+  size_t pos = 0;
+  for (;;) {
+    const size_t comma = list.find(',', pos);
+    const std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    uint16_t k = 0;
+    if (item.empty()) {
+      *error = "an empty key in the list (a comma is typed as Comma)";
+      return false;
+    }
+    if (!parse_key(item, &k)) {
+      *error = "\"" + shown(item) +
+               "\" is not a key (a character, a name such as Enter, Esc, F1, Alt+End, "
+               "Ctrl+A, or a key word such as 0x4B00)";
+      return false;
+    }
+    keys->push_back(k);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return true;
+}
+
+bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::string* error) {
+  const std::string what = shown(path) + ": ";
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    *error = what + strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxKeyFileBytes) text.append(buf, n);
+  const bool failed = ferror(f) != 0;
+  fclose(f);
+  if (failed) {
+    *error = what + "cannot be read";
+    return false;
+  }
+  if (text.size() > kMaxKeyFileBytes) {
+    *error = what + "more than " + std::to_string(kMaxKeyFileBytes) + " bytes";
+    return false;
+  }
+  std::vector<uint16_t> words(kMaxScriptKeys);
+  uint16_t bad = 0;
+  const int k = rec::parse_keys(text.data(), static_cast<uint16_t>(text.size()), words.data(),
+                                static_cast<uint16_t>(kMaxScriptKeys), &bad);
+  if (k < 0) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < bad; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    size_t end = bad;
+    while (end < text.size() && end - bad < 20 && text[end] != ' ' && text[end] != '\t' &&
+           text[end] != '\r' && text[end] != '\n') {
+      ++end;
+    }
+    *error = what + "line " + std::to_string(line) + ", column " + std::to_string(column) + ": \"" +
+             shown(text.substr(bad, end - bad)) +
+             "\" is not a key word (1 to 4 hexadecimal digits), or more than " +
+             std::to_string(kMaxScriptKeys) + " keys";
+    return false;
+  }
+  words.resize(static_cast<size_t>(k));
+  *keys = words;
+  return true;
+}
+
+bool parse_key_option(const std::string& value, std::vector<uint16_t>* keys, std::string* error) {
+  if (!value.empty() && value[0] == '@') {
+    if (value.size() == 1) {
+      *error = "@ needs a key file: @FILE";
+      return false;
+    }
+    return read_key_file(value.substr(1), keys, error);
+  }
+  return parse_keys(value, keys, error);
+}
+
+}  // namespace runner

@@ -1,0 +1,6 @@
+# The machine self-check, both targets.
+set(XK_SELFTEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/far_zugriffe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selftest.cpp
+)

@@ -1,0 +1,166 @@
+// The runner's options for any program: the recorder's choices, keys from
+// a key file, the program's own block on every machine, and --help made
+// from the option table.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/program.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+int no_main(int, char**) { return 0; }
+
+const runner::Program kMenu = runner::program("abmenu", "ABMENU.EXE", no_main);
+
+std::string join(const Args& a) {
+  std::string s;
+  for (const std::string& x : a) s += (s.empty() ? "" : " ") + x;
+  return s;
+}
+
+TEST(RunnerProgramOptions, TheRecordersChoices) {
+  const struct {
+    Args args;
+    bool all;
+    uint32_t min_ms;
+    std::vector<uint16_t> wait_ranges, poll_ranges;  // first, last, ...
+    std::vector<uint16_t> typed;
+  } cases[] = {
+      {{"--waits=all"}, true, 0, {}, {}, {}},
+      {{"--waits=min:100"}, true, 100, {}, {}, {}},
+      {{"--waits=16,3500,7174-7175"}, false, 0, {16, 16, 3500, 3500, 7174, 7175}, {}, {}},
+      {{"--polls=1117,2234-2235"}, false, 0, {}, {1117, 1117, 2234, 2235}, {}},
+      {{"--typed=Alt+End,0x1C0D,a"}, false, 0, {}, {}, {0x9F00, 0x1C0D, 0x1E61}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    runner::Options o;
+    std::string error;
+    ASSERT_TRUE(runner::parse_command_line(kMenu, c.args, &o, &error)) << error;
+    EXPECT_TRUE(o.scripted()) << "a recorder's choice makes the run scripted";
+    EXPECT_EQ(o.waits_all, c.all);
+    EXPECT_EQ(o.waits_min_ms, c.min_ms);
+    EXPECT_EQ(std::vector<uint16_t>(o.waits.ranges, o.waits.ranges + 2 * o.waits.count), c.wait_ranges);
+    EXPECT_EQ(std::vector<uint16_t>(o.polls.ranges, o.polls.ranges + 2 * o.polls.count), c.poll_ranges);
+    EXPECT_EQ(o.typed, c.typed);
+  }
+}
+
+TEST(RunnerProgramOptions, WhichTimedWaitsAreRecorded) {
+  runner::Options o;
+  std::string error;
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--waits=min:100"}, &o, &error)) << error;
+  // REC /W:100 compares microseconds: 99999 us is no wait of 100 ms.
+  EXPECT_FALSE(o.records_delay(1, 99999));
+  EXPECT_TRUE(o.records_delay(1, 100000));
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--waits=2,5-6"}, &o, &error)) << error;
+  const bool want[] = {false, false, true, false, false, true, true, false};
+  for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(o.records_delay(n, 1000000), want[n]) << n;
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--screens=all"}, &o, &error)) << error;
+  EXPECT_TRUE(o.records_delay(70000, 1));
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {}, &o, &error)) << error;
+  EXPECT_FALSE(o.records_delay(1, 1000000));
+  EXPECT_FALSE(o.scripted());
+}
+
+TEST(RunnerProgramOptions, KeyFiles) {
+  char tmpl[] = "/tmp/xk_keys_XXXXXX";
+  const int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string path = tmpl;
+  const struct {
+    std::string text;
+    std::vector<uint16_t> keys;
+    std::string error;  // after "PATH: "
+  } cases[] = {
+      {"; nothing but a comment\n", {}, ""},
+      {"1C0D 011B\r\n4B00\t; left\n2c5a\x1a", {0x1C0D, 0x011B, 0x4B00, 0x2C5A}, ""},
+      {"1C0D\n  0x4B00\n",
+       {},
+       "line 2, column 3: \"0x4B00\" is not a key word (1 to 4 hexadecimal digits), or more than 16384 keys"},
+      {"1C0D;no blank needed before a comment\n1C0DE", {}, "line 2, column 1: \"1C0DE\" is not a key word"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::vector<uint16_t> keys = {1};
+    std::string error;
+    const bool ok = runner::parse_key_option("@" + path, &keys, &error);
+    EXPECT_EQ(ok, c.error.empty()) << error;
+    if (ok) {
+      EXPECT_EQ(keys, c.keys);
+    } else {
+      EXPECT_EQ(error.compare(0, path.size() + 2 + c.error.size(), path + ": " + c.error), 0) << error;
+    }
+  }
+  // Too long to be a key file.
+  std::ofstream(path, std::ios::binary) << std::string(70000, ' ');
+  std::vector<uint16_t> keys;
+  std::string error;
+  EXPECT_FALSE(runner::parse_key_option("@" + path, &keys, &error));
+  EXPECT_EQ(error, path + ": more than 65535 bytes");
+  unlink(path.c_str());
+}
+
+TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
+  // ABMENU.EXE's figure; a program not in the table gets the most a
+  // small-model program takes, and --help says so.
+  EXPECT_TRUE(kMenu.measured);
+  EXPECT_GT(kMenu.paragraphs, 0x1000u);
+  EXPECT_LT(kMenu.paragraphs, runner::kUnmeasuredParagraphs);
+  const runner::Program own = runner::program("meinprog", "MEINPROG.EXE", no_main);
+  EXPECT_FALSE(own.measured);
+  EXPECT_EQ(own.paragraphs, runner::kUnmeasuredParagraphs);
+  EXPECT_NE(runner::help_text(own).find("MEINPROG.EXE has no figure in host/programs.cpp"), std::string::npos);
+  for (const runner::Program& p : {kMenu, own}) {
+    SCOPED_TRACE(p.name);
+    for (const Args& args : {Args{}, Args{"--machine=dosbox"}, Args{"--machine=dosbox-x"}}) {
+      SCOPED_TRACE(join(args));
+      runner::Options o;
+      std::string error;
+      ASSERT_TRUE(runner::parse_command_line(p, args, &o, &error)) << error;
+      EXPECT_EQ(o.profile.dos.program_paragraphs, p.paragraphs);
+    }
+  }
+  // A preset keeps its conventional memory in all.
+  runner::Options o;
+  std::string error;
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--machine=dosbox"}, &o, &error)) << error;
+  EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs, 0x06A1 + 0x97CC);
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--machine=dosbox", "--dos-free=75520"}, &o, &error)) << error;
+  EXPECT_EQ(o.profile.dos.free_paragraphs, 75520 / 16);
+}
+
+TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
+  const std::string h = runner::help_text(kMenu);
+  EXPECT_EQ(h.find("usage: abmenu [options] [--] [program arguments]\n"), 0u);
+  // Each line within 81 columns; an option's help begins in column 30, on
+  // its line or, after a long option, on the next.
+  size_t pos = 0;
+  while (pos < h.size()) {
+    const size_t nl = h.find('\n', pos);
+    const std::string line = h.substr(pos, nl - pos);
+    EXPECT_LE(line.size(), 81u) << line;
+    if (line.compare(0, 4, "  --") == 0 && line.find(' ', 2) != std::string::npos) {
+      EXPECT_TRUE(line.size() > 29 && line[28] == ' ' && line[29] != ' ') << line;
+    }
+    pos = nl + 1;
+  }
+  // A word choice's words are its form in --help and its message's list.
+  runner::Options o;
+  std::string error;
+  EXPECT_NE(h.find("  --video=vga|mono|ega "), std::string::npos);
+  EXPECT_FALSE(runner::parse_command_line(kMenu, {"--video=cga"}, &o, &error));
+  EXPECT_EQ(error, "--video=cga: expected vga, mono or ega");
+}
+
+}  // namespace
