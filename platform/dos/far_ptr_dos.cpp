@@ -197,7 +197,22 @@ void far_poke32_wrap(uint16_t seg, uint16_t off, uint32_t v) {
   far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
+uint16_t far_strlen(FarPtr text) {
+  uint16_t di = text.off(), cx = 0xFFFF;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w2, %%es\n\t"
+      "xorb %%al, %%al\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 1f\n\t"
+      "incw %%cx\n"  // the zero byte was counted down but not passed
+      "1:\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "r"(text.seg())
+      : "ax", "memory", "cc");
+  return static_cast<uint16_t>(0xFFFF - cx);
+}
 
 // The layout's scans a line, each one REPNE SCASB of its own.
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {
