@@ -165,27 +165,12 @@ uint16_t scan(FarPtr p, uint16_t c_art, uint16_t n) {
 
 }  // namespace
 
-uint16_t far_peek16(uint16_t seg, uint16_t off) {
-  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
-    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
-  }
-  uint16_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%w2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "b"(off)
-                   : "memory");
-  return v;
+uint16_t far_peek16_wrap(uint16_t seg) {
+  return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
 }
-void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
-  if (off == 0xFFFF) {
-    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
-    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%w1)"
-                   :
-                   : "r"(seg), "b"(off), "r"(v)
-                   : "memory");
+void far_poke16_wrap(uint16_t seg, uint16_t v) {
+  far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
+  far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
 }
 
 uint32_t far_peek32_wrap(uint16_t seg, uint16_t off) {
