@@ -18,9 +18,9 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1374, false},
-    {"ABDEMO.EXE", 0x109A, false},
-    {"DOSINFO.EXE", 0x05E1, false},
+    {"ABMENU.EXE", 0x1396, false},
+    {"ABDEMO.EXE", 0x10BF, false},
+    {"DOSINFO.EXE", 0x05D3, false},
 };
 
 }  // namespace
