@@ -4,9 +4,18 @@
 // Built for DOS (ABMENU.EXE) and for the simulated PC (abmenu); the DOSBox
 // harness walks every item with a key script on both and compares the
 // screens at each wait cell by cell, so nothing shown may depend on timing
-// or on the amount of memory (but the clock box's digits). "ABMENU /logo"
+// or on the amount of memory (but the clock box's digits, and the message
+// of too little memory, which names it). "ABMENU /logo"
 // shows the start logo first.
+//
+// Keys: a menu takes the letter of its items in either case (the program
+// folds the key to the case of the item's selection character before
+// MTEST, which compares case-sensitively); Esc closes a menu, and at the
+// bar asks whether to end (Esc or J ends). ABMENU first checks that DOS
+// has the memory its heap needs at the deepest walk (kBedarf) and
+// otherwise says so and ends with exit code 8, DOS's "not enough memory".
 #include "a_basis/a_basis.h"
+#include "platform/machine.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -17,11 +26,17 @@ const int16_t O = OHNE_ANGABE;
 
 bool g_ende = false;
 // The result line: what the last input gave.
-char g_ergebnis[80] = "Auswahl mit dem hervorgehobenen Buchstaben, Esc schliesst ein Menue.";
+const char kAnfang[] = "Buchstabe waehlt (gross/klein); Esc schliesst ein Menue, in der Leiste: Ende?";
+char g_ergebnis[80];
 
 void ergebnis(const char* a, const char* b = "") {
   textkopie_max(g_ergebnis, a, sizeof g_ergebnis);
   textadd_max(g_ergebnis, b, sizeof g_ergebnis);
+}
+
+void ergebnis_zeigen() {
+  anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten),
+       1, 1, 14, O, O, ANZ_SCHNEIDEN);
 }
 
 // ---- the items ------------------------------------------------------------------
@@ -45,18 +60,22 @@ uint8_t ueberlauf_bildschirm() {
   return 1;
 }
 
-// A text field of 60 characters in a framed box; the text typed stays as
-// the next one's preset.
+// A text field of 60 characters in a framed box; the text confirmed with
+// Enter is the next one's preset. The editor works on a copy, as it keeps
+// what was typed in its buffer after Esc too: Esc leaves the text as it was.
 char g_text[61] = "";
 uint8_t textfeld() {
   rahmen(0, 9, 10, 62, 3, 3, 15, O, O);
   anzt("Text eingeben, Enter oder Esc", 11, 10, O, O, 3, 14, O, O, O);
   anzt("", 10, 11, 60, 1, 0, 15, O, O, O);
   scurs(10, 11, O);
-  const int32_t r = AsciiEingabe(g_text, 60, 10, 69, 0, 15, textlaenge(g_text));
+  char kopie[sizeof g_text];
+  textkopie_max(kopie, g_text, sizeof kopie);
+  const int32_t r = AsciiEingabe(kopie, 60, 10, 69, 0, 15, textlaenge(kopie));
   if (r == NO_ERFOLG) {
-    ergebnis("Text: Esc, keine Eingabe");
+    ergebnis("Text: Esc, keine Eingabe, der Text bleibt, wie er war");
   } else {
+    textkopie_max(g_text, kopie, sizeof g_text);
     ergebnis("Text: ", g_text);
   }
   return 1;
@@ -127,9 +146,44 @@ uint8_t logo() {
   ergebnis("Logo: Ende");
   return 1;
 }
+// Nothing in the library reads the fast-clock bit, and ABMENU never calls
+// blinken (its screens are compared at waits for keys, where nothing may
+// change by itself): the result lines say what the two switch.
 uint8_t takt() {
   schnelltakt();
-  ergebnis("Schnelltakt: ", (besy.wSchalter & SCHALTER_SCHNELLTAKT) ? "ein" : "aus");
+  ergebnis((besy.wSchalter & SCHALTER_SCHNELLTAKT) ? "Schnelltakt: ein" : "Schnelltakt: aus",
+           " (nur Bit 8 von besy.wSchalter, das die Bibliothek nicht liest)");
+  return 1;
+}
+uint8_t blinkschalter() {
+  blinkmodesetzen();
+  ergebnis(besy.bBlinkModus == 1 ? "Blinkmodus: ein" : "Blinkmodus: aus",
+           " (Seitenpaare; blinken ruft ABMENU nicht auf)");
+  return 1;
+}
+
+// ABMENU's own keys, over the screen until a key.
+const char kTastenHilfe[] =
+    "=============================Tasten von ABMENU============================\n"
+    "Menueleiste und Menues: der hervorgehobene Buchstabe, gross oder klein\n"
+    "Andere Tasten waehlen nichts; die Ergebniszeile sagt es\n"
+    "Esc schliesst ein Menue; in der Leiste fragt es nach dem Ende\n"
+    "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)\n"
+    "Ende (N) beendet ABMENU ohne Frage\n"
+    "Textfeld: Enter uebernimmt den Text, Esc laesst ihn, wie er war\n"
+    "Zahlenfelder: Enter prueft die Zahl, Esc bricht ab, F1 Editorhilfe\n"
+    "Hexzahl wie %lX: Vorzeichen und 0x erlaubt, -1 ist FFFFFFFF\n"
+    "\n"
+    "Weiter mit einer Taste";
+uint8_t tastenhilfe() {
+  const int16_t z = static_cast<int16_t>((vga.bZeilen - 11) / 2);
+  bs(BSPUSH, O);
+  rahmen(9, 3, z, static_cast<int16_t>(vga.wSpalten - 4), 13, 9, 14, O, O);
+  anzt(kTastenHilfe, 4, static_cast<int16_t>(z + 1), static_cast<int16_t>(vga.wSpalten - 6), 11,
+       15, 1, O, O, ANZ_LINKS);
+  getch2();
+  bs(BSPOP, O);
+  ergebnis("Hilfe: die Tasten von ABMENU");
   return 1;
 }
 
@@ -143,7 +197,7 @@ uint8_t ende() {
 const FarPtr kHaupt[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
                          "Diagnose", "D", "Zeit", "Z", "Ende", "n", "", "ABMENU"};
 const FarPtr kEingabe[] = {"Text", "T", "Dezimalzahl", "D", "Hexzahl", "H", "", "Eingabe"};
-const FarPtr kHilfe[] = {"Editorhilfe", "E", "", "Hilfe"};
+const FarPtr kHilfe[] = {"Tasten von ABMENU", "T", "Editorhilfe", "E", "", "Hilfe"};
 const FarPtr kSpeicher[] = {"Ueberwachung", "U", "Bildschirmspeicher", "B", "Menuespeicher", "M",
                             "", "Speicher"};
 const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2", "28 Zeilen", "8",
@@ -155,9 +209,9 @@ const FarPtr kZeit[] = {"Uhr", "U", "Fortschritt", "F", "Logo", "L", "Schnelltak
                         "", "Zeit"};
 
 const MENU_FKT kEingabeFkt[] = {textfeld, dezimalzahl, hexzahl, nullptr};
-const MENU_FKT kHilfeFkt[] = {edithilfe, nullptr};
+const MENU_FKT kHilfeFkt[] = {tastenhilfe, edithilfe, nullptr};
 const MENU_FKT kSpeicherFkt[] = {speiuebmode, bsspeiuebmode, menuspeiuebmode, nullptr};
-const MENU_FKT kBildFkt[] = {blinkmodesetzen, bs_stell_25_zeilen, bs_stell_28_zeilen,
+const MENU_FKT kBildFkt[] = {blinkschalter, bs_stell_25_zeilen, bs_stell_28_zeilen,
                              bs_stell_50_zeilen, nullptr};
 const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten, ueberlauf_bildschirm,
                                  ueberlauf_in_box, ueberlauf_in_ansicht, nullptr};
@@ -174,6 +228,28 @@ const Unter kUnter[] = {
     {kBild, kBildFkt, 37},        {kDiagnose, kDiagnoseFkt, 46}, {kZeit, kZeitFkt, 63},
 };
 
+// A letter in the case of the menu's selection character that it matches
+// regardless of case (MTEST compares exactly); any other key as it is.
+uint16_t gefaltet(const FarPtr* menu, uint16_t t) {
+  const uint8_t klein = static_cast<uint8_t>(t | 0x20);
+  if (t > 0xFF || klein < 'a' || klein > 'z') return t;
+  for (; menu[0].get8(0) != 0; menu += 2) {
+    const uint8_t wahl = menu[1].get8(0);
+    if ((wahl | 0x20) == klein) return wahl;
+  }
+  return t;
+}
+
+// A key of a menu: the item's function through MTEST, 0 when it was dealt
+// with; a key that chooses nothing is told in the result line.
+uint16_t taste_an(const FarPtr* menu, const MENU_FKT* fkt, uint16_t t) {
+  const uint16_t r = menubearb(menu, fkt, MTEST, gefaltet(menu, t));
+  if (r == 0) return 0;
+  ergebnis("Diese Taste waehlt nichts: der hervorgehobene Buchstabe waehlt");
+  ergebnis_zeigen();
+  return t;
+}
+
 // The menu is open until Esc or until an item has dealt with its key.
 uint8_t untermenue(uint8_t nr) {
   const Unter& u = kUnter[nr];
@@ -181,7 +257,7 @@ uint8_t untermenue(uint8_t nr) {
   menubearb(u.menu, u.fkt, MAUF, 0);
   for (;;) {
     const uint16_t t = getch2();
-    if (t == taste::ESC || menubearb(u.menu, u.fkt, MTEST, t) == 0) break;
+    if (t == taste::ESC || taste_an(u.menu, u.fkt, t) == 0) break;
   }
   menubearb(u.menu, u.fkt, MZU, 0);
   return 1;
@@ -220,27 +296,87 @@ void hauptbild() {
   anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1,
        static_cast<int16_t>(vga.bZeilen - 4),
        static_cast<int16_t>(vga.wSpalten), 1, 1, 11, O, O, O);
-  anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten),
-       1, 1, 14, O, O, ANZ_SCHNEIDEN);
+  ergebnis_zeigen();
   zustand();
+}
+
+// Esc at the bar: a question over the screen; Esc again or J ends.
+bool ende_bestaetigt() {
+  const int16_t s = static_cast<int16_t>((vga.wSpalten - 44) / 2);
+  const int16_t z = static_cast<int16_t>(vga.bZeilen / 2 - 2);
+  rahmen(1, s, z, 44, 4, 4, 15, O, O);
+  anzt("ABMENU beenden?\nEsc oder J: ja, jede andere Taste: nein", static_cast<int16_t>(s + 1),
+       static_cast<int16_t>(z + 1), 42, 2, 4, 15, O, O, O);
+  const uint16_t t = getch2();
+  return t == taste::ESC || t == 'J' || t == 'j';
+}
+
+// The most conventional memory ABMENU's heap holds at once over its walks
+// (tests/dos/abmenu*.key; the deepest, abmenu2.key, opens the diagnostic
+// view over a number box and the editor's help inside the view's choice),
+// blocks and their MCBs from the start of the free memory, as DOS must have
+// it free in one block when ABMENU starts (measured on the simulated PC by
+// tests/demo/abmenu_test.cpp, which fails when it changes).
+constexpr uint16_t kBedarf = 2091;  // paragraphs: 33456 bytes (abmenu2.key)
+
+// DOS's largest free block in paragraphs (no block of 0xFFFF paragraphs
+// exists below 1 MiB: the refusal tells it).
+uint16_t dos_frei() {
+  const platform::DosResult r = platform::dos_alloc(0xFFFF);
+  if (!r.carry) {
+    platform::dos_free(r.ax);
+    return 0xFFFF;
+  }
+  return r.ax == 8 ? r.bx : 0;
+}
+
+// Less free than kBedarf: one message straight into the video memory of
+// the cleared screen (the heap, which the display needs, is what is
+// missing; standard output may be redirected), a key, then false. The
+// cursor stands below it for the prompt.
+bool speicher_da() {
+  const uint16_t frei = dos_frei();
+  if (frei >= kBedarf) return true;
+  const unsigned long braucht = static_cast<unsigned long>(kBedarf) << 4;
+  const unsigned long hat = static_cast<unsigned long>(frei) << 4;
+  cls(0, 7, O);
+  char zeile[3][64];
+  platform::rt_snprintf(zeile[0], sizeof zeile[0],
+                        "ABMENU braucht %lu Bytes (%lu KB) freien DOS-Speicher,", braucht,
+                        (braucht + 1023) >> 10);
+  platform::rt_snprintf(zeile[1], sizeof zeile[1], "frei sind nur %lu Bytes (%lu KB).", hat,
+                        hat >> 10);
+  textkopie_max(zeile[2], "Weiter mit einer Taste.", sizeof zeile[2]);
+  for (uint16_t z = 0; z < 3; ++z) murprint(zeile[z], 0, z, vga.wSpalten, 0x07, O);
+  scurs(1, 4, O);
+  getch2();
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_ende = false;
+  g_text[0] = 0;
+  ergebnis(kAnfang);
   memtest = 0;  // no free-memory probing: the screens must not depend on it
   init_dprint();
   setvideomode(8025, 0);  // a known screen, whatever ran before
+  if (!speicher_da()) return 8;
   for (int i = 1; i < argc; ++i) {
     if (!textteilcmp(argv[i], "/logo").is_null()) murlogo();
   }
   hauptbild();
   menubearb(kHaupt, kHauptFkt, MAUF, 0);
   while (!g_ende) {
-    // Esc also ends (and so does a script that has run out: it types Esc).
-    const uint16_t t = menubearb(kHaupt, kHauptFkt, MTEST, getch2());
-    if (t == taste::ESC) break;
-    if (t != 0) continue;
+    // Esc asks (a script that has run out types Esc, twice ends).
+    const uint16_t k = getch2();
+    if (k == taste::ESC) {
+      if (ende_bestaetigt()) break;
+      hauptbild();
+      continue;
+    }
+    if (taste_an(kHaupt, kHauptFkt, k) != 0) continue;
     testneuvideo();  // a row count chosen: the video state display, then the new screen
     hauptbild();
   }

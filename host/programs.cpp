@@ -18,8 +18,8 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1396, false},
-    {"ABDEMO.EXE", 0x10BF, false},
+    {"ABMENU.EXE", 0x1438, false},
+    {"ABDEMO.EXE", 0x10CA, false},
     {"DOSINFO.EXE", 0x05D3, false},
 };
 

@@ -80,10 +80,12 @@ int hex_value(char c) {
 }
 
 // Reads a number at *pp (blanks already skipped); false when no digit.
+// Both bases take a sign, as strtol and strtoul do: a negative number is
+// the two's complement of its amount, also in hexadecimal ("-1" is FFFFFFFF).
 bool scan_number(const char*& p, bool hex, uint32_t* out) {
   const char* q = p;
   bool neg = false;
-  if (!hex && (*q == '-' || *q == '+')) {
+  if (*q == '-' || *q == '+') {
     neg = *q == '-';
     ++q;
   }

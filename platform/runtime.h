@@ -8,7 +8,8 @@
 //
 // Formats: %d %u %X %x %ld %lu %lX %lx %s %c %% with optional '-', '0' and a
 // field width. Scanning: %d, %D and %ld (32-bit decimal), %X and %lX
-// (hexadecimal); leading blanks skipped.
+// (hexadecimal, an optional 0x after the sign); leading blanks skipped, a
+// sign taken in both bases.
 #pragma once
 
 #include <stdarg.h>

@@ -36,8 +36,11 @@ uint8_t edithilfe();
 
 // Asks for a number from min to max in a box in the middle of the screen;
 // `fkt` (may be null) draws more into the box, below its frame. Returns the
-// number, or NO_ERFOLG after Esc. A text that is no number in range (also
-// one beyond 32 bits, or NO_ERFOLG itself) is asked for again.
+// number, or NO_ERFOLG after Esc. A number out of range (or NO_ERFOLG
+// itself) is shown in a box with its value, a text that is no number (or
+// one beyond 32 bits) in a box of its own; then the question comes again.
 int32_t eing_dez(platform::FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max);
-// The same in hexadecimal; 8 digits above 7FFFFFFF read negative.
+// The same in hexadecimal, read as a %lX scan: an optional sign and 0x,
+// then up to 8 digits; a negative number is its two's complement, and
+// 8 digits above 7FFFFFFF read negative (the comparison is signed).
 int32_t eing_hex(platform::FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max);

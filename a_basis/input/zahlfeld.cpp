@@ -21,12 +21,15 @@ struct ZahlArt {
   uint8_t hex;
   const char* meldung;  // out of range, shown by `box`
   void (*box)(FarPtr text, FarPtr wertname, int32_t wert);
+  const char* keine;    // no number: a box without a value
 };
 
 // Two objects, so that a program asking only in decimal keeps nothing of
 // the hexadecimal one.
 const ZahlArt kDez = {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
-                      "\"eing_dez\" meldet:\n\nDu darfst noch einmal", anzerrv1};
+                      "\"eing_dez\" meldet:\n\nDu darfst noch einmal", anzerrv1,
+                      "\"eing_dez\" meldet:\n\nDas ist keine Zahl\n(oder eine mit mehr als 32 Bit)"
+                      "\n\nDu darfst noch einmal"};
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 // Named arrays: string literals would share one section with the decimal
 // texts and stay in such a program.
@@ -39,7 +42,10 @@ alignas(1) const char kHexMin[] =
     "Hallo Programierer\n\neing_hex meldet:\n\ndeine \"min\" Uebergabe muss groesser sein als "
     "NO_ERFOLG";
 alignas(1) const char kHexMinName[] = "NO_ERFOLG";
-const ZahlArt kHex = {kHexFormat, kHexVon, kHexBis, kHexFormat, 40, 1, kHexMeldung, anzerrvx1};
+alignas(1) const char kHexKeine[] =
+    "\"eing_hex\" meldet:\n\nDas ist keine Hexadezimalzahl\n\nDu darfst noch einmal";
+const ZahlArt kHex = {kHexFormat, kHexVon,   kHexBis,  kHexFormat, 40,
+                      1,          kHexMeldung, anzerrvx1, kHexKeine};
 
 alignas(1) const char kHinweis[] = "  ESC=Abbruch d.Eing.";
 constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
@@ -51,8 +57,9 @@ bool ziffer(char c, uint8_t hex) {
 }
 
 // The number at the start of the text (after blanks, as the scan skips
-// them); false for none and for one beyond 32 bits: more than 8
-// hexadecimal places, more than 10 decimal ones, or 10 from 2147483648 on
+// them), read as the scan reads it: a sign, in hexadecimal then an optional
+// 0x, then the digits; false for none and for one beyond 32 bits: more than
+// 8 hexadecimal places, more than 10 decimal ones, or 10 from 2147483648 on
 // (-2147483648 fits). Ten places from 2 on read by the scan modulo 2^32
 // fit exactly when the value keeps the text's sign.
 bool zahl_lesen(const char* text, uint8_t hex, const char* scan, int32_t* wert) {
@@ -118,9 +125,13 @@ int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, in
     if (AsciiEingabe(ep, w, F, static_cast<int16_t>(F + W - 1), O, O, 0) == NO_ERFOLG) {
       return NO_ERFOLG;
     }
-    // No number shows as NO_ERFOLG, which is never returned for a number.
+    // A text that is no number has no value to show; NO_ERFOLG typed as a
+    // number is shown as the user's value, as it can never be returned.
     int32_t wert = NO_ERFOLG;
-    if (!zahl_lesen(epuffer, a.hex, a.scan, &wert)) wert = NO_ERFOLG;
+    if (!zahl_lesen(epuffer, a.hex, a.scan, &wert)) {
+      anzerrt1(a.keine);
+      continue;
+    }
     if (wert != NO_ERFOLG && wert >= min && wert <= max) return wert;
     a.box(a.meldung, kWertName, wert);
   }

@@ -456,6 +456,69 @@ test_stack() {
   fi
 }
 
+# ABMENU with less conventional memory than its heap needs at its deepest
+# walk, and with just enough. DOSBox's LOADFIX -50 before REC /K:448 (the
+# walks' recorder, its blocks counted as theirs) leaves ABMENU about 20 KB
+# behind its own block at the top and, where REC's program stood before it
+# went resident, a hole of about 35 KB: just over the 33456 bytes, so the
+# deepest walk (abmenu2.key) shows the same screens as on the simulated PC.
+# LOADFIX -30 after REC fills that hole: ABMENU shows its one message
+# naming both amounts, takes one key and ends with exit code 8, as on the
+# simulated PC given the same free memory.
+XK_MENU_BEDARF=33456  # bytes: kBedarf of demo/abmenu.cpp
+test_abmenu_speicher() {
+  local ems=$1 name d scr frei what
+  name="abmenu_speicher_ems_$ems"
+  d="$XK_RUN_DIR/$name/c"
+  mkdir -p "$XK_RUN_DIR/$name.keys"
+  printf '1C0D\r\n' >"$XK_RUN_DIR/$name.keys/SPEICHER.KEY"
+  XK_DOS_FILES="$XK_RUN_DIR/$name.keys/SPEICHER.KEY" dos_run "$name" "$ems" \
+    "LOADFIX -50 > NUL" \
+    "REC /K:448 SPEICHER.KEY > REC.TXT" \
+    "LOADFIX -30 > NUL" \
+    "ABMENU" \
+    "IF ERRORLEVEL 8 IF NOT ERRORLEVEL 9 ECHO EXIT 8>EXIT.TXT" \
+    "RECDUMP"
+  what="abmenu, REC's hole filled by LOADFIX -30 ems=$ems"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  file_has "$d/EXIT.TXT" "EXIT 8" && ok "$what: exit code 8" || not_ok "$what: exit code not 8"
+  scr="$d/SCR000.DMP"
+  frei=$(scr_to_text "$scr" 2>/dev/null | sed -n 's/^02|frei sind nur \([0-9]*\) Bytes.*/\1/p')
+  if scr_to_text "$scr" 2>/dev/null |
+    grep -F "01|ABMENU braucht $XK_MENU_BEDARF Bytes (33 KB) freien DOS-Speicher," >/dev/null &&
+    scr_to_text "$scr" | grep -F "03|Weiter mit einer Taste." >/dev/null &&
+    [ -n "$frei" ] && [ "$frei" -lt "$XK_MENU_BEDARF" ] && [ "$frei" -gt 0 ]; then
+    ok "$what: the message names the $XK_MENU_BEDARF bytes needed and the $frei free"
+  else
+    not_ok "$what: no memory message"
+    show_screen DOSBox "$scr"
+  fi
+  # The simulated PC with the free memory DOSBox left: the same screens,
+  # the runner's exit code ABMENU's.
+  local sim="$XK_RUN_DIR/${name}_sim" src
+  rm -rf "$sim"
+  timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/abmenu" --machine=dosbox --dos-free="${frei:-0}" \
+    --keys=@"$XK_RUN_DIR/$name.keys/SPEICHER.KEY" --record="$sim" >"$sim.log" 2>&1
+  src=$?
+  [ "$src" = 8 ] && ok "$what: on the simulated PC with --dos-free=$frei exit code 8 too" ||
+    { not_ok "$what: on the simulated PC exit code $src"; tail -5 "$sim.log" | sed 's/^/    /'; }
+  compare_screens "$d" "$sim" "$what, DOSBox against the simulated PC"
+
+  name="abmenu2_speicher_ems_$ems"
+  d="$XK_RUN_DIR/$name/c"
+  XK_DOS_FILES="$XK_MENU_DIAG_KEYS" dos_run "$name" "$ems" \
+    "LOADFIX -50 > NUL" \
+    "REC /K:448 ABMENU2.KEY > REC.TXT" \
+    "ABMENU" \
+    "RECDUMP"
+  what="abmenu2 with LOADFIX -50 (just enough memory) ems=$ems"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  # The walk's recording on the simulated PC, one for both runs or one per run.
+  local sim="$XK_RUN_DIR/abmenu2_sim"
+  [ -d "$XK_RUN_DIR/abmenu2_sim_ems_$ems" ] && sim="$XK_RUN_DIR/abmenu2_sim_ems_$ems"
+  compare_screens "$d" "$sim" "$what, DOSBox against the simulated PC"
+}
+
 # The machine's figures, as the DOSBox profile of the simulated PC copies
 # them (report only).
 report_dosinfo() {
@@ -531,14 +594,19 @@ logo_check() {
 
 # logo_alt_end_screens <emulator-dir> <sim-dir> <label>: the screen at the
 # key test that read Alt+End, the farewell pages, every screen compared.
+# The last screens: the farewell pages, the menu bar, the question that
+# Esc brings, the end.
 logo_alt_end_screens() {
   local d=$1 sim=$2 what=$3 n counts
   n=$(find "$d" -maxdepth 1 -iname 'SCR[0-9][0-9][0-9].DMP' | wc -l)
-  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 4)))" "Hallo alles gute !!!" &&
-    expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 3)))" "Und Tschuessss !!!" &&
+  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 5)))" "Hallo alles gute !!!" &&
+    expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 4)))" "Und Tschuessss !!!" &&
     ok "$what: the farewell pages at the logo's last two waits" ||
     not_ok "$what: no farewell pages before the menu bar"
-  counts=$(attr_counts "$(printf '%s/SCR%03d.DMP' "$d" $((n - 5)))")
+  expect_text "$(printf '%s/SCR%03d.DMP' "$d" $((n - 2)))" "ABMENU beenden?" &&
+    ok "$what: Esc at the bar asks before ABMENU ends" ||
+    not_ok "$what: no question at Esc before the end"
+  counts=$(attr_counts "$(printf '%s/SCR%03d.DMP' "$d" $((n - 6)))")
   [ "$counts" = "0A:80 4F:1920" ] &&
     ok "$what: Alt+End read at the first key test, after the first pass's top row" ||
     not_ok "$what: the screen at the first key test has the attributes '${counts:-?}', not 0A:80 4F:1920"
@@ -945,6 +1013,7 @@ main() {
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_ROWS_KEYS" /K:448
+    test_abmenu_speicher $ems
     report_dosinfo $ems
   done
   test_stack

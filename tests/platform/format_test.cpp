@@ -210,6 +210,14 @@ TEST(Scan, Hexadecimal) {
       {"0", "%X", 1, 0},
       {"G1", "%X", 0, 0},
       {"", "%lX", 0, 0},
+      // a sign as strtoul takes it: a negative number's two's complement
+      {"+1F", "%lX", 1, 0x1F},
+      {"-1", "%lX", 1, 0xFFFFFFFFll},
+      {" -0x10", "%lX", 1, 0xFFFFFFF0ll},
+      {"-80000000", "%lX", 1, 0x80000000ll},
+      {"+", "%lX", 0, 0},
+      {"-G", "%lX", 0, 0},
+      {"+-1", "%lX", 0, 0},
   };
   for (const ScanCase& c : cases) {
     if (c.fmt[1] == 'l') {

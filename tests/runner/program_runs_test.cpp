@@ -271,9 +271,11 @@ TEST_F(ProgramRuns, MachineOptionsReachTheProgram) {
       EXPECT_NE(s.find("| " + c.xms + " | heap blocks still registered: 0 |"), std::string::npos) << s;
     }
   }
-  // Too little conventional memory behind the program: the heap says so.
-  const Outcome tight = run("abmenu", {"--dos-free=2K", "--keys=n,n,n,n"});
-  EXPECT_NE(tight.out.find("nicht genug Speicher mehr vorhanden !!"), std::string::npos) << tight.out;
+  // Too little conventional memory behind the program: ABMENU's own check
+  // says so before its heap is asked (tests/runner/abmenu_speicher_test.cpp).
+  const Outcome tight = run("abmenu", {"--dos-free=2K", "--keys=n"});
+  EXPECT_EQ(tight.rc, 8) << tight.err;
+  EXPECT_NE(tight.out.find("frei sind nur 2048 Bytes (2 KB)."), std::string::npos) << tight.out;
   const Outcome roomy = run("abmenu", {"--dos-free=100K", "--keys=n"});
   EXPECT_EQ(roomy.rc, 0) << roomy.err;
   // A monochrome adapter: the same screen in video mode 7 (the recorder's

@@ -120,29 +120,39 @@ struct Eingabe {
   const char* name;
   bool hex;
   int32_t min, max;
-  std::string erst;  // typed first: a range error
-  std::string wert_im_kasten;  // the value the box shows
+  std::string erst;  // typed first: a range error, or no number
+  std::string wert_im_kasten;  // the value the box shows; "" for the box without one
   std::string dann;  // typed then: accepted
   int32_t ergebnis;
 };
 
+// The box's texts: the range box of the Part with the value, or the box
+// that tells a text that is no number, without a value.
 TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
   const std::vector<Eingabe> faelle = {
       {"above the range", false, 1, 4, "7", "7", "2", 2},
       {"below the range", false, -5, 40, "-6", "-6", "-5", -5},
-      {"empty", false, 1, 4, "", "-2147483648", "4", 4},
-      {"letters", false, 0, 999, "ab", "-2147483648", "12x", 12},
-      {"a lone minus", false, -9, 9, "-", "-2147483648", "-9", -9},
-      {"beyond 32 bits", false, -2147483647 - 1, 2147483647, "99999999999", "-2147483648",
+      {"NO_ERFOLG itself: a number, shown as the user's", false, -2147483647 - 1, 2147483647,
+       "-2147483648", "-2147483648", "-0000000001", -1},
+      {"empty", false, 1, 4, "", "", "4", 4},
+      {"letters", false, 0, 999, "ab", "", "12x", 12},
+      {"a lone minus", false, -9, 9, "-", "", "-9", -9},
+      {"a lone plus", false, -9, 9, "+", "", "+9", 9},
+      {"two signs", false, -99, 99, "--5", "", "-5", -5},
+      {"beyond 32 bits", false, -2147483647 - 1, 2147483647, "99999999999", "",
        "2147483647", 2147483647},
-      {"one beyond the largest", false, -2147483647 - 1, 2147483647, "2147483648",
-       "-2147483648", "-2147483647", -2147483647},
-      {"NO_ERFOLG itself", false, -2147483647 - 1, 2147483647, "-2147483648", "-2147483648",
-       "-0000000001", -1},
+      {"one beyond the largest", false, -2147483647 - 1, 2147483647, "2147483648", "",
+       "-2147483647", -2147483647},
       {"hexadecimal above the range", true, 0x10, 0x1F, "20", "0x20", "1f", 0x1F},
-      {"hexadecimal no number", true, 0x10, 0xFF, "zz", "0x80000000", "1A", 0x1A},
       {"hexadecimal: 8 digits above 7FFFFFFF read negative", true, -5, 5, "FFFFFFF0",
        "0xFFFFFFF0", "FFFFFFFF", -1},
+      {"hexadecimal -1 is FFFFFFFF, compared signed", true, 0x10, 0xFFFF, "-1", "0xFFFFFFFF",
+       "+1F", 0x1F},
+      {"hexadecimal with a sign, accepted", true, -0x10, 0x10, "-0x20", "0xFFFFFFE0", "-10",
+       -0x10},
+      {"hexadecimal no number", true, 0x10, 0xFF, "zz", "", "1A", 0x1A},
+      {"hexadecimal G", true, 0x10, 0xFFFF, "G", "", "0x1F", 0x1F},
+      {"hexadecimal x", true, 0x10, 0xFFFF, "x", "", "1f", 0x1F},
   };
   for (const Eingabe& e : faelle) {
     SCOPED_TRACE(e.name);
@@ -158,17 +168,33 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
     for (; i < warten_.size(); ++i)
       if (warten_[i].bild.taste == key::space) box = &warten_[i];
     ASSERT_NE(box, nullptr);
-    const int z = zeile_mit(box->bild, "Du darfst noch einmal");
-    EXPECT_NE(z, 0);
-    EXPECT_NE(zeile_mit(box->bild, e.hex ? "\"eing_hex\" meldet:" : "\"eing_dez\" meldet:"), 0);
-    if (e.hex) {
-      EXPECT_NE(zeile_mit(box->bild, "Achtung das hoechste Bit ist Minus"), 0);
+    const Bild& b = box->bild;
+    EXPECT_NE(zeile_mit(b, "Du darfst noch einmal"), 0);
+    EXPECT_NE(zeile_mit(b, e.hex ? "\"eing_hex\" meldet:" : "\"eing_dez\" meldet:"), 0);
+    if (e.wert_im_kasten.empty()) {
+      EXPECT_NE(zeile_mit(b, e.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl"), 0);
+      if (!e.hex) {
+        EXPECT_NE(zeile_mit(b, "(oder eine mit mehr als 32 Bit)"), 0);
+      }
+      EXPECT_EQ(zeile_mit(b, "dein Eingegebener Wert"), 0) << "no value shown";
+      // The no-value marker nowhere but in a range line that names it.
+      for (int z = 1; z <= b.zeilen; ++z) {
+        const std::string t = b.text(0, z, 1, b.spalten);
+        if (t.find("Eingabe von") != std::string::npos) continue;
+        EXPECT_EQ(t.find(e.hex ? "0x80000000" : "-2147483648"), std::string::npos) << t;
+      }
+    } else {
+      if (e.hex) {
+        EXPECT_NE(zeile_mit(b, "Achtung das hoechste Bit ist Minus"), 0);
+      }
+      EXPECT_NE(zeile_mit(b, "dein Eingegebener Wert"), 0);
+      EXPECT_NE(zeile_mit(b, " " + e.wert_im_kasten), 0) << e.wert_im_kasten;
+      EXPECT_EQ(zeile_mit(b, "keine"), 0);
     }
-    EXPECT_NE(zeile_mit(box->bild, "dein Eingegebener Wert"), 0);
-    EXPECT_NE(zeile_mit(box->bild, " " + e.wert_im_kasten), 0) << e.wert_im_kasten;
     // After the box: the field is empty again.
     const size_t nach = static_cast<size_t>(box - warten_.data()) + 1;
     ASSERT_LT(nach, warten_.size());
+    EXPECT_EQ(warten_[nach].bild.puffer, warten_[0].bild.puffer) << "the box as it was at first";
     const eingtest::Cursor c = warten_[nach].cursor;
     EXPECT_TRUE(boxtest::feld_attr(warten_[nach].bild, 0, {c.zeile, c.spalte, 1, 1}, 0xA0));
     EXPECT_EQ(warten_[nach].bild.zeichen(0, c.zeile, c.spalte), ' ');
