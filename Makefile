@@ -4,8 +4,10 @@ BUILD      := build
 DOS_BUILD  := build/dos
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
+# make run's program: a hosted target (xmskappe, abmenu, abdemo, hellobox, menus).
+PROG       ?= xmskappe
 
-.PHONY: all deps hosted dos size test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run screenshots clean
+.PHONY: all deps hosted dos size test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
 
 all: hosted dos
 
@@ -110,12 +112,30 @@ fuzz-runner: $(FUZZ_BUILD)/build.ninja
 	$(FUZZ_BUILD)/runner_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/corpus_runner tests/fuzz/runner_corpus
 
-# The tool on the simulated PC: `make run ARGS='--xms-free=512M /ra'`
-# (machine options first, then the tool's arguments; build/xmskappe --help).
-run: hosted
-	$(BUILD)/xmskappe $(ARGS)
+# A program on the simulated PC, live in a terminal: `make run ARGS='--xms-free=512M /ra'`
+# (machine options first, then the tool's arguments; build/xmskappe --help),
+# `make run PROG=abmenu`. Installs what the hosted build needs and builds
+# only that program.
+run:
+	@tools/ensure-deps hosted
+	@$(MAKE) --no-print-directory $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROG)
+	$(BUILD)/$(PROG) $(ARGS)
 
-# The README's pictures of the help, the state screen and the warning
+# One DOS program in DOSBox under the screen recorder against the simulated
+# PC, every screen: `make compare PROG=ABMENU KEYS=tests/dos/abmenu.key`
+# (EMS=true, REC='recorder options', SIM='the same for the simulated PC',
+# ARGS='program arguments'; tools/compare).
+compare:
+	@test -n "$(KEYS)" || { echo "usage: make compare PROG=ABMENU KEYS=tests/dos/abmenu.key" >&2; exit 2; }
+	@tools/ensure-deps
+	@$(MAKE) --no-print-directory $(BUILD)/build.ninja $(DOS_BUILD)/build.ninja
+	cmake --build $(DOS_BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target $(shell echo '$(PROG)' | tr A-Z a-z)
+	XK_COMPARE_EMS='$(EMS)' XK_COMPARE_REC='$(REC)' XK_COMPARE_SIM='$(SIM)' \
+	  tools/compare $(DOS_BUILD) $(BUILD) '$(PROG)' '$(KEYS)' $(ARGS)
+
+# The pictures of the docs: the help, the state screen and the warning
 # (less than the 1020 MB target free), drawn by the runner, and of ABMENU.
 SHOTS := $(BUILD)/shots
 screenshots: hosted
@@ -129,7 +149,7 @@ screenshots: hosted
 	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
 	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu.key --screens=waits --png=$(SHOTS)/abmenu >/dev/null
 	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
-	# The library's gallery (README, A_BASIS): ABDEMO's and ABMENU's screens
+	# The library's gallery (docs/library.md): ABDEMO's and ABMENU's screens
 	# at their waits; the time menu's walk also at chosen timed waits (the
 	# progress bar half way, a logo pass, the farewell pages).
 	$(BUILD)/abdemo --machine=dosbox --keys=@tests/dos/abdemo.key --screens=waits --png=$(SHOTS)/abdemo >/dev/null

@@ -84,7 +84,7 @@ uint8_t textfeld() {
 // A number: "Zahl: " and the value, or Esc.
 void zahl_zeigen(int32_t wert, bool hex) {
   if (wert == NO_ERFOLG) return ergebnis("Zahl: Esc, keine Eingabe");
-  char dez[LONG_IN_DEZ_MAX];
+  char dez[LONG_IN_DEZ_MAX] = "";
   long_in_dez(dez, wert, 0);
   ergebnis("Zahl: ", dez);
   if (!hex) return;

@@ -18,7 +18,7 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1438, false},
+    {"ABMENU.EXE", 0x1439, false},
     {"ABDEMO.EXE", 0x10CA, false},
     {"DOSINFO.EXE", 0x05D3, false},
 };

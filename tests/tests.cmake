@@ -16,6 +16,8 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(unit_tests PRIVATE xmskappe_main xk_runner GTest::gtest GTest::gtest_main GTest::gmock)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+# The tutorial's programs run scripted with their key files.
+add_test(NAME examples COMMAND ${CMAKE_CURRENT_LIST_DIR}/examples/examples_test.sh ${CMAKE_BINARY_DIR})
 
 # Benchmarks (never run as tests).
 find_package(benchmark QUIET)

@@ -100,7 +100,7 @@ void warte_in_sek(uint16_t sek) {
   // Counted as seconds of the clock that have passed, reading by reading:
   // a wait that runs past midnight ends too, and a late reading does not
   // stretch the wait to the next minute or hour.
-  DAT_UHR d;
+  DAT_UHR d = {};
   hol_dat_uhr(FarPtr::of(&d));
   uint32_t vorher = sekunde_des_tages(d), vergangen = 0;
   while (vergangen < sek) {

@@ -44,8 +44,23 @@ DosMemory::DosMemory(Memory& mem, const DosProfile& p)
   psp_ = static_cast<uint16_t>(program_mcb + 1);
   mem_.wr16(program_mcb, 1, psp_);
   write_name(program_mcb, name_);
-  write_mcb(first_mcb_, kMid, kOwnerDos, static_cast<uint16_t>(program_mcb - first_mcb_ - 1));
-  write_name(first_mcb_, "SC");
+  // The DOS region, with the low free block where one is asked for and
+  // the region keeps at least one paragraph behind it.
+  const uint32_t low = p.low_free_paragraphs;
+  const uint32_t rest_mcb = static_cast<uint32_t>(first_mcb_) + 2 + low + 1;
+  if (low > 0 && rest_mcb + 2 <= program_mcb) {
+    write_mcb(first_mcb_, kMid, kOwnerDos, 1);
+    write_name(first_mcb_, "SC");
+    const uint16_t low_mcb = static_cast<uint16_t>(first_mcb_ + 2);
+    write_mcb(low_mcb, kMid, 0, static_cast<uint16_t>(low));
+    write_name(low_mcb, "");
+    write_mcb(static_cast<uint16_t>(rest_mcb), kMid, kOwnerDos,
+              static_cast<uint16_t>(program_mcb - rest_mcb - 1));
+    write_name(static_cast<uint16_t>(rest_mcb), "SC");
+  } else {
+    write_mcb(first_mcb_, kMid, kOwnerDos, static_cast<uint16_t>(program_mcb - first_mcb_ - 1));
+    write_name(first_mcb_, "SC");
+  }
   // The PSP starts with INT 20h (CD 20), as every PSP does.
   mem_.wr8(psp_, 0, 0xCD);
   mem_.wr8(psp_, 1, 0x20);

@@ -13,7 +13,9 @@
 // The machine starts as DOS leaves it for a .EXE that has shrunk itself to
 // its size: a DOS block from `first_mcb`, the program's own block (its PSP
 // at the start), and one free block up to the end of conventional memory at
-// segment A000h.
+// segment A000h. A profile may put a small free block low in the DOS
+// region, as DOSBox 0.74 has one (`low_free_paragraphs`): first fit hands
+// it to a program's smallest requests before the memory behind the program.
 #pragma once
 
 #include <stdint.h>
@@ -44,6 +46,9 @@ struct DosProfile {
   uint16_t free_paragraphs = 600 * 64;  // free conventional memory: 600 KB
   uint16_t program_paragraphs = 0x400;  // the running program's block (PSP included)
   uint16_t first_mcb = 0x0158;          // first MCB of the chain (DOSBox's)
+  // A free block behind a DOS block of one paragraph at `first_mcb`, the
+  // rest of the DOS region behind it (0: none; left out where it does not fit).
+  uint16_t low_free_paragraphs = 0;
   std::string program_name = "XMSKAPPE";  // first 8 characters go into the MCBs
   DosRefusal refusal;
 };

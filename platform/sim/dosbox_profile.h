@@ -3,7 +3,9 @@
 // memsize 63, XMS and UMB on), measured there with DOSINFO.EXE (which is
 // built for the simulated PC too, to set the answers side by side):
 //  - DOS 5.0, first MCB 016Fh; a program of 06A1h paragraphs started from
-//    the harness's batch finds 97CCh paragraphs free behind it;
+//    the harness's batch finds 97CCh paragraphs free behind it, and a free
+//    block of 4 paragraphs at 0171h, behind DOS's block of one paragraph,
+//    which takes a program's first small requests;
 //  - XMS 3.00, driver revision 3.01, no HMA reported (DX = 0 from 00h),
 //    63424 KB free in one block without EMS (63296 KB with ems=true), 50
 //    handle entries (49 usable);
@@ -24,6 +26,7 @@ inline Profile dosbox_profile() {
   p.dos.first_mcb = 0x016F;
   p.dos.program_paragraphs = 0x06A1;
   p.dos.free_paragraphs = 0x97CC;
+  p.dos.low_free_paragraphs = 4;
   p.xms.version = 0x0300;
   p.xms.revision = 0x0301;
   p.xms.hma = false;

@@ -66,9 +66,13 @@ class Abmenu : public boxtest::BoxFixture {
   // ABMENU with `frei` paragraphs of free conventional memory (0: DOSBox's);
   // returns its exit code. Follows the heap's high-water mark: the end of
   // the highest block it holds, from the start of the free memory it found.
+  // Without DOSBox's small free block low in memory, which would take the
+  // heap's first blocks: every block lies behind the program, as on a PC
+  // without such a block, where the need is the largest.
   int lauf(const std::vector<sim::ScriptKey>& keys, uint16_t frei = 0,
            const char* argument = nullptr, const std::vector<uint16_t>& vorher = {}) {
     sim::Profile p = sim::dosbox_profile();
+    p.dos.low_free_paragraphs = 0;
     if (frei != 0) p.dos.free_paragraphs = frei;
     machine(p);
     for (uint16_t k : vorher) EXPECT_TRUE(pc().keyboard.push(k));

@@ -341,7 +341,20 @@ int main(int argc, char** argv) {
 
   uint16_t script_paras = static_cast<uint16_t>((2 * keys + 15) / 16);
   uint16_t screen_paras = static_cast<uint16_t>(kb * 64);
+  // The block goes to the top of memory (last fit): below it the freed
+  // rest of this program joins the free memory above the resident part, so
+  // the program under test finds one free block, as on a PC without us, and
+  // screens that show free memory can be compared with the simulated PC's.
+  CpuRegs s = dos(0x5800);
+  int21(s);
+  const uint16_t strategy = s.ax();
+  s = dos(0x5801);
+  s.set_bx(2);
+  int21(s);
   platform::DosResult b = platform::dos_alloc(static_cast<uint16_t>(script_paras + screen_paras));
+  s = dos(0x5801);
+  s.set_bx(strategy);
+  int21(s);
   if (b.carry) {
     rt_printf("REC: no %lu KB of DOS memory (largest %u paragraphs)\r\n",
               static_cast<unsigned long>(kb), b.bx);

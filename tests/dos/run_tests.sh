@@ -228,6 +228,9 @@ XK_MENU_DIAG_KEYS="$XK_SRC/tests/dos/abmenu2.key"
 # ABMENU walked as an adversary: 28 and 50 rows, where DOSBox has a single
 # video page, the view and the number boxes there, blink mode switched.
 XK_MENU_ROWS_KEYS="$XK_SRC/tests/dos/abmenu5.key"
+# The tutorial's programs (examples/), with the heap monitor's report of
+# free memory at their end, as a programmer's program has it.
+XK_EXAMPLE_KEYS="$XK_SRC/examples/hellobox.key $XK_SRC/examples/menus.key"
 
 info_value() { tr -d '\r' <"$1" 2>/dev/null | awk -v k="$2" '$1 == k { print $2 }'; }
 
@@ -997,7 +1000,7 @@ main() {
   XK_DOS_BUILD=$(cd "$1" && pwd)
   XK_HOSTED_BUILD=$(cd "${2:-$1/..}" && pwd)
   command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 2; }
-  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU RTCZEIT; do
+  for t in HELLO KEYS SCRDUMP SELFTEST REC RECDUMP ABDEMO DOSINFO ABBENCH ABMENU RTCZEIT HELLOBOX MENUS; do
     [ -f "$XK_DOS_BUILD/$t.EXE" ] || { echo "missing $XK_DOS_BUILD/$t.EXE" >&2; exit 2; }
   done
   XK_RUN_DIR=$(mktemp -d /tmp/xk-dostest.XXXXXX)
@@ -1013,6 +1016,7 @@ main() {
     test_abdemo $ems abmenu "$XK_MENU_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_DIAG_KEYS" /K:448
     test_abdemo $ems abmenu "$XK_MENU_ROWS_KEYS" /K:448
+    for example in $XK_EXAMPLE_KEYS; do test_abdemo $ems "$(basename "$example" .key)" "$example"; done
     test_abmenu_speicher $ems
     report_dosinfo $ems
   done

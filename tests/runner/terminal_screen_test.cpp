@@ -191,7 +191,9 @@ TEST(TerminalPaletteTest, OnePairForEachColourCombination) {
         }
       }
       EXPECT_EQ(pairs.size(), static_cast<size_t>(n * n)) << n << (shared ? " shared" : "");
-      if (shared) EXPECT_EQ(p.pair(COLOR_WHITE, COLOR_BLACK), 0) << "pair 0: white on black";
+      if (shared) {
+        EXPECT_EQ(p.pair(COLOR_WHITE, COLOR_BLACK), 0) << "pair 0: white on black";
+      }
     }
   }
   term::Palette none;

@@ -149,6 +149,76 @@ TEST_F(DosMemoryTest, FirstFitTakesTheFirstHoleThatIsLargeEnough) {
   EXPECT_EQ(b, a + 0x101);
 }
 
+// DOSBox's chain: DOS's paragraph at 016Fh, a free block of 4 paragraphs
+// at 0171h, the rest of DOS, the program, the free memory. Small requests
+// fill the low block first and leave the largest free block as it was.
+TEST_F(DosMemoryTest, LowFreeBlockTakesTheSmallRequestsFirst) {
+  DosProfile p;
+  p.first_mcb = 0x016F;
+  p.low_free_paragraphs = 4;
+  make(p);
+  const std::vector<McbInfo> c = chain();
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0].mcb, 0x016F);
+  EXPECT_EQ(c[0].owner, DosMemory::kOwnerDos);
+  EXPECT_EQ(c[0].size, 1);
+  EXPECT_EQ(c[1].mcb, 0x0171);
+  EXPECT_EQ(c[1].owner, 0);
+  EXPECT_EQ(c[1].size, 4);
+  EXPECT_EQ(c[2].mcb, 0x0176);
+  EXPECT_EQ(c[2].owner, DosMemory::kOwnerDos);
+  EXPECT_EQ(c[2].mcb + c[2].size + 1, c[3].mcb);
+  EXPECT_EQ(c[3].owner, dos->psp());
+  EXPECT_EQ(c[4].mcb, kFreeMcb);
+  EXPECT_EQ(c[4].size, kFree);
+  EXPECT_EQ(dos->largest_free(), kFree);
+  EXPECT_EQ(dos->total_free(), kFree + 4u);
+
+  struct Case {
+    uint16_t request, segment, largest_after;
+  };
+  const Case cases[] = {
+      {1, 0x0172, kFree},                   // the low block's first paragraph
+      {2, 0x0174, kFree},                   // what is left of it (one MCB, two paragraphs)
+      {1, kFreeSeg, kFree - 2},             // the low block is full: behind the program
+      {0x100, kFreeSeg + 2, kFree - 0x103},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(alloc(k.request), k.segment) << k.request;
+    EXPECT_EQ(dos->largest_free(), k.largest_after) << k.request;
+  }
+  // Released, the low block serves again.
+  ASSERT_FALSE(int21(0x49, 0, 0x0172).carry);
+  EXPECT_EQ(alloc(1), 0x0172);
+}
+
+TEST_F(DosMemoryTest, LowFreeBlockLeftOutWhereTheDosRegionHasNoRoom) {
+  struct Case {
+    uint16_t first, low;
+    size_t blocks;
+  };
+  // The DOS region below the default program ends at its MCB; a low block
+  // that would leave no paragraph of DOS behind it is left out.
+  const uint16_t program_mcb = kFreeMcb - 0x400 - 1;
+  const Case cases[] = {
+      {0x016F, 4, 5},
+      {static_cast<uint16_t>(program_mcb - 9), 4, 5},   // 1 + MCB + 4 + MCB + 1 + MCB: just fits
+      {static_cast<uint16_t>(program_mcb - 8), 4, 3},   // one paragraph short
+      {0x016F, 0, 3},
+  };
+  for (const Case& k : cases) {
+    DosProfile p;
+    p.first_mcb = k.first;
+    p.low_free_paragraphs = k.low;
+    make(p);
+    const std::vector<McbInfo> c = chain();
+    EXPECT_EQ(c.size(), k.blocks) << std::hex << k.first << " " << k.low;
+    ASSERT_GE(c.size(), 3u);
+    EXPECT_EQ(c[c.size() - 2].owner, dos->psp());
+    EXPECT_EQ(c.back().size, kFree);
+  }
+}
+
 TEST_F(DosMemoryTest, FreeDoesNotMergeButTheNextAllocationDoes) {
   const uint16_t a = alloc(0x100);
   const uint16_t b = alloc(0x100);

@@ -86,7 +86,9 @@ TEST(XmsPlatzFrei, ResizeThatMustMoveFollowsThePlacement) {
   x.call(r);
   ASSERT_EQ(r.ax(), 1);
   for (const XmsHandleInfo& i : x.handle_list()) {
-    if (i.handle == h) EXPECT_EQ(i.offset_kb, 164u);
+    if (i.handle == h) {
+      EXPECT_EQ(i.offset_kb, 164u);
+    }
   }
 }
 

@@ -179,7 +179,7 @@ TEST_F(Runner, BelowTheTargetTheWarningCountsDownInVirtualTime) {
     EXPECT_EQ(s[n][0], "=== screen " + std::to_string(n) + ": delay of 1000 ms (page 0, 80x25) ===");
     EXPECT_EQ(s[n][2].substr(0, 37), " Das soll uebrig bleiben:        1020");
     EXPECT_EQ(s[n][4].substr(0, 37), " Du hast nur noch frei:           512");
-    char count[8];
+    char count[16];  // "%2d s" of any int
     snprintf(count, sizeof count, "%2d s", 14 - n);
     EXPECT_EQ(s[n][6].substr(41, 11), std::string("noch: ") + count + " ");
   }

@@ -62,7 +62,9 @@ TEST(RunnerScreens, EveryCodePage437CharacterIsOneUtf8Character) {
     // One code point: a lead byte and only continuation bytes after it.
     EXPECT_NE(static_cast<uint8_t>(u[0]) & 0xC0, 0x80) << c;
     for (size_t i = 1; i < u.size(); ++i) EXPECT_EQ(static_cast<uint8_t>(u[i]) & 0xC0, 0x80) << c;
-    if (c >= 0x20 && c < 0x7F) EXPECT_EQ(u, std::string(1, static_cast<char>(c)));
+    if (c >= 0x20 && c < 0x7F) {
+      EXPECT_EQ(u, std::string(1, static_cast<char>(c)));
+    }
   }
   EXPECT_EQ(runner::cp437_utf8(0xC9), "╔");
   EXPECT_EQ(runner::cp437_utf8(0x81), "ü");

@@ -153,11 +153,18 @@ TEST_F(Anzt, WindowsCentreBreakAndClear) {
     EXPECT_TRUE(feld(b, 0, f.zeile, f.spalte, f.zeilen, 0x4F));
     const int hoehe = static_cast<int>(f.zeilen.size());
     // the cells around the window keep the pattern
-    if (f.spalte > 1) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile, f.spalte - 1, hoehe, 1}));
-    if (f.spalte + f.breite <= 80)
+    if (f.spalte > 1) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile, f.spalte - 1, hoehe, 1}));
+    }
+    if (f.spalte + f.breite <= 80) {
       EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile, f.spalte + f.breite, hoehe, 1}));
-    if (f.zeile > 1) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile - 1, 1, 1, 80}));
-    if (f.zeile + hoehe <= 25) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile + hoehe, 1, 1, 80}));
+    }
+    if (f.zeile > 1) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile - 1, 1, 1, 80}));
+    }
+    if (f.zeile + hoehe <= 25) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.zeile + hoehe, 1, 1, 80}));
+    }
     EXPECT_EQ(cursor(0), f.danach);
     EXPECT_EQ(basis.wSpeiAnz, 0) << "every block released";
     TearDown();
@@ -395,8 +402,9 @@ TEST_F(Anzt, BlinkModeWritesThePartnerPageWithExchangedColours) {
       EXPECT_EQ(cursor(f.partner), std::make_pair(5, 5));
     }
     for (int pg = 0; pg < 8; ++pg) {
-      if (pg != f.geschrieben && pg != f.partner)
+      if (pg != f.geschrieben && pg != f.partner) {
         EXPECT_TRUE(boxtest::feld_muster(b, pg, {1, 1, 25, 80})) << "page " << pg;
+      }
     }
     EXPECT_EQ(cursor(f.geschrieben), std::make_pair(5, 5));
     bool heil = true;

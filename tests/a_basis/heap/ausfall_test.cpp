@@ -321,7 +321,9 @@ class Ausfall : public Heap {
     } else {
       texts = kNoHeap;
     }
-    if (wer != "speiueberwach") EXPECT_EQ(owner, wer) << "the owner names both reports";
+    if (wer != "speiueberwach") {
+      EXPECT_EQ(owner, wer) << "the owner names both reports";
+    }
     if (!texts.empty()) {
       const std::string rep = monitor_report(owner, texts);
       ASSERT_EQ(rest.compare(0, rep.size(), rep), 0) << rest;
@@ -330,7 +332,9 @@ class Ausfall : public Heap {
     EXPECT_EQ(l.out_of_service, wer == "speiueberwach");
     if (l.out_of_service) {
       // Everything released, unless the registry itself was lost.
-      if (op == "farmalloc1") EXPECT_EQ(l.held, 0u);
+      if (op == "farmalloc1") {
+        EXPECT_EQ(l.held, 0u);
+      }
       EXPECT_TRUE(skip_breakdowns(&rest)) << rest;
       EXPECT_TRUE(l.left.empty());
       std::string r = l.reset;

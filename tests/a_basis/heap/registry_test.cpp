@@ -353,7 +353,9 @@ TEST_F(Registry, WrongArtShowsTheBoxAndChangesNothing) {
       EXPECT_NE(find_row(w, "Diese Art der Beaebeitung ist falsch.", 4, 23), -1) << int(art);
       EXPECT_EQ(basis.wSpeiAnz, with_entry ? 1 : 0);
       EXPECT_EQ(registry().size(), before.size());
-      if (with_entry) EXPECT_EQ(registry()[0].block, a);
+      if (with_entry) {
+        EXPECT_EQ(registry()[0].block, a);
+      }
       EXPECT_TRUE(consistent());
       EXPECT_EQ(out(), "");
     }

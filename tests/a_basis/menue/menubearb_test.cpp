@@ -194,13 +194,19 @@ TEST_F(Menubearb, EveryMisuseBoxAndTheKeyItReturns) {
     const boxtest::Bild& box = bilder_[0];
     EXPECT_NE(boxtest::feld_text(box, 7, {5, 2, 20, 78}).find(f.text), std::string::npos)
         << boxtest::feld_text(box, 7, {5, 2, 20, 78});
-    if (f.zweit != "-") EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.zweit);
+    if (f.zweit != "-") {
+      EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.zweit);
+    }
     EXPECT_EQ(bMenuAnz, f.offen_danach);
-    if (f.art != MRESET) EXPECT_EQ(basis.wSpeiAnz, registriert) << "the list stays as it was";
+    if (f.art != MRESET) {
+      EXPECT_EQ(basis.wSpeiAnz, registriert) << "the list stays as it was";
+    }
     EXPECT_EQ(sMenuOffen.is_null(), bMenuAnz == 0);
     EXPECT_EQ(besy.wDebugFlags & 1, 0);
     menubearb(t.menu(), kDrei, MRESET, 0);
-    if (bMenuAnz == 0) EXPECT_EQ(basis.wSpeiAnz, 0);
+    if (bMenuAnz == 0) {
+      EXPECT_EQ(basis.wSpeiAnz, 0);
+    }
     TearDown();
   }
 }

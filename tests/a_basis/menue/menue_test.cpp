@@ -63,10 +63,18 @@ TEST_F(Menue, VerticalMenuCellByCell) {
     const int h = static_cast<int>(f.zeichen.size());
     EXPECT_EQ(menuetest::zeichen(b, 0, f.z, f.s, h, 7), f.zeichen);
     EXPECT_EQ(menuetest::farben(b, 0, f.z, f.s, h, 7, kFarben), f.farben);
-    if (f.z > 1) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z - 1, 1, 1, b.spalten}));
-    if (f.z + h <= b.zeilen) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z + h, 1, 1, b.spalten}));
-    if (f.s > 1) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, f.s - 1, h, 1}));
-    if (f.s + 7 <= b.spalten) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, f.s + 7, h, 1}));
+    if (f.z > 1) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z - 1, 1, 1, b.spalten}));
+    }
+    if (f.z + h <= b.zeilen) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z + h, 1, 1, b.spalten}));
+    }
+    if (f.s > 1) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, f.s - 1, h, 1}));
+    }
+    if (f.s + 7 <= b.spalten) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, f.s + 7, h, 1}));
+    }
     EXPECT_EQ(cursor(0), std::make_pair(f.s, f.z));
     EXPECT_EQ(lcursein(0), 1) << "a visible cursor stays on";
     EXPECT_EQ(vga.bFarbeHg, 1);
@@ -155,9 +163,13 @@ TEST_F(Menue, HorizontalMenuSpreadsItsItems) {
     for (int z = f.z + 1; z < f.z + h - 1; ++z) {
       EXPECT_EQ(b.zeichen(0, z, s), 0xB3);
       EXPECT_EQ(b.zeichen(0, z, s + f.breite - 1), 0xB3) << "the right frame line is whole";
-      if (z != mitte) EXPECT_EQ(b.text(0, z, s + 1, f.breite - 2), std::string(f.breite - 2, ' '));
+      if (z != mitte) {
+        EXPECT_EQ(b.text(0, z, s + 1, f.breite - 2), std::string(f.breite - 2, ' '));
+      }
     }
-    if (s + f.breite <= b.spalten) EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, s + f.breite, h, 1}));
+    if (s + f.breite <= b.spalten) {
+      EXPECT_TRUE(boxtest::feld_muster(b, 0, {f.z, s + f.breite, h, 1}));
+    }
     EXPECT_EQ(cursor(0), std::make_pair(s, f.z));
     EXPECT_EQ(basis.wSpeiAnz, 0);
     TearDown();
@@ -324,8 +336,12 @@ TEST_F(Menue, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
     EXPECT_EQ(box.seite, 7);
     EXPECT_NE(boxtest::feld_text(box, 7, {5, 2, 20, 78}).find(f.text), std::string::npos)
         << boxtest::feld_text(box, 7, {5, 2, 20, 78});
-    if (f.namen != "-") EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.namen);
-    if (f.werte != "-") EXPECT_EQ(boxtest::feld_text(box, 7, {1, 2, 3, 78}), "|" + f.werte + "|");
+    if (f.namen != "-") {
+      EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.namen);
+    }
+    if (f.werte != "-") {
+      EXPECT_EQ(boxtest::feld_text(box, 7, {1, 2, 3, 78}), "|" + f.werte + "|");
+    }
     const Bild n = jetzt();
     EXPECT_EQ(n.seite, 0);
     EXPECT_EQ(!boxtest::feld_muster(n, 0, {1, 1, 25, 80}), f.gezeichnet);

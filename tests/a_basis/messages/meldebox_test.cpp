@@ -160,7 +160,9 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
         EXPECT_EQ(vga.bFarbeHg * 16 + vga.bFarbeVg, zuletzt[fall.letzter])
             << "colours of the part drawn last stay current";
       }
-      if (fall.familie == NOTIZ && fall.ziffer == 1) EXPECT_EQ(taste, 0x1B);
+      if (fall.familie == NOTIZ && fall.ziffer == 1) {
+        EXPECT_EQ(taste, 0x1B);
+      }
       TearDown();
     }
   }

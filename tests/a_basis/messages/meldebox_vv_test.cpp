@@ -119,7 +119,9 @@ TEST_F(MeldeboxVv, BoxesWithTheDigitOneShowTheLineAndRestoreTheScreen) {
     EXPECT_TRUE(boxtest::feld_muster(b, 0, {1, 1, 3, 80}));
     EXPECT_TRUE(boxtest::feld_muster(jetzt(), 0, {1, 1, 25, 80}));
     EXPECT_TRUE(boxtest::feld_muster(jetzt(), 7, {1, 1, 25, 80}));
-    if (std::string(f.name) == "anzvv1") EXPECT_EQ(taste, 0x1B);
+    if (std::string(f.name) == "anzvv1") {
+      EXPECT_EQ(taste, 0x1B);
+    }
     EXPECT_EQ(basis.wSpeiAnz, 0);
     TearDown();
   }

@@ -211,7 +211,9 @@ TEST_F(Werte, WithDosRefusingARequestTheNumberIsNotShown) {
       bool irgendwo = false;
       for (int z = 1; z <= 25; ++z)
         irgendwo = irgendwo || zeile(0, z).find(zahl.substr(0, 4)) != std::string::npos;
-      if (irgendwo) EXPECT_EQ(gezeigt, zahl) << was << ": whole and in its place\n" << dump(0);
+      if (irgendwo) {
+        EXPECT_EQ(gezeigt, zahl) << was << ": whole and in its place\n" << dump(0);
+      }
       if (!irgendwo) ++verweigert;
       if (stdout_.empty()) {
         EXPECT_EQ(gezeigt, zahl) << was << ": no report, so the number is shown";
