@@ -21,6 +21,8 @@ const Known kKnown[] = {
     {"ABMENU.EXE", 0x1439, false},
     {"ABDEMO.EXE", 0x10CA, false},
     {"DOSINFO.EXE", 0x05D3, false},
+    {"HELLOBOX.EXE", 0x0E44, false},
+    {"MENUS.EXE", 0x0FF8, false},
 };
 
 }  // namespace

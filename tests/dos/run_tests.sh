@@ -979,7 +979,7 @@ test_xmskappe() {
 # program's first wait for a key.
 test_program_blocks() {
   local prog exe want have
-  for prog in xmskappe abmenu abdemo dosinfo; do
+  for prog in xmskappe abmenu abdemo dosinfo hellobox menus; do
     exe="$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE"
     want=$((($(program_paragraphs "$exe") + 1) * 16))
     have=$("$XK_HOSTED_BUILD/$prog" --keys= --screens=none 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
