@@ -18,11 +18,11 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x141D, false},
-    {"ABDEMO.EXE", 0x10A5, false},
-    {"DOSINFO.EXE", 0x05E1, false},
-    {"HELLOBOX.EXE", 0x0E1D, false},
-    {"MENUS.EXE", 0x0FD1, false},
+    {"ABMENU.EXE", 0x1439, false},
+    {"ABDEMO.EXE", 0x10CA, false},
+    {"DOSINFO.EXE", 0x05D3, false},
+    {"HELLOBOX.EXE", 0x0E44, false},
+    {"MENUS.EXE", 0x0FF8, false},
 };
 
 }  // namespace

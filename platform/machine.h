@@ -112,11 +112,15 @@ bool kbd_check(uint16_t* ax);
 bool kbd_store(uint16_t key);
 
 // ---- DOS memory, INT 21h -------------------------------------------------
+// Eight bytes: the DOS build returns it in EAX:EDX (-freg-struct-return).
 struct DosResult {
-  bool carry;    // set on failure
   uint16_t ax;   // segment on success (48h), error code on failure
   uint16_t bx;   // on a refused 48h/4Ah: largest block available (paragraphs)
+  bool carry;    // set on failure
+  uint8_t pad1;
+  uint16_t pad2;
 };
+static_assert(sizeof(DosResult) == 8, "returned in two registers");
 DosResult dos_alloc(uint16_t paragraphs);                 // AH=48h BX
 DosResult dos_free(uint16_t segment);                     // AH=49h ES
 DosResult dos_resize(uint16_t segment, uint16_t paragraphs);  // AH=4Ah ES, BX

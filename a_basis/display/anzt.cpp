@@ -55,11 +55,13 @@ void farbe_aufloesen(int16_t* farbe, uint8_t* aktuell) {
 
 void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, int16_t hg,
           int16_t vg, int16_t seite, int16_t blinkkontr, int16_t flags) {
-  const FarPtr puffer = holspei_BS("anzt");  // (R + 3) * C + 3 bytes
-  if (puffer.is_null()) return;
+  // holspei_BS's block, its size kept: anzspei_BS initialises the library
+  // and gives (R + 3) * C + 3 bytes.
+  const FarPtr name("anzt");  // built once for every call below
   const uint32_t groesse = anzspei_BS();
-  bs_init();
-  (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, "anzt");
+  const FarPtr puffer = holspei(groesse, name, 0);
+  if (puffer.is_null()) return;
+  (blinkkontr == OHNE_ANGABE ? korrstart : korrstartohnebli)(&spalte, &zeile, &seite, name);
   const int16_t C = static_cast<int16_t>(vga.wSpalten), R = vga.bZeilen;
   // korrstart falls back to the cursor record, which may itself be off the
   // screen (restored from another geometry): the start stays on the screen.
@@ -120,7 +122,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   // A box above may have refreshed the screen state from the BIOS: a
   // screen grown since the buffer was taken would not fit it.
   if (anzspei_BS() > groesse) {
-    speifrei(puffer, "anzt");
+    speifrei(puffer, name);
     return;
   }
   uint16_t laenge;  // bytes in the buffer, which murprint then need not count
@@ -181,7 +183,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
 
   // Step mode: a key after every output; Alt+End ends it.
   if ((besy.wDebugFlags & 1) && getch2() == taste::ALT_ENDE) besy.wDebugFlags &= ~1u;
-  speifrei(puffer, "anzt");
+  speifrei(puffer, name);
 }
 
 void anzt_fenster(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,

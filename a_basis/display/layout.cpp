@@ -108,6 +108,18 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   if (spalte > C) spalte = C;
   if (spalte < 1) spalte = 1;
 
+  // One byte other than "\n", the drawing unit of the editor, the progress
+  // bar and the logo: in the flow shape, and in a window of one cell, it is
+  // its own layout (a blank stays a blank there as well).
+  const uint8_t b0 = text.get8();
+  if (b0 != 0 && b0 != '\n' && text.get8(1) == 0 &&
+      ((zentr & 7) == 0 || (asp == 1 && azei == 1))) {
+    puffer.put8(0, b0);
+    puffer.put8(1, 0);
+    *laenge = 1;
+    return 1;
+  }
+
   // Fast path: the text and its terminator lie in front of the end of its
   // segment and within what the layout can take of it. Its end is then
   // known, and so, after one scan up to it, is its next "\n": a line needs

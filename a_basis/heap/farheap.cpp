@@ -3,6 +3,7 @@
 // the meaning of the error code and the operation's name, and waits for one
 // key; the caller gets a null pointer. The only caller is the registry.
 #include "a_basis/a_basis.h"
+#include "a_basis/heap/farheap_intern.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
@@ -15,11 +16,9 @@ uint32_t minmemfrei = 0x7FFFFFFF;
 
 namespace {
 
-constexpr uint16_t kKeinSpeicher = 8;    // DOS: not enough memory
-constexpr uint32_t kMaxBytes = 0xFFFF0;  // 0xFFFF paragraphs
-
-// Bytes to paragraphs, rounded up. Pre: groesse <= kMaxBytes.
-uint16_t absaetze(uint32_t groesse) { return static_cast<uint16_t>((groesse + 15) >> 4); }
+constexpr uint16_t kKeinSpeicher = 8;  // DOS: not enough memory
+using heap_intern::absaetze;
+using heap_intern::kMaxBytes;
 
 // Records one "largest free block" figure (paragraphs).
 void merken(uint16_t absatz) {
@@ -56,6 +55,10 @@ FarPtr farmalloc1(uint32_t groesse, FarPtr name) {
   } else {
     r = platform::dos_alloc(absaetze(groesse));
   }
+  return farmalloc1_nach(r, name);
+}
+
+FarPtr farmalloc1_nach(DosResult r, FarPtr name) {
   if (r.carry) {
     memtest = 2;
     merken_aus(r);
@@ -75,40 +78,40 @@ FarPtr farmalloc1(uint32_t groesse, FarPtr name) {
   return FarPtr::at(r.ax, 0);
 }
 
-void farfree1(FarPtr block, FarPtr name) {
-  const DosResult r = platform::dos_free(block.seg());
-  if (r.carry) melden(r.ax, name, "\nfarfree1");
-}
+void farfree1(FarPtr block, FarPtr name) { heap_intern::farfree1(block, name); }
+
+void farfree1_fehler(uint16_t fehler, FarPtr name) { melden(fehler, name, "\nfarfree1"); }
 
 FarPtr farrealloc1(FarPtr block, uint32_t groesse, FarPtr name) {
-  uint16_t fehler = kKeinSpeicher;
-  if (groesse <= kMaxBytes) {
-    const uint16_t n = absaetze(groesse);
+  if (groesse > kMaxBytes) {
+    melden(kKeinSpeicher, name, "\nfarrealloc1");
+    return FarPtr();
+  }
+  return heap_intern::farrealloc1(block, groesse, name);
+}
+
+FarPtr farrealloc1_nach(FarPtr block, uint16_t n, uint16_t fehler, FarPtr name) {
+  if (fehler == kKeinSpeicher) {
+    // Cannot grow in place: a new block, the contents copied over in
+    // 32 KiB steps (a block may exceed 64 KiB), the old one released.
     const uint16_t alt = block.seg();
-    DosResult r = platform::dos_resize(alt, n);
-    if (!r.carry) return block;
+    DosResult r = platform::dos_alloc(n);
     fehler = r.ax;
-    if (fehler == kKeinSpeicher) {
-      // Cannot grow in place: a new block, the contents copied over in
-      // 32 KiB steps (a block may exceed 64 KiB), the old one released.
-      r = platform::dos_alloc(n);
-      fehler = r.ax;
-      if (!r.carry) {
-        const uint16_t neu = r.ax;
-        uint16_t rest = platform::dos_mcb_size(alt);
-        if (rest > n) rest = n;
-        for (uint16_t von = alt, nach = neu; rest != 0;) {
-          const uint16_t stueck = rest > 0x800 ? 0x800 : rest;
-          platform::far_copy(FarPtr::at(nach, 0), FarPtr::at(von, 0),
-                             static_cast<uint16_t>(stueck << 4));
-          von = static_cast<uint16_t>(von + stueck);
-          nach = static_cast<uint16_t>(nach + stueck);
-          rest = static_cast<uint16_t>(rest - stueck);
-        }
-        r = platform::dos_free(alt);
-        if (!r.carry) return FarPtr::at(neu, 0);
-        fehler = r.ax;  // the new block stays allocated
+    if (!r.carry) {
+      const uint16_t neu = r.ax;
+      uint16_t rest = platform::dos_mcb_size(alt);
+      if (rest > n) rest = n;
+      for (uint16_t von = alt, nach = neu; rest != 0;) {
+        const uint16_t stueck = rest > 0x800 ? 0x800 : rest;
+        platform::far_copy(FarPtr::at(nach, 0), FarPtr::at(von, 0),
+                           static_cast<uint16_t>(stueck << 4));
+        von = static_cast<uint16_t>(von + stueck);
+        nach = static_cast<uint16_t>(nach + stueck);
+        rest = static_cast<uint16_t>(rest - stueck);
       }
+      r = platform::dos_free(alt);
+      if (!r.carry) return FarPtr::at(neu, 0);
+      fehler = r.ax;  // the new block stays allocated
     }
   }
   melden(fehler, name, "\nfarrealloc1");

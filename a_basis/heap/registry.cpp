@@ -4,6 +4,7 @@
 // bypass the display layer (which takes its buffers from here): plain lines
 // on the run time's standard output, three keys each.
 #include "a_basis/a_basis.h"
+#include "a_basis/heap/farheap_intern.h"
 #include "a_basis/screen/bildschirm_intern.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
@@ -79,19 +80,25 @@ void setze(uint16_t i, uint16_t feld, FarPtr p) {
 // entry goes, also after a refusal left room for one entry.
 void registry_leeren() {
   if (basis.wSpeiAnz == 0 && !speiptr.is_null()) {
-    farfree1(speiptr, kEigenerName);
+    heap_intern::farfree1(speiptr, kEigenerName);
     speiptr = FarPtr();
   }
 }
 
-// Entry i leaves: its name copy is released, the last entry takes its place.
+// Entry i leaves: its name copy is released, the last entry takes its place
+// (the registry block is the monitor's alone: the order of the two steps
+// shows nowhere). Releasing the last entry itself, the usual case, moves
+// nothing.
 void austragen(uint16_t i) {
   const uint16_t letzter = --basis.wSpeiAnz;
   const FarPtr r = speiptr;
   const uint16_t e = static_cast<uint16_t>(i * 8), l = static_cast<uint16_t>(letzter * 8);
-  r.put32(e, r.get32(l));
-  farfree1(zeiger_aus(r.get32(static_cast<uint16_t>(e + kPName))), kEigenerName);
-  r.put32(static_cast<uint16_t>(e + kPName), r.get32(static_cast<uint16_t>(l + kPName)));
+  const FarPtr kopie = zeiger_aus(r.get32(static_cast<uint16_t>(e + kPName)));
+  if (e != l) {
+    r.put32(e, r.get32(l));
+    r.put32(static_cast<uint16_t>(e + kPName), r.get32(static_cast<uint16_t>(l + kPName)));
+  }
+  heap_intern::farfree1(kopie, kEigenerName);
 }
 
 // The monitor cannot go on: every registered block is released with its
@@ -120,18 +127,20 @@ uint32_t eintragen(FarPtr* zeiger, uint32_t groesse, FarPtr name) {
     melden(B_KEIN_BLOCK, name);
     return kKeinErfolg;
   }
-  if (n == 0) speiptr = farmalloc1(8, kEigenerName);
+  if (n == 0) speiptr = heap_intern::farmalloc1(8, kEigenerName);
   // A lost registry cannot be released any more: the breakdown then finds
   // speiptr null and leaves the registered blocks alone.
   if (!speiptr.is_null()) {
-    speiptr = farrealloc1(speiptr, static_cast<uint16_t>((n + 1) * 8), kEigenerName);
+    speiptr = heap_intern::farrealloc1(speiptr, static_cast<uint16_t>((n + 1) * 8), kEigenerName);
   }
   // The copy holds exactly the name and its terminator.
   uint16_t laenge = 0;
   FarPtr kopie;
   if (!speiptr.is_null()) {
-    laenge = textlaenge(name);
-    kopie = farmalloc1(static_cast<uint32_t>(laenge) + 1, kEigenerName);
+    // textlaenge only for a name without a terminator, which it reports.
+    laenge = platform::far_strlen(name);
+    if (laenge == 0xFFFF) laenge = textlaenge(name);
+    kopie = heap_intern::farmalloc1(static_cast<uint32_t>(laenge) + 1, kEigenerName);
   }
   if (kopie.is_null()) {
     ausfall(zeiger, name);
@@ -140,7 +149,7 @@ uint32_t eintragen(FarPtr* zeiger, uint32_t groesse, FarPtr name) {
   platform::far_copy(kopie, name, laenge);
   kopie.put8(laenge, 0);
 
-  *zeiger = farmalloc1(groesse, name);
+  *zeiger = heap_intern::farmalloc1(groesse, name);
   if (zeiger->is_null()) {
     melden(B_KEIN_BLOCK, name);
     farfree1(kopie, kEigenerName);
@@ -198,11 +207,12 @@ uint32_t speiueberwach(int8_t art, FarPtr* zeiger, uint32_t groesse, FarPtr name
       }
     } else {
       austragen(i);
-      farfree1(*zeiger, name);
+      heap_intern::farfree1(*zeiger, name);
       if (basis.wSpeiAnz == 0) {
         registry_leeren();
       } else {
-        speiptr = farrealloc1(speiptr, static_cast<uint16_t>(basis.wSpeiAnz * 8), kEigenerName);
+        speiptr = heap_intern::farrealloc1(speiptr, static_cast<uint16_t>(basis.wSpeiAnz * 8),
+                                           kEigenerName);
         if (speiptr.is_null()) ausfall(zeiger, name);
       }
     }

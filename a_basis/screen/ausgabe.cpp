@@ -90,6 +90,13 @@ void murprint_n(platform::FarPtr text, uint16_t laenge, uint16_t spalte, uint16_
   if (maus) platform::mouse_hide();
   // Rows as wide as the screen lie end to end: one stretch.
   const uint16_t schritt = breite == vga.wSpalten ? rest : breite;
+  if (rest == 1) {  // one cell (the editor's, the logo's): no stretch to cut
+    if (pos + 2 <= ende) {
+      bs_adr(static_cast<uint16_t>(wBsOffset + pos))
+          .put16(0, static_cast<uint16_t>(text.get8() | (attribut & 0xFF) << 8));
+    }
+    rest = 0;
+  }
   while (rest != 0 && pos < ende) {
     const uint16_t reihe = min16(rest, schritt);
     zellen(platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + pos)), text,

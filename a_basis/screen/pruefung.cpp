@@ -61,6 +61,23 @@ int16_t relativ(int16_t wert, int16_t cursor) {
   return wert;
 }
 
+// A start on the screen of a page in range (anzt's own cursor position,
+// the editor's cells) needs neither the cursor record nor a correction:
+// true, with the page resolved. A page given in blink mode takes the whole
+// check.
+inline bool schon_gueltig(const int16_t* spalte, const int16_t* zeile, int16_t* seite,
+                          bool mitbli) {
+  if (!vga.bInitDprint) return false;
+  const bool ohne = *seite == OHNE_ANGABE;
+  const int16_t s = ohne ? vga.bArbeitsSeite : *seite;
+  if (s < 0 || s > vga.bMaxSeite || (!ohne && mitbli && besy.bBlinkModus == 1) || *spalte < 1 ||
+      *spalte > vga.wSpalten || *zeile < 1 || *zeile > vga.bZeilen) {
+    return false;
+  }
+  *seite = s;
+  return true;
+}
+
 void start_pruefen(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name,
                    bool mitbli, const char* text_spalte, const char* text_zeile) {
   seite_pruefen(seite, name, mitbli);
@@ -92,6 +109,7 @@ void kontseite(int16_t* seite, platform::FarPtr name) { seite_pruefen(seite, nam
 void kontseiteohnebli(int16_t* seite, platform::FarPtr name) { seite_pruefen(seite, name, false); }
 
 void korrstart(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name) {
+  if (schon_gueltig(spalte, zeile, seite, true)) return;
   start_pruefen(spalte, zeile, seite, name, true,
                 "Was soll diese Startspalte ?\n\n( auch relativ berechnet )\n\nMeldung aus "
                 "\"korrstart\"",
@@ -100,6 +118,7 @@ void korrstart(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr
 }
 
 void korrstartohnebli(int16_t* spalte, int16_t* zeile, int16_t* seite, platform::FarPtr name) {
+  if (schon_gueltig(spalte, zeile, seite, false)) return;
   start_pruefen(spalte, zeile, seite, name, false,
                 "Was soll diese Startspalte ?\n \n ( auch relativ berechnet )\n\nMeldung aus "
                 "\"korrstartohnebli\"",

@@ -165,54 +165,39 @@ uint16_t scan(FarPtr p, uint16_t c_art, uint16_t n) {
 
 }  // namespace
 
-uint16_t far_peek16(uint16_t seg, uint16_t off) {
-  if (off == 0xFFFF) {  // a word access at FFFFh faults in real mode
-    return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
-  }
-  uint16_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%w2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "b"(off)
-                   : "memory");
-  return v;
+uint16_t far_peek16_wrap(uint16_t seg) {
+  return static_cast<uint16_t>(far_peek8(seg, 0xFFFF) | (far_peek8(seg, 0) << 8));
 }
-void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
-  if (off == 0xFFFF) {
-    far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
-    far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%w1)"
-                   :
-                   : "r"(seg), "b"(off), "r"(v)
-                   : "memory");
+void far_poke16_wrap(uint16_t seg, uint16_t v) {
+  far_poke8(seg, 0xFFFF, static_cast<uint8_t>(v));
+  far_poke8(seg, 0, static_cast<uint8_t>(v >> 8));
 }
 
-uint32_t far_peek32(uint16_t seg, uint16_t off) {
-  if (off > 0xFFFC) {
-    return far_peek16(seg, off) |
-           (static_cast<uint32_t>(far_peek16(seg, static_cast<uint16_t>(off + 2))) << 16);
-  }
-  uint32_t v;
-  __asm__ volatile("movw %1, %%fs\n\tmovl %%fs:(%w2), %0"
-                   : "=r"(v)
-                   : "r"(seg), "b"(off)
-                   : "memory");
-  return v;
+uint32_t far_peek32_wrap(uint16_t seg, uint16_t off) {
+  return far_peek16(seg, off) |
+         (static_cast<uint32_t>(far_peek16(seg, static_cast<uint16_t>(off + 2))) << 16);
 }
-void far_poke32(uint16_t seg, uint16_t off, uint32_t v) {
-  if (off > 0xFFFC) {
-    far_poke16(seg, off, static_cast<uint16_t>(v));
-    far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
-    return;
-  }
-  __asm__ volatile("movw %0, %%fs\n\tmovl %2, %%fs:(%w1)"
-                   :
-                   : "r"(seg), "b"(off), "r"(v)
-                   : "memory");
+void far_poke32_wrap(uint16_t seg, uint16_t off, uint32_t v) {
+  far_poke16(seg, off, static_cast<uint16_t>(v));
+  far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t far_strlen(FarPtr text) { return scan(text, 0, 0xFFFF); }
+uint16_t far_strlen(FarPtr text) {
+  uint16_t di = text.off(), cx = 0xFFFF;
+  __asm__ volatile(
+      "pushw %%es\n\t"
+      "movw %w2, %%es\n\t"
+      "xorb %%al, %%al\n\t"
+      "repne scasb %%es:(%%di), %%al\n\t"
+      "jne 1f\n\t"
+      "incw %%cx\n"  // the zero byte was counted down but not passed
+      "1:\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "r"(text.seg())
+      : "ax", "memory", "cc");
+  return static_cast<uint16_t>(0xFFFF - cx);
+}
 
 // The layout's scans a line, each one REPNE SCASB of its own.
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {

@@ -32,14 +32,46 @@ inline void far_poke8(uint16_t seg, uint16_t off, uint8_t v) {
                    : "r"(seg), "b"(off), "q"(v)
                    : "memory");
 }
-// Word accesses, out of line: a word at offset FFFFh is two byte accesses
-// (FFFFh, then 0000h of the same segment), as a word access there faults.
-uint16_t far_peek16(uint16_t seg, uint16_t off);
-void far_poke16(uint16_t seg, uint16_t off, uint16_t v);
-// Double words in one access, except from offset FFFDh on (where the word
-// accesses wrap to offset 0 as they do).
-uint32_t far_peek32(uint16_t seg, uint16_t off);
-void far_poke32(uint16_t seg, uint16_t off, uint32_t v);
+// Word accesses: a word at offset FFFFh is two byte accesses (FFFFh, then
+// 0000h of the same segment, out of line), as a word access there faults.
+uint16_t far_peek16_wrap(uint16_t seg);
+void far_poke16_wrap(uint16_t seg, uint16_t v);
+inline uint16_t far_peek16(uint16_t seg, uint16_t off) {
+  if (off == 0xFFFF) return far_peek16_wrap(seg);
+  uint16_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovw %%fs:(%w2), %0"
+                   : "=r"(v)
+                   : "r"(seg), "b"(off)
+                   : "memory");
+  return v;
+}
+inline void far_poke16(uint16_t seg, uint16_t off, uint16_t v) {
+  if (off == 0xFFFF) return far_poke16_wrap(seg, v);
+  __asm__ volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%w1)"
+                   :
+                   : "r"(seg), "b"(off), "r"(v)
+                   : "memory");
+}
+// Double words in one access, inline (the registry's entries), except from
+// offset FFFDh on, where the word accesses wrap to offset 0 as they do.
+uint32_t far_peek32_wrap(uint16_t seg, uint16_t off);
+void far_poke32_wrap(uint16_t seg, uint16_t off, uint32_t v);
+inline uint32_t far_peek32(uint16_t seg, uint16_t off) {
+  if (off > 0xFFFC) return far_peek32_wrap(seg, off);
+  uint32_t v;
+  __asm__ volatile("movw %1, %%fs\n\tmovl %%fs:(%w2), %0"
+                   : "=r"(v)
+                   : "r"(seg), "b"(off)
+                   : "memory");
+  return v;
+}
+inline void far_poke32(uint16_t seg, uint16_t off, uint32_t v) {
+  if (off > 0xFFFC) return far_poke32_wrap(seg, off, v);
+  __asm__ volatile("movw %0, %%fs\n\tmovl %2, %%fs:(%w1)"
+                   :
+                   : "r"(seg), "b"(off), "r"(v)
+                   : "memory");
+}
 
 class FarPtr {
  public:

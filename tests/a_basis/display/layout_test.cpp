@@ -262,6 +262,59 @@ TEST_F(Layout, FastAndGeneralPathGiveTheSameLayoutAtTheSegmentEnd) {
   }
 }
 
+// One-byte texts, the drawing unit of the editor, the progress bar and the
+// logo, in every shape; also at a segment's last byte, where the text's
+// second byte is the segment's first (as get8 and the scans count it).
+TEST_F(Layout, OneByteTexts) {
+  struct Fall {
+    const char* text;
+    uint16_t off;  // 0: a near copy; else at 2000:off
+    int16_t spalte, asp, azei;
+    uint16_t zentr;
+    std::string erwartet;
+    uint16_t anz;
+  } const faelle[] = {
+      {"x", 0, 40, 1, 1, ZENTR_SP | ZENTR_ZEI, "x", 1},
+      {"x", 0, 80, 1, 1, ZENTR_SP | ZENTR_ZEI | ZENTR_LINKS, "x", 1},
+      {" ", 0, 1, 1, 1, ZENTR_SP | ZENTR_ZEI, " ", 1},
+      {"\n", 0, 1, 1, 1, ZENTR_SP | ZENTR_ZEI, " ", 1},
+      {"\xDB", 0, 2, 1, 1, ZENTR_SP, "\xDB", 1},
+      {"x", 0, 5, 76, 21, 0, "x", 1},
+      {"x", 0, 80, 1, 1, 0, "x", 1},
+      {" ", 0, 5, 76, 21, 0, " ", 1},
+      {"\n", 0, 5, 76, 21, 0, std::string(76, ' '), 76},
+      {"x", 0, 1, 3, 1, ZENTR_SP, " x ", 3},
+      {"x", 0, 1, 3, 1, ZENTR_SP | ZENTR_LINKS, "x  ", 3},
+      {"x", 0, 1, 1, 3, ZENTR_SP | ZENTR_ZEI, " x ", 1},
+      {"x", 0, 1, 0, 1, ZENTR_SP | ZENTR_ZEI, "x", 1},  // asp below 1 counts as 1
+      {"xy", 0, 1, 1, 1, ZENTR_SP | ZENTR_ZEI, "xy", 2},
+      {"xy", 0, 1, 80, 25, 0, "xy", 2},
+      {"x", 0xFFFF, 1, 1, 1, ZENTR_SP | ZENTR_ZEI, "x", 1},
+      {"x", 0xFFFF, 1, 80, 25, 0, "x", 1},
+      {"xy", 0xFFFF, 1, 1, 1, ZENTR_SP | ZENTR_ZEI, "xy", 2},
+  };
+  for (const auto& f : faelle) {
+    geometrie(80, 25);
+    FarPtr text(f.text);
+    if (f.off != 0) {
+      const size_t n = strlen(f.text);
+      for (size_t i = 0; i <= n; ++i) {
+        pc().mem.wr8(0x2000, static_cast<uint16_t>(f.off + i), i < n ? f.text[i] : 0);
+      }
+      text = FarPtr::at(0x2000, f.off);
+    }
+    std::vector<char> puffer((static_cast<size_t>(f.azei) + 1) * 80 + 1, '\x7F');
+    uint16_t laenge = 0;
+    const uint16_t anz = textzentrier_n(FarPtr::of(puffer.data()), text, f.spalte, f.asp, f.azei,
+                                        f.zentr, &laenge);
+    EXPECT_EQ(std::string(puffer.data()), f.erwartet)
+        << "'" << f.text << "' at offset " << f.off << ", spalte " << f.spalte << ", asp "
+        << f.asp << ", azei " << f.azei << ", zentr " << f.zentr;
+    EXPECT_EQ(anz, f.anz) << "'" << f.text << "' asp " << f.asp << " zentr " << f.zentr;
+    EXPECT_EQ(laenge, strlen(puffer.data())) << "'" << f.text << "' zentr " << f.zentr;
+  }
+}
+
 TEST_F(Layout, EmptyWindowWithArgumentsOutOfRange) {
   geometrie(80, 25);
   uint16_t anz = 0;
