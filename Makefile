@@ -18,7 +18,10 @@ deps:
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXK_TARGET=hosted
 
-$(DOS_BUILD)/build.ninja:
+# The toolchain's flags enter the cache only when it is made: a changed
+# toolchain file starts the DOS build's configuration afresh.
+$(DOS_BUILD)/build.ninja: platform/dos/toolchain.cmake
+	rm -f $(DOS_BUILD)/CMakeCache.txt
 	cmake -S . -B $(DOS_BUILD) -G Ninja -DXK_TARGET=dos \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/dos/toolchain.cmake
 

@@ -13,27 +13,6 @@ namespace runner {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// 1..4 hexadecimal digits after 0x.
-bool parse_hex16(const std::string& text, uint16_t* out) {
-  const std::string t = text.substr(2);
-  if (t.empty() || t.size() > 4) return false;
-  uint16_t v = 0;
-  for (char c : t) {
-    const int d = hex_value(c);
-    if (d < 0) return false;
-    v = static_cast<uint16_t>((v << 4) | d);
-  }
-  *out = v;
-  return true;
-}
-
 // Named keys, lower case.
 struct NamedKey {
   const char* name;

@@ -178,7 +178,7 @@ TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
   // exactly when the option makes the run scripted.
   const std::string help = runner::help_text(kMenu);
   const std::string scripted_note = "without the live terminal";
-  for (const std::string& arg :
+  for (const std::string arg :
        {"--machine=dosbox", "--xms=2.0", "--xms-revision=0301", "--xms-free=1M", "--xms-placement=best-fit",
         "--video=mono", "--dos-free=1K", "--state=/tmp/xk_state", "--clock=2000-01-01T00:00:00",
         "--real-time", "--keys=Enter", "--screens=all", "--cells", "--png=/tmp", "--record=/tmp",
