@@ -55,6 +55,14 @@ uint16_t far_span(FarPtr p, uint8_t c, uint16_t n);
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n);
 // How many of the n bytes at p, from the last back, equal c.
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
+// One row of a window layout: of the anz bytes at text at most asp, broken
+// at their last blank (the blanks before it dropped) when the byte behind
+// them is none of blank, "\n" and 0, centred (left-aligned when links) and
+// padded with blanks to exactly asp bytes at o. Returns how far the text
+// advances: the row, the blanks that ended it and its "\n". The text's
+// bytes wrap inside its segment as get8 does. Pre: the asp bytes at o do
+// not overlap the text.
+uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links);
 
 // A near object of the program (one of its tables) as the 32-bit value that
 // a record's far pointer field keeps, and back; 0 is the null pointer. On

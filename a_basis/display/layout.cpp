@@ -33,44 +33,6 @@ void kopieren(FarPtr ziel, FarPtr text, uint16_t n) {
   platform::far_copy(ziel, text, n);
 }
 
-// One line of the window shape: of the `anz` bytes the scan counted from
-// `anfang` at most asp, broken at their last blank when the stretch ended
-// inside a word, centred (or left-aligned with ZENTR_LINKS) and padded to
-// exactly asp characters at o. Returns how far the text advances from
-// `anfang`: the line, the blanks that ended it and its "\n".
-uint16_t zeile_setzen(FarPtr o, FarPtr anfang, uint16_t anz, uint16_t asp, uint16_t zentr) {
-  uint16_t n = anz < asp ? anz : asp;  // never more than a row
-  bool gekuerzt = false;
-  const uint8_t b = anfang.get8(anz);
-  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
-    // The last blank from the line's second byte on.
-    const uint16_t k = platform::far_rfind(anfang + 1, ' ', static_cast<uint16_t>(n - 1));
-    if (k != n - 1) {  // break at the blank, dropping the blanks before it
-      n = static_cast<uint16_t>(k + 1 -
-                                platform::far_rspan(anfang, ' ', static_cast<uint16_t>(k + 1)));
-      gekuerzt = true;
-    }
-  }
-  const uint16_t links = (zentr & ZENTR_LINKS) ? 0 : static_cast<uint16_t>((asp - n) >> 1);
-  const uint16_t rechts = static_cast<uint16_t>(asp - n - links);
-  if (links != 0) platform::far_fill(o, ' ', links);
-  if (n == 1) {  // the editor draws its characters one by one: no copy for one
-    o.put8(links, anfang.get8());
-  } else {
-    kopieren(o + links, anfang, n);
-  }
-  if (rechts != 0) platform::far_fill(o + static_cast<uint16_t>(links + n), ' ', rechts);
-  uint16_t t = n;
-  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
-    t = static_cast<uint16_t>(t +
-                              platform::far_span(anfang + t, ' ', static_cast<uint16_t>(anz - n)));
-  } else if (anfang.get8(t) == ' ') {
-    ++t;
-  }
-  if (anfang.get8(t) == '\n') ++t;
-  return t;
-}
-
 }  // namespace
 
 // Writes one line of the window shape: *text stands behind the `anz` bytes
@@ -80,7 +42,8 @@ uint16_t zeile_setzen(FarPtr o, FarPtr anfang, uint16_t anz, uint16_t asp, uint1
 void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t zentr) {
   if (asp < 0) asp = 0;
   const FarPtr anfang = *text + static_cast<uint16_t>(-anz);
-  *text = anfang + zeile_setzen(*puffer, anfang, anz, static_cast<uint16_t>(asp), zentr);
+  *text = anfang + platform::far_layout_row(*puffer, anfang, anz, static_cast<uint16_t>(asp),
+                                                  (zentr & ZENTR_LINKS) != 0);
   *puffer = *puffer + static_cast<uint16_t>(asp);
 }
 
@@ -196,7 +159,8 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
       const uint8_t n8 = static_cast<uint8_t>(n);
       i = static_cast<uint16_t>(i + n - n8);
       i = static_cast<uint16_t>(i +
-                                zeile_setzen(o, text + i, n8, static_cast<uint16_t>(asp), zentr));
+                                platform::far_layout_row(o, text + i, n8, static_cast<uint16_t>(asp),
+                                                         (zentr & ZENTR_LINKS) != 0));
       o = o + static_cast<uint16_t>(asp);
       ++zeilen;
       --rest;
