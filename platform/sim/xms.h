@@ -70,6 +70,10 @@ struct XmsBlock {
   uint32_t size_kb = 0;
   uint8_t locks = 0;
 };
+inline bool operator==(const XmsBlock& a, const XmsBlock& b) {
+  return a.handle == b.handle && a.offset_kb == b.offset_kb && a.size_kb == b.size_kb &&
+         a.locks == b.locks;
+}
 
 // What outlives a run on a PC that is not rebooted: the size of extended
 // memory and every block in use, in handle order.
@@ -77,6 +81,9 @@ struct XmsState {
   uint32_t total_kb = 0;
   std::vector<XmsBlock> blocks;
 };
+inline bool operator==(const XmsState& a, const XmsState& b) {
+  return a.total_kb == b.total_kb && a.blocks == b.blocks;
+}
 
 struct XmsProfile {
   bool installed = true;

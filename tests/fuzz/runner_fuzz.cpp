@@ -59,18 +59,10 @@ bool has(const std::vector<std::string>& opts, const char* name) {
 
 // The same memory and blocks, in any order (a driver gives them in handle order).
 bool same(sim::XmsState a, sim::XmsState b) {
-  if (a.total_kb != b.total_kb || a.blocks.size() != b.blocks.size()) return false;
   const auto by_handle = [](const sim::XmsBlock& x, const sim::XmsBlock& y) { return x.handle < y.handle; };
   std::sort(a.blocks.begin(), a.blocks.end(), by_handle);
   std::sort(b.blocks.begin(), b.blocks.end(), by_handle);
-  for (size_t i = 0; i < a.blocks.size(); ++i) {
-    const sim::XmsBlock &x = a.blocks[i], &y = b.blocks[i];
-    if (x.handle != y.handle || x.offset_kb != y.offset_kb || x.size_kb != y.size_kb ||
-        x.locks != y.locks) {
-      return false;
-    }
-  }
-  return true;
+  return a == b;
 }
 
 void state_file(const std::string& text) {

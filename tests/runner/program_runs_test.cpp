@@ -41,10 +41,7 @@ struct Outcome {
   int rc = -1;
   std::string out, err;
   std::string summary() const {
-    std::string e = err;
-    while (!e.empty() && e.back() == '\n') e.pop_back();
-    const size_t nl = e.rfind('\n');
-    return nl == std::string::npos ? e : e.substr(nl + 1);
+    return test_support::last_line(err);
   }
   // The headers of the printed screens, "wait for key", "final", ...
   std::vector<std::string> kinds() const {

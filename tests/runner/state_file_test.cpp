@@ -42,18 +42,6 @@ sim::XmsState sample() {
 const char kSample[] =
     "SIMXMS 2\nextended_kb 4500\nhandle 1 1000 500 3\nhandle 2 0 0 0\nhandle 3 0 700 255\nend\n";
 
-bool same(const sim::XmsState& a, const sim::XmsState& b) {
-  if (a.total_kb != b.total_kb || a.blocks.size() != b.blocks.size()) return false;
-  for (size_t i = 0; i < a.blocks.size(); ++i) {
-    const sim::XmsBlock &x = a.blocks[i], &y = b.blocks[i];
-    if (x.handle != y.handle || x.offset_kb != y.offset_kb || x.size_kb != y.size_kb ||
-        x.locks != y.locks) {
-      return false;
-    }
-  }
-  return true;
-}
-
 class StateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,13 +61,13 @@ TEST_F(StateFileTest, TheTextEndsWithItsEndLineAndReadsBackTheSame) {
   sim::XmsState back;
   std::string err;
   ASSERT_TRUE(parse_state(kSample, "f", 128, &back, &err)) << err;
-  EXPECT_TRUE(same(back, sample()));
+  EXPECT_TRUE(back == sample());
   // Blank lines and spaces between the words are read as a user may write them.
   ASSERT_TRUE(parse_state("\n SIMXMS  2\n\nextended_kb\t4500\nhandle 1 1000 500 3 \nhandle 2 0 0 0\n"
                           "handle 3 0 700 255\n\nend\n",
                           "f", 128, &back, &err))
       << err;
-  EXPECT_TRUE(same(back, sample()));
+  EXPECT_TRUE(back == sample());
   sim::XmsState none;
   none.total_kb = 0;
   ASSERT_TRUE(parse_state(state_text(none), "f", 128, &back, &err)) << err;

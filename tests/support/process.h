@@ -21,6 +21,13 @@
 
 namespace test_support {
 
+// The last line of a run's standard error: the runner's summary.
+inline std::string last_line(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  const size_t nl = text.rfind('\n');
+  return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
 // build/<name>, beside the test program.
 inline std::string beside_test(const std::string& name) {
   char buf[4096];

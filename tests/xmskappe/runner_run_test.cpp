@@ -19,6 +19,7 @@
 #include "host/xmskappe/xmskappe.h"
 #include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ struct Outcome {
   std::string out, err;
   // Standard error's last line: the summary.
   std::string summary() const {
-    std::string e = err;
-    while (!e.empty() && e.back() == '\n') e.pop_back();
-    const size_t nl = e.rfind('\n');
-    return nl == std::string::npos ? e : e.substr(nl + 1);
+    return test_support::last_line(err);
   }
   // The blocks of standard output, one per screen: header, then lines.
   std::vector<std::vector<std::string>> screens() const {
