@@ -18,11 +18,11 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x142F, false},
-    {"ABDEMO.EXE", 0x10BF, false},
+    {"ABMENU.EXE", 0x1425, false},
+    {"ABDEMO.EXE", 0x10B6, false},
     {"DOSINFO.EXE", 0x05D3, false},
-    {"HELLOBOX.EXE", 0x0E3A, false},
-    {"MENUS.EXE", 0x0FED, false},
+    {"HELLOBOX.EXE", 0x0E30, false},
+    {"MENUS.EXE", 0x0FE4, false},
 };
 
 }  // namespace

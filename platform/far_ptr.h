@@ -11,7 +11,8 @@
 //   p == q, p != q
 //   get8/put8/get16/put16/get32/put32(i)   access at offset off()+i
 // and the free functions far_copy, far_fill, far_fill16, far_cells, far_copy_paras,
-// far_strlen and the byte scans far_find, far_line_end, far_span, far_rfind, far_rspan.
+// far_strlen, the byte scans far_find, far_line_end, far_span, far_rfind, far_rspan
+// and the window layout's far_layout_row and far_layout_window.
 // What lies behind a pointer on one target only (the host address on the
 // simulated PC) is for platform/ alone.
 #pragma once
@@ -63,6 +64,19 @@ uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
 // bytes wrap inside its segment as get8 does. Pre: the asp bytes at o do
 // not overlap the text.
 uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links);
+// The rows of the window layout from the text's start: as long as the text
+// has bytes and fewer than `zeilen` rows are written, leading blanks are
+// passed over, the line up to its "\n" or the text's end (asp bytes at
+// most; a count of 256 or more is taken as 8 bits, the row starting that
+// much further on) is laid out by far_layout_row at o + r * asp (row r,
+// the offset wrapping as p + n does). Returns the rows written. `laenge`:
+// the text's length when its zero byte lies at text.off() + laenge inside
+// the segment (the DOS version then scans less), kUnknownLength otherwise;
+// the rows are the same either way. Pre: asp >= 1; the rows at o do not
+// overlap the text.
+constexpr uint16_t kUnknownLength = 0xFFFF;
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp, uint16_t zeilen,
+                           bool links);
 
 // A near object of the program (one of its tables) as the 32-bit value that
 // a record's far pointer field keeps, and back; 0 is the null pointer. On

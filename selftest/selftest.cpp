@@ -358,6 +358,7 @@ void formate() {
 }  // namespace
 
 void far_zugriffe();
+void far_layout();
 
 int main(int, char**) {
   rt_puts("XMSKAPPE machine self-check\r\n");
@@ -366,6 +367,7 @@ int main(int, char**) {
   tastatur();
   dos_speicher();
   far_zugriffe();
+  far_layout();
   xms();
   cmos();
   video_cursor();

@@ -88,7 +88,8 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   // known, and so, after one scan up to it, is its next "\n": a line needs
   // no scan of its own until the text passes that one. The general path
   // scans every line for both and splits a stretch that crosses the
-  // segment end.
+  // segment end. The window shape's rows do the same in far_layout_window,
+  // given the end when it is known.
   const uint16_t reichweite = layout_reichweite(text.off(), azei, C);
   const uint16_t ende = platform::far_find(text, 0, reichweite);
   const bool schnell = ende != reichweite;
@@ -147,24 +148,10 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
     anz = static_cast<uint16_t>(asp * azei);
     leer(&o, static_cast<int16_t>(anz));
   } else {  // window shape
-    int16_t zeilen = 0;
-    uint8_t b;
-    while ((b = text.get8(i)) != 0 && rest > 0) {
-      // Leading blanks are passed over; then up to asp bytes before the
-      // line's end.
-      if (b == ' ') i = static_cast<uint16_t>(i + platform::far_span(text + i, ' ', 0xFFFF));
-      // The line starts where spzentrier, taking the count as 8 bits,
-      // goes back to from the scan's end.
-      const uint16_t n = zeilenende(i, static_cast<uint16_t>(asp));
-      const uint8_t n8 = static_cast<uint8_t>(n);
-      i = static_cast<uint16_t>(i + n - n8);
-      i = static_cast<uint16_t>(i +
-                                platform::far_layout_row(o, text + i, n8, static_cast<uint16_t>(asp),
-                                                         (zentr & ZENTR_LINKS) != 0));
-      o = o + static_cast<uint16_t>(asp);
-      ++zeilen;
-      --rest;
-    }
+    const uint16_t zeilen = platform::far_layout_window(
+        o, text, schnell ? ende : platform::kUnknownLength, static_cast<uint16_t>(asp),
+        static_cast<uint16_t>(rest), (zentr & ZENTR_LINKS) != 0);
+    o = o + static_cast<uint16_t>(asp * zeilen);
     anz = static_cast<uint16_t>(asp * zeilen);
     if ((zentr & ZENTR_ZEI) && azei > zeilen) {  // centre the block, the odd row below
       const uint16_t oben = static_cast<uint16_t>((azei - zeilen) / 2 * asp);

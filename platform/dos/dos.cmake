@@ -15,14 +15,15 @@ include_directories(${CMAKE_SOURCE_DIR})
 # ABBENCH (`make bench`) against the 48 KiB of XMSKAPPE.EXE: at 20000
 # cycles the one-character anzt 132 -> 110 us for 964 bytes of XMSKAPPE
 # (the registry 12 us for 396 bytes, the far accesses 5 us for 384, the
-# cursor 4 us for 48, the position checks 2 us for 136). The layout and
-# anzt itself would give the full window 11.1 -> 9.9 x REP MOVSW for 624
-# bytes more; left at -Os for the room. XK_DOS_FAST (paths under the
+# cursor 4 us for 48, the position checks 2 us for 136). The layout's rows
+# are one loop of string instructions (far_layout_dos.cpp): layout.cpp and
+# anzt.cpp at -O2 would cost 384 bytes and leave the full window at 6.6 x
+# REP MOVSW; left at -Os. XK_DOS_FAST (paths under the
 # source tree, ";" between them, "none" for none) replaces the list for
 # such a comparison.
 set(XK_DOS_FAST_DEFAULT
-    a_basis/heap/registry.cpp platform/dos/far_ptr_dos.cpp a_basis/screen/cursor.cpp
-    a_basis/screen/pruefung.cpp)
+    a_basis/heap/registry.cpp platform/dos/far_ptr_dos.cpp platform/dos/far_layout_dos.cpp
+    a_basis/screen/cursor.cpp a_basis/screen/pruefung.cpp)
 set(XK_DOS_FAST "" CACHE STRING "sources compiled with -O2 instead of the default list")
 if(XK_DOS_FAST STREQUAL "")
   set(XK_DOS_FAST_SOURCES ${XK_DOS_FAST_DEFAULT})
@@ -35,6 +36,7 @@ list(TRANSFORM XK_DOS_FAST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${XK_DOS_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 
 set(XK_DOS_SOURCES
+  ${XK_DOS_DIR}/far_layout_dos.cpp
   ${XK_DOS_DIR}/far_ptr_dos.cpp
   ${XK_DOS_DIR}/libc_dos.cpp
   ${XK_DOS_DIR}/services_dos.cpp

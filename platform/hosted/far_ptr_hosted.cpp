@@ -153,48 +153,6 @@ void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
           static_cast<uint32_t>(paras) << 4);
 }
 
-namespace {
-// n bytes of a text; a stretch that runs past the end of the text's segment
-// goes on at offset 0, as the scans counted it.
-void copy_wrapping(FarPtr dst, FarPtr text, uint16_t n) {
-  const uint16_t vorn = static_cast<uint16_t>(-text.off());  // to the segment end; 0: all of it
-  if (vorn != 0 && n > vorn) {
-    far_copy(dst, text, vorn);
-    dst = dst + vorn;
-    text = text + vorn;
-    n = static_cast<uint16_t>(n - vorn);
-  }
-  far_copy(dst, text, n);
-}
-}  // namespace
-
-uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links) {
-  uint16_t n = anz < asp ? anz : asp;  // never more than a row
-  bool gekuerzt = false;
-  const uint8_t b = text.get8(anz);
-  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
-    // The last blank from the row's second byte on.
-    const uint16_t k = far_rfind(text + 1, ' ', static_cast<uint16_t>(n - 1));
-    if (k != n - 1) {  // break at the blank, dropping the blanks before it
-      n = static_cast<uint16_t>(k + 1 - far_rspan(text, ' ', static_cast<uint16_t>(k + 1)));
-      gekuerzt = true;
-    }
-  }
-  const uint16_t vor = links ? 0 : static_cast<uint16_t>((asp - n) >> 1);
-  const uint16_t nach = static_cast<uint16_t>(asp - n - vor);
-  if (vor != 0) far_fill(o, ' ', vor);
-  copy_wrapping(o + vor, text, n);
-  if (nach != 0) far_fill(o + static_cast<uint16_t>(vor + n), ' ', nach);
-  uint16_t t = n;
-  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
-    t = static_cast<uint16_t>(t + far_span(text + t, ' ', static_cast<uint16_t>(anz - n)));
-  } else if (text.get8(t) == ' ') {
-    ++t;
-  }
-  if (text.get8(t) == '\n') ++t;
-  return t;
-}
-
 }  // namespace platform
 
 // Host addresses do not fit 32 bits: each near object handed over gets a

@@ -2,7 +2,8 @@
 // 80x25 window against n REP MOVSW copies of a page into video memory and
 // prints both times and their ratio; then, to show where anzt's time goes,
 // n of each of its parts: murprint of the page, a holspei_BS/speifrei pair,
-// and cls; then the cost of single steps of the interactive parts: the
+// cls, the layout of the window (textzentrier) and murprint_n of the page
+// (the length given, as anzt gives it); then the cost of single steps of the interactive parts: the
 // line editor's worst key (a character inserted at the start of a full
 // 255-character field) and its typical one (a character typed at the end
 // of a 40-character text), each n editor sessions with the key less n
@@ -19,6 +20,7 @@
 // a fixed number of instructions per emulated millisecond, so the ratio is
 // close to an instruction ratio. A measurement only: nothing is checked.
 #include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm_intern.h"
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
@@ -94,6 +96,7 @@ void copy_page(const uint16_t* src) {
 
 char g_text[80 * 25 + 1];
 uint16_t g_page[80 * 25];
+char g_layout[82 * 28 + 3];  // anzt's buffer: (R + 3) * C + 3 bytes
 char g_feld[256];
 
 // One editor session in a 255-character field from column 1 to 80, row 2
@@ -168,7 +171,7 @@ int main(int argc, char** argv) {
   g_text[80 * 25] = 0;
 
   pit_mode(0x34);
-  uint32_t t[5];
+  uint32_t t[7];
   uint32_t t0 = now();
   for (int i = 0; i < n; ++i) anzt(g_text, 1, 1, 80, 25, 1, 15, OHNE_ANGABE, OHNE_ANGABE, 1);
   uint32_t t1 = now();
@@ -182,9 +185,15 @@ int main(int argc, char** argv) {
   uint32_t t4 = now();
   for (int i = 0; i < n; ++i) cls(1, 15, 0);
   uint32_t t5 = now();
+  for (int i = 0; i < n; ++i) textzentrier(g_layout, g_text, 1, 80, 25, ZENTR_SP | ZENTR_ZEI);
+  uint32_t t6 = now();
+  for (int i = 0; i < n; ++i) murprint_n(g_text, 80 * 25, 0, 0, 80, 0x1F, 0);
+  uint32_t t7 = now();
   t[2] = t3 - t2;
   t[3] = t4 - t3;
   t[4] = t5 - t4;
+  t[5] = t6 - t5;
+  t[6] = t7 - t6;
   // The interactive parts, one step each. The editor's worst key: a
   // character inserted at the start of a full field (254 of 255, insert
   // mode), which moves and redraws all the text; its typical one: a
@@ -226,11 +235,13 @@ int main(int argc, char** argv) {
   pit_mode(0x36);  // back to the BIOS's square wave
 
   cls(0, 7, OHNE_ANGABE);
-  static const char* const kName[] = {"anzt 80x25 window", "REP MOVSW page", "murprint page",
-                                      "holspei_BS+speifrei", "cls"};
+  static const char* const kName[] = {"anzt 80x25 window",   "REP MOVSW page",
+                                      "murprint page",       "holspei_BS+speifrei",
+                                      "cls",                 "layout 80x25 window",
+                                      "murprint_n page"};
   platform::rt_printf("ABBENCH %d calls each, PIT counts (1.19 MHz):\r\n", n);
   uint32_t tc = t[1] == 0 ? 1 : t[1];
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 7; ++k) {
     uint32_t r10 = (t[k] / tc) * 10 + ((t[k] % tc) * 10) / tc;
     platform::rt_printf("  %-28s %9lu  = %lu.%lu x REP MOVSW\r\n", kName[k],
                         static_cast<unsigned long>(t[k]), static_cast<unsigned long>(r10 / 10),

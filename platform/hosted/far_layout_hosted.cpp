@@ -1,0 +1,67 @@
+// The window layout's rows in plain C on the far pointer's scans, copies
+// and fills.
+#include "platform/far_ptr.h"
+
+namespace platform {
+
+namespace {
+// n bytes of a text; a stretch that runs past the end of the text's segment
+// goes on at offset 0, as the scans counted it.
+void copy_wrapping(FarPtr dst, FarPtr text, uint16_t n) {
+  const uint16_t vorn = static_cast<uint16_t>(-text.off());  // to the segment end; 0: all of it
+  if (vorn != 0 && n > vorn) {
+    far_copy(dst, text, vorn);
+    dst = dst + vorn;
+    text = text + vorn;
+    n = static_cast<uint16_t>(n - vorn);
+  }
+  far_copy(dst, text, n);
+}
+}  // namespace
+
+uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links) {
+  uint16_t n = anz < asp ? anz : asp;  // never more than a row
+  bool gekuerzt = false;
+  const uint8_t b = text.get8(anz);
+  if (n > 0 && b != ' ' && b != '\n' && b != 0) {
+    // The last blank from the row's second byte on.
+    const uint16_t k = far_rfind(text + 1, ' ', static_cast<uint16_t>(n - 1));
+    if (k != n - 1) {  // break at the blank, dropping the blanks before it
+      n = static_cast<uint16_t>(k + 1 - far_rspan(text, ' ', static_cast<uint16_t>(k + 1)));
+      gekuerzt = true;
+    }
+  }
+  const uint16_t vor = links ? 0 : static_cast<uint16_t>((asp - n) >> 1);
+  const uint16_t nach = static_cast<uint16_t>(asp - n - vor);
+  if (vor != 0) far_fill(o, ' ', vor);
+  copy_wrapping(o + vor, text, n);
+  if (nach != 0) far_fill(o + static_cast<uint16_t>(vor + n), ' ', nach);
+  uint16_t t = n;
+  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
+    t = static_cast<uint16_t>(t + far_span(text + t, ' ', static_cast<uint16_t>(anz - n)));
+  } else if (text.get8(t) == ' ') {
+    ++t;
+  }
+  if (text.get8(t) == '\n') ++t;
+  return t;
+}
+
+
+// The end is found row by row: a known length would change no row.
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*laenge*/, uint16_t asp,
+                           uint16_t zeilen, bool links) {
+  uint16_t i = 0, z = 0;
+  for (; z < zeilen; ++z) {
+    const uint8_t b = text.get8(i);
+    if (b == 0) break;
+    if (b == ' ') i = static_cast<uint16_t>(i + far_span(text + i, ' ', 0xFFFF));
+    const uint16_t n = far_line_end(text + i, asp);
+    const uint8_t n8 = static_cast<uint8_t>(n);
+    i = static_cast<uint16_t>(i + n - n8);
+    i = static_cast<uint16_t>(
+        i + far_layout_row(o + static_cast<uint16_t>(z * asp), text + i, n8, asp, links));
+  }
+  return z;
+}
+
+}  // namespace platform
