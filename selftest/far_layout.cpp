@@ -68,7 +68,7 @@ void far_layout() {
   const uint16_t aus = r.ax;
   const FarPtr soll = FarPtr::at(aus, 3), ist = FarPtr::at(aus, 3 + kAusgabe);
   int falsch = 0, bekannt = 0, quer = 0;
-  for (int nr = 1; nr <= 400; ++nr) {
+  for (int nr = 1; nr <= 1000; ++nr) {
     // Every eighth text runs across the segment end; one in five is long
     // blank runs; asp from 1 to 90, and now and then rows wider than 255.
     const bool ueber_ende = nr % 8 == 0;
@@ -104,8 +104,8 @@ void far_layout() {
     }
     if (!gut && ++falsch <= 5) pruefe(false, fall_text(nr, off, len, asp, zeilen));
   }
-  pruefe(falsch == 0 && bekannt > 300 && quer > 20,
-         "window layout: 400 texts the same as row by row, the end known and not");
+  pruefe(falsch == 0 && bekannt > 750 && quer > 50,
+         "window layout: 1000 texts the same as row by row, the end known and not");
   platform::dos_free(aus);
   platform::dos_free(seg);
 }
