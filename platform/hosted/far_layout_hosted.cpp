@@ -46,7 +46,6 @@ uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool 
   return t;
 }
 
-
 // The end is found row by row: a known length would change no row.
 uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*laenge*/, uint16_t asp,
                            uint16_t zeilen, bool links) {

@@ -3,15 +3,15 @@
 // prints both times and their ratio; then, to show where anzt's time goes,
 // n of each of its parts: murprint of the page, a holspei_BS/speifrei pair,
 // cls, the layout of the window (textzentrier) and murprint_n of the page
-// (the length given, as anzt gives it); then the cost of single steps of the interactive parts: the
-// line editor's worst key (a character inserted at the start of a full
-// 255-character field) and its typical one (a character typed at the end
-// of a 40-character text), each n editor sessions with the key less n
-// without it, only the editor call of each session timed; one MTEST of
-// menubearb, a one-character anzt (the editor's drawing unit) and the
-// cursor placement it ends with (scurs), one step of
-// the progress bar (a call that adds one block) and one character of the
-// start logo without its delays (the whole logo with INT 15h AH=86h
+// (the length given, as anzt gives it); then the cost of single steps of
+// the interactive parts: the line editor's worst key (a character inserted
+// at the start of a full 255-character field) and its typical one (a
+// character typed at the end of a 40-character text), each n editor
+// sessions with the key less n without it, only the editor call of each
+// session timed; one MTEST of menubearb, a one-character anzt (the
+// editor's drawing unit) and the cursor placement it ends with (scurs),
+// one step of the progress bar (a call that adds one block) and one
+// character of the start logo without its delays (the whole logo with INT 15h AH=86h
 // answered at once, divided by its 18000 characters), each also in
 // microseconds. No timed loop holds a call that only prepares the next
 // one. Time is read from the timer: the BIOS tick count (0040:006C) for
@@ -96,7 +96,7 @@ void copy_page(const uint16_t* src) {
 
 char g_text[80 * 25 + 1];
 uint16_t g_page[80 * 25];
-char g_layout[82 * 28 + 3];  // anzt's buffer: (R + 3) * C + 3 bytes
+char g_layout[(25 + 3) * 80 + 3];  // anzt's buffer: (R + 3) * C + 3 bytes
 char g_feld[256];
 
 // One editor session in a 255-character field from column 1 to 80, row 2
