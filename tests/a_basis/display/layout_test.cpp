@@ -83,6 +83,33 @@ TEST_F(Layout, WindowShapeBreaksAndCentresLines) {
   }
 }
 
+// The line's count reaches spzentrier as 8 bits: on a screen wider than
+// 255 columns a longer line is laid out from where that count, taken back
+// from the scan's end, starts.
+TEST_F(Layout, WindowRowsWiderThan255TakeTheCountAs8Bits) {
+  struct Fall {
+    std::string text;
+    std::vector<std::string> erwartet;
+  };
+  const Fall faelle[] = {
+      // 260 bytes up to the "\n": 4 of them from byte 256 on
+      {std::string(260, 'x') + "\nab",
+       {std::string(148, ' ') + "xxxx" + std::string(148, ' '),
+        std::string(149, ' ') + "ab" + std::string(149, ' ')}},
+      // cut at asp = 300 inside a word: 44 bytes from byte 256 on, then the rest
+      {std::string(400, 'x'),
+       {std::string(128, ' ') + std::string(44, 'x') + std::string(128, ' '),
+        std::string(100, ' ') + std::string(100, 'x') + std::string(100, ' ')}},
+  };
+  for (const auto& f : faelle) {
+    geometrie(300, 25);
+    uint16_t anz = 0;
+    EXPECT_EQ(lege(f.text, 1, 300, 2, 1, &anz), zeilen(f.erwartet))
+        << "text of " << f.text.size() << " bytes";
+    EXPECT_EQ(anz, 600) << "text of " << f.text.size() << " bytes";
+  }
+}
+
 struct Fluss {
   std::string text;
   int16_t spalte, azei;
