@@ -11,6 +11,7 @@
 
 #include "host/options.h"
 #include "host/program.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ int no_main(int, char**) { return 0; }
 
 const runner::Program kMenu = runner::program("abmenu", "ABMENU.EXE", no_main);
 
-std::string join(const Args& a) {
-  std::string s;
-  for (const std::string& x : a) s += (s.empty() ? "" : " ") + x;
-  return s;
-}
+using test_support::join;
 
 TEST(RunnerProgramOptions, TheRecordersChoices) {
   const struct {

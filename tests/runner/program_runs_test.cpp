@@ -10,17 +10,21 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/program.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
 
+using test_support::join;
+using test_support::lexists;
+using test_support::listing;
 using test_support::Proc;
+using test_support::slurp;
 using Args = std::vector<std::string>;
 
 // The source tree's root, from this file's place in it.
@@ -59,41 +63,21 @@ struct Outcome {
   }
 };
 
-std::string join(const Args& a) {
-  std::string s;
-  for (const std::string& x : a) s += (s.empty() ? "" : " ") + x;
-  return s;
-}
-
 size_t count(const std::vector<std::string>& v, const std::string& what) {
   size_t n = 0;
   for (const std::string& s : v) n += s.compare(0, what.size(), what) == 0;
   return n;
 }
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-class ProgramRuns : public ::testing::Test {
+class ProgramRuns : public test_support::TempDir {
  protected:
+  ProgramRuns() : TempDir("xk_programs") {}
   void SetUp() override {
     for (const char* p : {"abmenu", "abdemo", "dosinfo"}) {
       struct stat st;
       if (stat(test_support::beside_test(p).c_str(), &st) != 0) GTEST_SKIP() << "no build/" << p;
     }
-    char tmpl[] = "/tmp/xk_programs_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) system(("rm -rf '" + dir_ + "'").c_str());
+    TempDir::SetUp();
   }
 
   Outcome run(const std::string& program, const Args& args, int seconds = 60) {
@@ -105,8 +89,6 @@ class ProgramRuns : public ::testing::Test {
     o.err = p.err;
     return o;
   }
-
-  std::string dir_;
 };
 
 TEST_F(ProgramRuns, HelpNamesTheProgramAndEveryOption) {
@@ -283,7 +265,7 @@ TEST_F(ProgramRuns, MachineOptionsReachTheProgram) {
                                      "--record=" + rec});
     EXPECT_EQ(o.rc, 0) << o.err;
     EXPECT_NE(o.out.find("Eingabe    Hilfe    Speicher"), std::string::npos) << v.first;
-    const std::string dump = read_all(rec + "/SCR000.DMP");
+    const std::string dump = slurp(rec + "/SCR000.DMP");
     ASSERT_GT(dump.size(), 8u);
     EXPECT_EQ(dump[5], v.second) << v.first;
   }
@@ -301,8 +283,8 @@ TEST_F(ProgramRuns, AStateFileKeepsThePcAcrossRuns) {
   const std::string state = dir_ + "/pc.xms";
   const Outcome fresh = run("dosinfo", {"--state=" + state, "--reboot", "--xms-free=300M", "--screens=none"});
   EXPECT_EQ(fresh.rc, 0) << fresh.err;
-  EXPECT_EQ(read_all(state).compare(0, 7, "SIMXMS "), 0) << read_all(state);
-  EXPECT_FALSE(exists(state + ".lock"));
+  EXPECT_EQ(slurp(state).compare(0, 7, "SIMXMS "), 0) << slurp(state);
+  EXPECT_FALSE(lexists(state + ".lock"));
   const Outcome again = run("dosinfo", {"--state=" + state, "--xms-free=1G", "--screens=none"});
   EXPECT_EQ(again.rc, 0) << again.err;
   EXPECT_NE(again.err.find("dosinfo: --state=" + state + ": the PC in this file keeps its extended memory"),
@@ -342,13 +324,13 @@ TEST_F(ProgramRuns, ScreensArePrintedDrawnAndRecordedAsChosen) {
   for (int i = 0; i < 4; ++i) {
     char name[32];
     snprintf(name, sizeof name, "/screen-%03d.png", i);
-    EXPECT_EQ(read_all(png + name).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+    EXPECT_EQ(slurp(png + name).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
     snprintf(name, sizeof name, "/SCR%03d.DMP", i);
-    EXPECT_EQ(read_all(rec + name).size(), 8u + 80 * 25 * 2) << name;
+    EXPECT_EQ(slurp(rec + name).size(), 8u + 80 * 25 * 2) << name;
   }
-  EXPECT_FALSE(exists(png + "/screen-004.png"));
-  EXPECT_FALSE(exists(rec + "/SCR004.DMP"));
-  EXPECT_EQ(read_all(rec + "/RECINFO.TXT"), "screens 4\r\nlost 0\r\nkeys 3\r\nscript 3\r\nextra 0\r\n");
+  EXPECT_FALSE(lexists(png + "/screen-004.png"));
+  EXPECT_FALSE(lexists(rec + "/SCR004.DMP"));
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 4\r\nlost 0\r\nkeys 3\r\nscript 3\r\nextra 0\r\n");
 }
 
 TEST_F(ProgramRuns, TheRecordersChoicesAndProgramArguments) {
@@ -383,12 +365,12 @@ TEST_F(ProgramRuns, ARecordFileInTheWayIsReplacedNeverWrittenThrough) {
   ASSERT_EQ(link(other.c_str(), (rec + "/SCR001.DMP").c_str()), 0);
   const Outcome o = run("abmenu", {"--keys=n", "--record=" + rec, "--screens=none"});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(read_all(precious), "precious");
-  EXPECT_EQ(read_all(other), "other");
+  EXPECT_EQ(slurp(precious), "precious");
+  EXPECT_EQ(slurp(other), "other");
   struct stat st;
   ASSERT_EQ(lstat((rec + "/SCR000.DMP").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link replaced by the screen's file";
-  EXPECT_EQ(read_all(rec + "/SCR000.DMP").compare(0, 2, "SC"), 0);
+  EXPECT_EQ(slurp(rec + "/SCR000.DMP").compare(0, 2, "SC"), 0);
   ASSERT_EQ(lstat((rec + "/SCR001.DMP").c_str(), &st), 0);
   EXPECT_EQ(st.st_nlink, 1u) << "a file of its own";
   // A directory in the way: refused with its name and exit code 4, after
@@ -399,12 +381,7 @@ TEST_F(ProgramRuns, ARecordFileInTheWayIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(dir.rc, 4);
   EXPECT_NE(dir.err.find("abmenu: " + rec + "/RECINFO.TXT: Is a directory\n"), std::string::npos) << dir.err;
   EXPECT_EQ(dir.summary().compare(0, 20, "abmenu: exit code 0 "), 0) << dir.err;
-  std::string listing;
-  FILE* ls = popen(("ls -a '" + rec + "'").c_str(), "r");
-  char buf[256];
-  while (ls != nullptr && fgets(buf, sizeof buf, ls) != nullptr) listing += buf;
-  if (ls != nullptr) pclose(ls);
-  EXPECT_EQ(listing, ".\n..\nRECINFO.TXT\nSCR000.DMP\nSCR001.DMP\n");
+  EXPECT_EQ(listing(rec, "-a"), ".\n..\nRECINFO.TXT\nSCR000.DMP\nSCR001.DMP\n");
 }
 
 TEST_F(ProgramRuns, RecordFilesBeyondTheirThreeDigitsAreLostAndSaidSo) {
@@ -420,7 +397,7 @@ TEST_F(ProgramRuns, RecordFilesBeyondTheirThreeDigitsAreLostAndSaidSo) {
                        "the last 7 are lost (RECINFO.TXT counts them)\n"),
             std::string::npos)
       << o.err;
-  EXPECT_EQ(read_all(rec + "/RECINFO.TXT"), "screens 1000\r\nlost 7\r\nkeys 1006\r\nscript 1006\r\nextra 0\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 1000\r\nlost 7\r\nkeys 1006\r\nscript 1006\r\nextra 0\r\n");
   struct stat st;
   EXPECT_NE(stat((rec + "/SCR1000.DMP").c_str(), &st), 0);
 }

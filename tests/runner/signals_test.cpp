@@ -9,13 +9,14 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace runner {
 namespace {
@@ -64,10 +65,7 @@ int in_child(const std::function<int()>& child, const std::vector<int>& signals,
   return -1;
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using test_support::exists;
 
 TEST(StopOnSignal, EachEndingSignalAsksTheRunToEnd) {
   for (int sig : kEndingSignals) {

@@ -3,30 +3,19 @@
 #include "host/state_file.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace runner {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text;
-}
+using test_support::put;
+using test_support::slurp;
 
 mode_t mode_of(const std::string& path) {
   struct stat st;
@@ -42,18 +31,9 @@ sim::XmsState sample() {
 const char kSample[] =
     "SIMXMS 2\nextended_kb 4500\nhandle 1 1000 500 3\nhandle 2 0 0 0\nhandle 3 0 700 255\nend\n";
 
-class StateFileTest : public ::testing::Test {
+class StateFileTest : public test_support::TempDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/xk_state_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    const std::string cmd = "chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string dir_;
+  StateFileTest() : TempDir("xk_state") {}
 };
 
 TEST_F(StateFileTest, TheTextEndsWithItsEndLineAndReadsBackTheSame) {

@@ -27,11 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+using test_support::listing;
+using test_support::put;
+using test_support::slurp;
 
 // build/xmskappe beside the test program.
 std::string runner_path() { return test_support::beside_test("xmskappe"); }
@@ -54,21 +58,14 @@ size_t count(const std::string& s, const std::string& part) {
   return n;
 }
 
-class RunnerProcess : public ::testing::Test {
+class RunnerProcess : public test_support::TempDir {
  protected:
+  RunnerProcess() : TempDir("xk_process") {}
   void SetUp() override {
     struct stat st;
     if (stat(runner_path().c_str(), &st) != 0) GTEST_SKIP() << "no " << runner_path();
-    char tmpl[] = "/tmp/xk_process_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    TempDir::SetUp();
   }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string dir_;
 };
 
 // The summary line is the last line of standard error.
@@ -132,10 +129,7 @@ TEST_F(RunnerProcess, StandardOutputClosedByItsReaderGivesExitCode4) {
 TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
   const std::string fifo = dir_ + "/fifo", huge = dir_ + "/huge.xms";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  {
-    std::ofstream f(huge);
-    f << "SIMXMS 2\nextended_kb 100\nend\n";
-  }
+  put(huge, "SIMXMS 2\nextended_kb 100\nend\n");
   ASSERT_EQ(truncate(huge.c_str(), 5 << 20), 0);  // blank (NUL) bytes behind
   const struct {
     std::string file, message;
@@ -201,8 +195,7 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
   const std::string file = dir_ + "/pc.xms";
   Proc first({"--state=" + file, "--xms-free=1G"}, Proc::Setup{});
   ASSERT_EQ(first.finish(), 0) << first.err;
-  std::ifstream in(file);
-  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string before = slurp(file);
   ASSERT_FALSE(before.empty());
   for (const Args& a : {Args{"--state=" + file, "--reboot", "--xms-free=3G"},  // fresh PC
                         Args{"--state=" + file, "--reboot", "--xms-free=3G", "/ra"}}) {
@@ -218,16 +211,8 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
     // Nothing ran: no figures (the machine's "no driver" and a peak of 0
     // bytes would be untrue).
     EXPECT_EQ(last_line(p.err), "xmskappe: exit code none (the program did not start)") << p.err;
-    std::ifstream now(file);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()),
-              before);
-    const std::string cmd = "ls -A '" + dir_ + "'";
-    FILE* ls = popen(cmd.c_str(), "r");
-    ASSERT_NE(ls, nullptr);
-    char names[256] = {};
-    const size_t n = fread(names, 1, sizeof names - 1, ls);
-    pclose(ls);
-    EXPECT_EQ(std::string(names, n), "pc.xms\n") << "left in the folder";
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(listing(dir_, "-A"), "pc.xms\n") << "left in the folder";
   }
 }
 
@@ -260,8 +245,7 @@ TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
     EXPECT_EQ(chain[i].first, chain[i - 1].second) << "run " << i << " did not start where the one before ended";
   }
   EXPECT_EQ(chain.back().second, 500u * 1024);
-  std::ifstream in(file);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = slurp(file);
   EXPECT_EQ(count(text, "\nhandle "), reserved) << text;
   struct stat st;
   EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the runs' own lock file is gone";
@@ -464,8 +448,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
         "heap blocks still registered: 0 | conventional memory peak: ";
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SIMXMS 2\nextended_kb 524288\nend\n");
+    EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 524288\nend\n");
   }
 }
 

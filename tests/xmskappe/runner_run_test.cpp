@@ -19,6 +19,7 @@
 #include "host/xmskappe/xmskappe.h"
 #include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -45,22 +46,16 @@ struct Outcome {
   }
 };
 
-std::string join(const Args& a) {
-  std::string s;
-  for (const std::string& x : a) s += (s.empty() ? "" : " ") + x;
-  return s;
-}
+using test_support::exists;
+using test_support::join;
+using test_support::listing;
+using test_support::slurp;
 
-class Runner : public ::testing::Test {
+class Runner : public test_support::TempDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/xk_runner_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  Runner() : TempDir("xk_runner") {}
   void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    TempDir::TearDown();
     abtest::library_reset();
   }
 
@@ -76,16 +71,6 @@ class Runner : public ::testing::Test {
     return o;
   }
 
-  bool exists(const std::string& path) const {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-  }
-  std::string slurp(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
 };
 
 // A screen block holds this text on one of its rows.
@@ -474,13 +459,7 @@ TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
   EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"), std::string::npos)
       << d.err;
   EXPECT_EQ(d.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << d.summary();
-  std::string names;
-  FILE* ls = popen(("ls -A '" + png2 + "'").c_str(), "r");
-  ASSERT_NE(ls, nullptr);
-  char buf[256];
-  while (fgets(buf, sizeof buf, ls)) names += buf;
-  pclose(ls);
-  EXPECT_EQ(names, "screen-001.png\n") << "no temporary file left";
+  EXPECT_EQ(listing(png2, "-A"), "screen-001.png\n") << "no temporary file left";
 }
 
 TEST_F(Runner, AFileThatCannotBeWrittenIsReportedAfterTheRun) {
@@ -678,14 +657,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
   EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
-  std::string names;
-  const std::string cmd = "ls -A '" + dir_ + "'";
-  FILE* ls = popen(cmd.c_str(), "r");
-  ASSERT_NE(ls, nullptr);
-  char buf[256];
-  while (fgets(buf, sizeof buf, ls)) names += buf;
-  pclose(ls);
-  EXPECT_EQ(names, "pc.xms\npc.xms.tmp\n");
+  EXPECT_EQ(listing(dir_, "-A"), "pc.xms\npc.xms.tmp\n");
 }
 
 TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
