@@ -844,8 +844,6 @@ TEST_F(Runner, AStateFileNotSavedGivesExitCode4WhateverTheProgramsCode) {
             std::string::npos)
       << err.str();
   EXPECT_NE(err.str().find("prog: exit code 5 | XMS before: "), std::string::npos) << err.str();
-  const std::string cmd = "rm -rf '" + g_moved_dir + "-away'";
-  ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 }  // namespace
