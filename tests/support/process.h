@@ -19,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "host/signals.h"
+
 namespace test_support {
 
-// The last line of a run's standard error: the runner's summary.
+// The last line of a run's standard error: the runner's summary (without
+// the "\r" of a terminal's line end).
 inline std::string last_line(std::string text) {
-  while (!text.empty() && text.back() == '\n') text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t nl = text.rfind('\n');
   return nl == std::string::npos ? text : text.substr(nl + 1);
 }
@@ -70,9 +73,7 @@ class Proc {
     if (pid_ == 0) {
       // As a shell starts a program in the foreground, also when the tests
       // run in a background job (which ignores SIGINT and SIGQUIT).
-      for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
-        ::signal(sig, SIG_DFL);
-      }
+      for (int sig : runner::kEndingSignals) ::signal(sig, SIG_DFL);
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);

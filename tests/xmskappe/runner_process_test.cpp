@@ -27,12 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "host/signals.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+using test_support::last_line;
 using test_support::listing;
 using test_support::put;
 using test_support::slurp;
@@ -68,17 +70,7 @@ class RunnerProcess : public test_support::TempDir {
   }
 };
 
-// The summary line is the last line of standard error.
-std::string last_line(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  const size_t nl = s.find_last_of('\n');
-  std::string l = nl == std::string::npos ? s : s.substr(nl + 1);
-  if (!l.empty() && l.back() == '\r') l.pop_back();
-  return l;
-}
-
-// The signals that end a process, and how the runner names them.
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
+// How the runner names the signals that end a run.
 std::string named(int sig) {
   return sig == SIGINT ? std::string("Ctrl+C") : sig == SIGQUIT ? std::string("Ctrl+\\") : strsignal(sig);
 }
@@ -345,7 +337,7 @@ TEST_F(RunnerProcess, EverySignalEndsTheLiveModeWithTheTerminalRestored) {
   // 128 + the signal; the state file's lock goes with the run.
   const std::string file = dir_ + "/pc.xms";
   std::vector<std::pair<int, std::string>> cases;  // signal, typed ("" = sent)
-  for (int sig : kEndingSignals) cases.emplace_back(sig, "");
+  for (int sig : runner::kEndingSignals) cases.emplace_back(sig, "");
   cases.emplace_back(SIGQUIT, "\034");
   for (const auto& c : cases) {
     SCOPED_TRACE(named(c.first) + (c.second.empty() ? " sent" : " typed"));
@@ -379,7 +371,7 @@ TEST_F(RunnerProcess, ASignalEndsTheWaitForAnotherRunsLock) {
   const int held = open((file + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  for (int sig : kEndingSignals) {
+  for (int sig : runner::kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
     Proc p({"--state=" + file, "--keys=Enter", "/ra"}, Proc::Setup{});
     const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
@@ -430,7 +422,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
   // it as in the live mode: the summary, the lock file gone, the state
   // file as the run left it.
   const std::string file = dir_ + "/pc.xms";
-  for (int sig : kEndingSignals) {
+  for (int sig : runner::kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
     Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"}, Proc::Setup{});
     ASSERT_TRUE(p.started());
