@@ -41,12 +41,8 @@ std::string block_bytes(const char* exe) {
   return std::to_string((runner::program("", exe, nullptr).paragraphs + 1u) * 16u);
 }
 
-struct Outcome {
-  int rc = -1;
-  std::string out, err;
-  std::string summary() const {
-    return test_support::last_line(err);
-  }
+struct Outcome : test_support::Ran {
+  explicit Outcome(const test_support::Ran& r) : Ran(r) {}
   // The headers of the printed screens, "wait for key", "final", ...
   std::vector<std::string> kinds() const {
     std::vector<std::string> k;
@@ -74,20 +70,13 @@ class ProgramRuns : public test_support::TempDir {
   ProgramRuns() : TempDir("xk_programs") {}
   void SetUp() override {
     for (const char* p : {"abmenu", "abdemo", "dosinfo"}) {
-      struct stat st;
-      if (stat(test_support::beside_test(p).c_str(), &st) != 0) GTEST_SKIP() << "no build/" << p;
+      if (!test_support::built(p)) GTEST_SKIP() << "no build/" << p;
     }
     TempDir::SetUp();
   }
 
-  Outcome run(const std::string& program, const Args& args, int seconds = 60) {
-    Proc p(program, args, Proc::Setup());
-    Outcome o;
-    EXPECT_TRUE(p.started());
-    o.rc = p.finish(seconds);
-    o.out = p.out;
-    o.err = p.err;
-    return o;
+  Outcome run(const std::string& program, const Args& args) {
+    return Outcome(test_support::run_to_end(program, args));
   }
 };
 

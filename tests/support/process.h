@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ inline std::string beside_test(const std::string& name) {
   if (n <= 0) return "";
   std::string self(buf, static_cast<size_t>(n));
   return self.substr(0, self.rfind('/')) + "/" + name;
+}
+
+// Whether build/<name> is there (the tests that run it skip without it).
+inline bool built(const std::string& name) {
+  struct stat st;
+  return stat(beside_test(name).c_str(), &st) == 0;
 }
 
 // One process of a program beside the test program (build/<name>):
@@ -187,5 +194,22 @@ class Proc {
   int out_fd_ = -1, err_fd_ = -1, master_ = -1;
   bool reaped_ = false;
 };
+
+// A run of build/<program> to its end: its exit code as Proc::finish gives
+// it, and what it wrote.
+struct Ran {
+  int rc = -1;
+  std::string out, err;
+  std::string summary() const { return last_line(err); }
+};
+inline Ran run_to_end(const std::string& program, const std::vector<std::string>& args, int seconds = 60) {
+  Proc p(program, args, Proc::Setup());
+  Ran r;
+  EXPECT_TRUE(p.started());
+  r.rc = p.finish(seconds);
+  r.out = p.out;
+  r.err = p.err;
+  return r;
+}
 
 }  // namespace test_support

@@ -39,9 +39,6 @@ using test_support::listing;
 using test_support::put;
 using test_support::slurp;
 
-// build/xmskappe beside the test program.
-std::string runner_path() { return test_support::beside_test("xmskappe"); }
-
 // One process of build/xmskappe (tests/support/process.h).
 class Proc : public test_support::Proc {
  public:
@@ -64,8 +61,7 @@ class RunnerProcess : public test_support::TempDir {
  protected:
   RunnerProcess() : TempDir("xk_process") {}
   void SetUp() override {
-    struct stat st;
-    if (stat(runner_path().c_str(), &st) != 0) GTEST_SKIP() << "no " << runner_path();
+    if (!test_support::built("xmskappe")) GTEST_SKIP() << "no build/xmskappe";
     TempDir::SetUp();
   }
 };
