@@ -73,9 +73,12 @@ std::string named(int sig) {
 
 // ---- standard output -----------------------------------------------------------------
 
-TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
-  for (const Args& a : {Args{}, Args{"--keys=Enter", "--screens=waits", "/ra"}}) {
-    Proc p(a, to_file("/dev/full"));
+// Runs with standard output set up so: each run says that its screens are
+// lost, gives its summary and exit code 4; --help says less.
+void output_lost(const std::vector<Args>& runs, const Proc::Setup& setup) {
+  for (const Args& a : runs) {
+    SCOPED_TRACE(test_support::join(a));
+    Proc p(a, setup);
     ASSERT_TRUE(p.started());
     EXPECT_EQ(p.finish(), 4) << p.err;
     EXPECT_NE(p.err.find("xmskappe: standard output could not be written: the screens are lost\n"),
@@ -83,9 +86,13 @@ TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
         << p.err;
     EXPECT_EQ(last_line(p.err).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.err;
   }
-  Proc help({"--help"}, to_file("/dev/full"));
+  Proc help({"--help"}, setup);
   EXPECT_EQ(help.finish(), 4);
   EXPECT_EQ(help.err, "xmskappe: standard output could not be written\n");
+}
+
+TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
+  output_lost({Args{}, Args{"--keys=Enter", "--screens=waits", "/ra"}}, to_file("/dev/full"));
   // Nothing printed: nothing lost.
   Proc none({"--screens=none"}, to_file("/dev/full"));
   EXPECT_EQ(none.finish(), 0) << none.err;
@@ -94,22 +101,9 @@ TEST_F(RunnerProcess, StandardOutputThatCannotBeWrittenGivesExitCode4) {
 TEST_F(RunnerProcess, StandardOutputClosedByItsReaderGivesExitCode4) {
   // As `build/xmskappe ... | head -c0` meets it: the write fails, the run
   // says so and gives its summary, instead of dying of SIGPIPE (141).
-  for (const Args& a : {Args{"--keys=Enter", "/a"}, Args{"--keys=Enter", "--screens=waits", "--cells", "/ra"}}) {
-    Proc::Setup s;
-    s.stdout_closed = true;
-    Proc p(a, s);
-    ASSERT_TRUE(p.started());
-    EXPECT_EQ(p.finish(), 4) << p.err;
-    EXPECT_NE(p.err.find("xmskappe: standard output could not be written: the screens are lost\n"),
-              std::string::npos)
-        << p.err;
-    EXPECT_EQ(last_line(p.err).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.err;
-  }
   Proc::Setup s;
   s.stdout_closed = true;
-  Proc help({"--help"}, s);
-  EXPECT_EQ(help.finish(), 4);
-  EXPECT_EQ(help.err, "xmskappe: standard output could not be written\n");
+  output_lost({Args{"--keys=Enter", "/a"}, Args{"--keys=Enter", "--screens=waits", "--cells", "/ra"}}, s);
 }
 
 // ---- state files that are no files -------------------------------------------------
