@@ -407,9 +407,8 @@ TEST_F(ProgramRuns, LiveModeOnATerminal) {
   // Ctrl+C: the terminal handed back, then the summary; exit code 130.
   p.type("\003");
   EXPECT_EQ(p.finish(), 130) << p.term;
-  const size_t back = p.term.rfind("\033[?1049l");
-  ASSERT_NE(back, std::string::npos) << "the terminal handed back";
-  const std::string after = p.term.substr(back);
+  std::string after;
+  ASSERT_TRUE(test_support::handed_back(p.term, &after));
   EXPECT_NE(after.find("abmenu: run ended: interrupted by Ctrl+C\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("abmenu: exit code none (the run was cut short) | heap blocks still registered: "),
             std::string::npos)

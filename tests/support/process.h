@@ -47,6 +47,15 @@ inline bool built(const std::string& name) {
   return stat(beside_test(name).c_str(), &st) == 0;
 }
 
+// What a live run wrote after it handed the terminal back (left the
+// alternate screen): from the last "\033[?1049l" on.
+inline ::testing::AssertionResult handed_back(const std::string& term, std::string* after) {
+  const size_t back = term.rfind("\033[?1049l");
+  if (back == std::string::npos) return ::testing::AssertionFailure() << "the terminal handed back";
+  *after = term.substr(back);
+  return ::testing::AssertionSuccess();
+}
+
 // One process of a program beside the test program (build/<name>):
 // standard output and error through pipes (or standard output to a file),
 // or everything on a pseudo terminal.

@@ -313,9 +313,8 @@ TEST_F(RunnerProcess, CtrlCInTheLiveModeEndsWithTheSummary) {
   ASSERT_TRUE(p.until([&] { return p.term.find("XMS Version") != std::string::npos; })) << p.term;
   p.type("\003");
   EXPECT_EQ(p.finish(), 130) << p.term;
-  const size_t back = p.term.rfind("\033[?1049l");
-  ASSERT_NE(back, std::string::npos) << "the terminal handed back";
-  const std::string after = p.term.substr(back);
+  std::string after;
+  ASSERT_TRUE(test_support::handed_back(p.term, &after));
   EXPECT_NE(after.find("xmskappe: run ended: interrupted by Ctrl+C\r\n"), std::string::npos) << after;
   EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
       << after;
@@ -345,9 +344,8 @@ TEST_F(RunnerProcess, EverySignalEndsTheLiveModeWithTheTerminalRestored) {
       p.type(c.second);
     }
     EXPECT_EQ(p.finish(), 128 + c.first) << p.term;
-    const size_t back = p.term.rfind("\033[?1049l");
-    ASSERT_NE(back, std::string::npos) << "the terminal handed back";
-    const std::string after = p.term.substr(back);
+    std::string after;
+    ASSERT_TRUE(test_support::handed_back(p.term, &after));
     EXPECT_NE(after.find("xmskappe: run ended: interrupted by " + named(c.first) + "\r\n"), std::string::npos)
         << after;
     EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
