@@ -516,10 +516,8 @@ test_abmenu_speicher() {
     "RECDUMP"
   what="abmenu2 with LOADFIX -50 (just enough memory) ems=$ems"
   check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
-  # The walk's recording on the simulated PC, one for both runs or one per run.
-  local sim="$XK_RUN_DIR/abmenu2_sim"
-  [ -d "$XK_RUN_DIR/abmenu2_sim_ems_$ems" ] && sim="$XK_RUN_DIR/abmenu2_sim_ems_$ems"
-  compare_screens "$d" "$sim" "$what, DOSBox against the simulated PC"
+  # The same walk as abmenu2 on the simulated PC (its recording of this ems).
+  compare_screens "$d" "$XK_RUN_DIR/abmenu2_sim_ems_$ems" "$what, DOSBox against the simulated PC"
 }
 
 # The machine's figures, as the DOSBox profile of the simulated PC copies
