@@ -690,12 +690,18 @@ logo_run_check() {
     "$what, DOSBox against the simulated PC"
 }
 
-# The 8 characters at row z, column s of a dump (1-based).
+# dump_text <dump> <row> <column> [length]: the characters (8 unless told)
+# from row z, column s of a dump (1-based), as scr_to_text shows them.
 dump_text() {
-  od -An -v -tu1 "$1" | awk -v z="$2" -v s="$3" '
+  od -An -v -tu1 "$1" | awk -v z="$2" -v s="$3" -v len="${4:-8}" '
     { for (i = 1; i <= NF; i++) b[n++] = $i }
-    END { cols = b[2]; o = 8 + 2 * ((z - 1) * cols + (s - 1)); t = ""
-          for (k = 0; k < 8; k++) t = t sprintf("%c", b[o + 2 * k]); print t }'
+    END { if (n < 8 || b[0] != 83 || b[1] != 67) exit 1
+          cols = b[2]; o = 8 + 2 * ((z - 1) * cols + (s - 1)); t = ""
+          for (k = 0; k < len; k++) {
+            c = b[o + 2 * k]
+            t = t ((c >= 32 && c < 127) ? sprintf("%c", c) : (c == 0 ? " " : "."))
+          }
+          print t }'
 }
 
 # The clock box's characters replaced by '#' (attributes kept).

@@ -13,17 +13,11 @@ build=$(cd "${1:-$root/build}" && pwd)
 XK_RUN_DIR=$(mktemp -d /tmp/xk-examples.XXXXXX)
 trap 'rm -rf "$XK_RUN_DIR"' EXIT
 
-# text_at <dump> <row> <column> <length>: characters of a recorded screen.
-text_at() {
-  scr_to_text "$1" 2>/dev/null | sed -n '/^characters:/,/^attributes:/p' |
-    sed -n "$(($2 + 1))p" | cut -c"$(($3 + 3))-$(($3 + 2 + $4))"
-}
-
 # The report of speireset: two figures of free memory, the lowest first.
 report_lines() {
   local dump=$1 what=$2 lo hi
-  lo=$(text_at "$dump" 1 1 80 | sed -n 's/^kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: \([0-9][0-9]*\).*/\1/p')
-  hi=$(text_at "$dump" 3 1 80 | sed -n 's/^groesster Wert fuer freien Speicher waehrend der gesamten Laufzeit: \([0-9][0-9]*\).*/\1/p')
+  lo=$(dump_text "$dump" 1 1 80 2>/dev/null | sed -n 's/^kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: \([0-9][0-9]*\).*/\1/p')
+  hi=$(dump_text "$dump" 3 1 80 2>/dev/null | sed -n 's/^groesster Wert fuer freien Speicher waehrend der gesamten Laufzeit: \([0-9][0-9]*\).*/\1/p')
   if [ -n "$lo" ] && [ -n "$hi" ] && [ "$lo" -le "$hi" ] && [ "$hi" -le 655360 ]; then
     ok "$what: speireset reports the lowest ($lo) and the highest ($hi) free memory of the run"
   else
@@ -66,7 +60,7 @@ for prog in hellobox menus; do run_example "$prog"; done
 for e in "${EXPECT[@]}"; do
   IFS='|' read -r prog n row col text <<<"$e"
   dump=$(printf '%s/%s/SCR%03d.DMP' "$XK_RUN_DIR" "$prog" "$n")
-  have=$(text_at "$dump" "$row" "$col" "${#text}")
+  have=$(dump_text "$dump" "$row" "$col" "${#text}" 2>/dev/null)
   if [ "$have" = "$text" ]; then
     ok "$prog: screen $n shows \"$text\" at row $row, column $col"
   else
