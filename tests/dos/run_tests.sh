@@ -365,16 +365,16 @@ rec_dos_free() {
     }'
 }
 
-# runner_side <program> <key-file> <ems> <DOSINFO's report> [options...]:
-# the simulated PC's side of a DOSBox run under REC, with DOSBox's figures
-# and the free conventional memory that REC left there, recorded by the
-# runner build/<program> as REC records it. Named after the key file.
-runner_side() {
-  local prog=$1 keys=$2 ems=$3 mem=$4
-  shift 4  # the rest: further options of the recording run, then the program's arguments
-  local run exe free
-  run=$(basename "$keys" .key)
-  local out="$XK_RUN_DIR/${run}_sim_ems_$ems" what="$run ems=$ems on the simulated PC"
+# sim_side <machine> <timeout> <program> <key-file> <DOSINFO's report> <out>
+# <label> [options...]: the simulated PC's side of an emulator's run under
+# REC, with the emulator's figures (--machine) and the free conventional
+# memory that REC left there, recorded into <out> by the runner
+# build/<program> as REC records it.
+sim_side() {
+  local machine=$1 limit=$2 prog=$3 keys=$4 mem=$5 out=$6 what=$7
+  shift 7  # the rest: further options of the recording run, then the program's arguments
+  local exe free emu=DOSBox
+  [ "$machine" = dosbox-x ] && emu=DOSBox-X
   rm -rf "$out"
   if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
     not_ok "$what: $XK_HOSTED_BUILD/$prog not built"
@@ -386,14 +386,24 @@ runner_side() {
     not_ok "$what: no free conventional memory for $(basename "$exe") in DOSINFO's report $mem"
     return
   fi
-  if timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox --dos-free="$free" \
+  if timeout "$limit" "$XK_HOSTED_BUILD/$prog" --machine="$machine" --dos-free="$free" \
     --keys=@"$keys" --record="$out" "$@" >"$out.log" 2>&1; then
-    ok "$what ran to its end with DOSBox's $free bytes of free conventional memory behind it"
+    ok "$what ran to its end with $emu's $free bytes of free conventional memory behind it"
   else
     not_ok "$what failed"
     sed 's/^/    /' "$out.log" | tail -20
   fi
   check_recinfo "$out/RECINFO.TXT" "$what"
+}
+
+# runner_side <program> <key-file> <ems> <DOSINFO's report> [options...]:
+# sim_side for a DOSBox run, into <walk>_sim_ems_<ems> after the key file.
+runner_side() {
+  local prog=$1 keys=$2 ems=$3 mem=$4 run
+  shift 4
+  run=$(basename "$keys" .key)
+  sim_side dosbox "$XK_DOSBOX_TIMEOUT" "$prog" "$keys" "$mem" "$XK_RUN_DIR/${run}_sim_ems_$ems" \
+    "$run ems=$ems on the simulated PC" "$@"
 }
 
 # test_abdemo <ems> [program key-file rec-options]: the program in DOSBox

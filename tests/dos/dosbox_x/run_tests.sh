@@ -176,30 +176,17 @@ XKX_DEMOS=(abdemo:abdemo)
 # holds by default).
 declare -A XKX_REC_OPTS=([abmenu]=/K:448)
 
-# xkx_rec_sim <program> <walk> <ems> [options...]: the simulated PC's side
-# of a session under REC, after it: DOSBox-X's figures and the free
-# conventional memory that REC left there (DOSINFO's report after RECDUMP,
-# marked XK-PROBE mem on the console), the screens recorded as REC does.
+# xkx_rec_sim <program> <walk> <ems> [options...]: sim_side for a session
+# under REC, after it: DOSBox-X's figures and the free conventional memory
+# that REC left there (DOSINFO's report after RECDUMP, marked XK-PROBE mem
+# on the console).
 xkx_rec_sim() {
   local prog=$1 walk=$2 ems=$3
   shift 3
-  local out="$XK_RUN_DIR/x_${walk}_sim_ems_$ems" what="$prog ($walk.key) ems=$ems on the simulated PC (--machine=dosbox-x)"
-  local con="$XK_RUN_DIR/x_${walk}_ems_$ems/console.txt" free
-  rm -rf "$out"
-  probe_section "$con" mem >"$out.mem"
-  free=$(rec_dos_free "$out.mem" "$(program_paragraphs "$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE")")
-  if [ -z "$free" ]; then
-    not_ok "$what: no free conventional memory for $prog in DOSINFO's report after RECDUMP"
-    return
-  fi
-  if timeout "$XKX_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --machine=dosbox-x --dos-free="$free" \
-    --keys=@"$XK_SRC/tests/dos/$walk.key" --record="$out" "$@" >"$out.log" 2>&1; then
-    ok "$what ran to its end with DOSBox-X's $free bytes of free conventional memory behind it"
-  else
-    not_ok "$what failed"
-    sed 's/^/    /' "$out.log" | tail -20
-  fi
-  check_recinfo "$out/RECINFO.TXT" "$what"
+  local out="$XK_RUN_DIR/x_${walk}_sim_ems_$ems"
+  probe_section "$XK_RUN_DIR/x_${walk}_ems_$ems/console.txt" mem >"$out.mem"
+  sim_side dosbox-x "$XKX_TIMEOUT" "$prog" "$XK_SRC/tests/dos/$walk.key" "$out.mem" "$out" \
+    "$prog ($walk.key) ems=$ems on the simulated PC (--machine=dosbox-x)" "$@"
 }
 
 xkx_demo_run() {
