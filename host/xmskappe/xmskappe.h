@@ -20,7 +20,7 @@ struct Options;
 
 // XMSKAPPE.EXE's own block in paragraphs as its start-up keeps it: PSP,
 // code, data, bss and the 8 KiB stack (make size shows the parts).
-constexpr uint16_t kToolParagraphs = 0x0E41;
+constexpr uint16_t kToolParagraphs = 0x0E3D;
 
 // build/xmskappe's program record.
 Program xmskappe();
