@@ -38,16 +38,6 @@ struct ProgramExit {
   uint8_t code;
 };
 
-FarProc vector_of(const sim::Pc& pc, uint8_t n) {
-  return static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4))) |
-         (static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4 + 2))) << 16);
-}
-
-void set_vector(sim::Pc& pc, uint8_t n, FarProc p) {
-  pc.mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
-  pc.mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
-}
-
 std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
 
 // The scripted run, as the DOSBox recorder REC.EXE runs a program: keys
@@ -59,13 +49,13 @@ class Script {
   Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages,
          const std::string& because)
       : pc_(pc), o_(o), report_(report), messages_(messages), because_(because) {
-    old16_ = vector_of(pc, 0x16);
+    old16_ = pc.vector(0x16);
     pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
-    set_vector(pc, 0x16, kHook16);
+    pc.set_vector(0x16, kHook16);
     if (o.screens == ScreenMode::kAll || o.waits_given) {
-      old15_ = vector_of(pc, 0x15);
+      old15_ = pc.vector(0x15);
       pc.set_handler(kHook15, [this](CpuRegs& r) { int15(r); });
-      set_vector(pc, 0x15, kHook15);
+      pc.set_vector(0x15, kHook15);
     }
   }
 
