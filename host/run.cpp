@@ -147,6 +147,13 @@ namespace {
 
 // The state file locked and read (or written fresh) before the machine
 // starts; false with the report's exit code set when the run must not go on.
+// The run ended by the signal `sig`.
+void interrupted(Report* r, int sig) {
+  r->signal = sig;
+  r->ended = "interrupted by " + signal_name(sig);
+  r->exit_code = 128 + sig;
+}
+
 bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::XmsProfile* xms,
                  std::string* messages, Report* report) {
   const std::string what = "--state=" + o.state_file + ": ";
@@ -168,9 +175,7 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
       report->ended = "state file not written";
       return false;
     case StateFile::Opened::kInterrupted:
-      report->signal = stop_signal();
-      report->ended = "interrupted by " + signal_name(report->signal);
-      report->exit_code = 128 + report->signal;
+      interrupted(report, stop_signal());
       *messages += "run ended: " + report->ended + "\n";
       return false;
   }
@@ -247,8 +252,7 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   } catch (const RunEnded& e) {
     report.ended = e.why;
   } catch (const Interrupted& e) {
-    report.ended = "interrupted by " + signal_name(e.signal);
-    report.signal = e.signal;
+    interrupted(&report, e.signal);
   }
   pc->on_call = nullptr;
   pc->clock.on_poll = nullptr;
@@ -302,11 +306,12 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     // A signal that broke off the reading of a file (a key file that is a
     // FIFO without a writer) ends the run as any other, not as a bad option.
     if (stop_signal() != 0) {
-      say("run ended: interrupted by " + signal_name(stop_signal()));
-      Summary none;
-      none.program = program.name;
-      err << summary_line(none) << "\n";
-      return 128 + stop_signal();
+      Report r;
+      interrupted(&r, stop_signal());
+      r.summary.program = program.name;
+      say("run ended: " + r.ended);
+      err << summary_line(r.summary) << "\n";
+      return r.exit_code;
     }
     say(error);
     return kExitBadOption;
@@ -382,9 +387,7 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   // A signal after the program's end, while its screens and files were
   // written, ends the run the same way.
   if (r.signal == 0 && stop_signal() != 0) {
-    r.signal = stop_signal();
-    r.ended = "interrupted by " + signal_name(r.signal);
-    r.exit_code = 128 + r.signal;
+    interrupted(&r, stop_signal());
     messages += "run ended: " + r.ended + " while its screens and files were written\n";
   }
   say(messages);
