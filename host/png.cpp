@@ -12,7 +12,6 @@ namespace runner {
 
 // The generated font table (psf_font).
 extern const bool kFontPresent;
-extern const char kFontName[];
 extern const uint8_t kFont8x16[256][16];
 
 const uint8_t kVgaPalette[16][3] = {
@@ -41,7 +40,6 @@ void chunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_
 }  // namespace
 
 bool font_available() { return kFontPresent; }
-const char* font_name() { return kFontName; }
 
 std::vector<uint8_t> render(const Screen& s) {
   const uint32_t w = s.cols * kCellW, h = s.rows * kCellH;

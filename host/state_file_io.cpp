@@ -94,11 +94,6 @@ bool write_state_file(const std::string& name, const sim::XmsState& s, std::stri
   return write_new_file(path, text.data(), text.size(), error, mode);
 }
 
-bool state_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
-}
-
 std::string state_target(const std::string& path) {
   std::string p = path;
   // As many links as the kernel follows; a longer chain or a loop is left
