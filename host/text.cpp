@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-// The key words' digits as the recorder reads them.
+// Hexadecimal digits read as the recorder reads its key files.
 #include "tests/dos/screen_record.h"
 
 namespace runner {
