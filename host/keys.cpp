@@ -151,7 +151,7 @@ bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::st
     bool word = true;  // 1 to 4 hexadecimal digits: refused only for being one too many
     while (end < text.size() && end - bad < 20 && text[end] != ' ' && text[end] != '\t' &&
            text[end] != '\r' && text[end] != '\n' && text[end] != ';' && text[end] != 0x1A) {
-      word = word && hex_value(text[end]) >= 0;
+      word = word && rec::hex_digit(text[end]) >= 0;
       ++end;
     }
     word = word && end > bad && end - bad <= 4;

@@ -106,10 +106,11 @@ void own_block(sim::DosProfile* d, uint16_t paragraphs) {
 
 // ---- the option table --------------------------------------------------
 
-// What an option's effect gets: the options so far, its value as given,
-// the index of its word for a word choice, and where a message goes.
+// What an option's effect gets: the options so far, its name and value as
+// given, the index of its word for a word choice, and where a message goes.
 struct Use {
   Options& o;
+  const std::string& name;  // "--name"
   const std::string& value;
   size_t word;
   const std::string& what;  // "--name=value" for a message
@@ -136,8 +137,15 @@ const char* const kPlacements[] = {"first-fit", "best-fit", nullptr};
 const char* const kAdapters[] = {"vga", "mono", "ega", nullptr};
 const char* const kScreenModes[] = {"final", "waits", "all", "none", nullptr};
 
+// The effect of a flag: the field set.
+template <bool Options::*F>
+bool set_flag(const Use& u) {
+  u.o.*F = true;
+  return true;
+}
+
 bool directory_option(const Use& u, std::string* dir) {
-  if (u.value.empty()) return runner::fail(u.error, u.what.substr(0, u.what.find('=')) + " needs a directory");
+  if (u.value.empty()) return runner::fail(u.error, u.name + " needs a directory");
   if (exists(u.value) && !is_dir(u.value)) return u.fail("exists and is not a directory");
   *dir = u.value;
   return true;
@@ -146,7 +154,7 @@ bool directory_option(const Use& u, std::string* dir) {
 bool key_option(const Use& u, std::vector<uint16_t>* keys) {
   std::string why;
   if (!parse_key_option(u.value, keys, &why)) {
-    return runner::fail(u.error, u.what.substr(0, u.what.find('=')) + ": " + why);
+    return runner::fail(u.error, u.name + ": " + why);
   }
   return true;
 }
@@ -223,29 +231,23 @@ const Option kOptions[] = {
      "and saved to FILE (a locked block outlives the run;\n"
      "one run at a time, through FILE.lock)",
      [](const Use& u) {
-       if (u.value.empty()) return runner::fail(u.error, "--state needs a file name");
+       if (u.value.empty()) return runner::fail(u.error, u.name + " needs a file name");
        if (is_dir(u.value)) return u.fail("is a directory");
        if (!is_dir(dir_of(u.value))) return u.fail("the directory " + shown(dir_of(u.value)) + " does not exist");
        u.o.state_file = u.value;
        return true;
      }},
     {"--reboot", nullptr, nullptr, Group::kMachine, "start FILE fresh (only a state file is replaced)",
-     [](const Use& u) {
-       u.o.reboot = true;
-       return true;
-     }},
+     set_flag<&Options::reboot>},
     {"--clock", "YYYY-MM-DDTHH:MM:SS", nullptr, Group::kMachine, "the machine's date and time at power-on",
      [](const Use& u) {
        std::string why;
-       if (!parse_clock(u.value, &u.o.profile.clock.start, &why)) return runner::fail(u.error, "--clock: " + why);
+       if (!parse_clock(u.value, &u.o.profile.clock.start, &why)) return runner::fail(u.error, u.name + ": " + why);
        u.o.clock_given = true;
        return true;
      }},
     {"--real-time", nullptr, nullptr, Group::kMachine, "waits take real time (default: virtual time)",
-     [](const Use& u) {
-       u.o.real_time = true;
-       return true;
-     }},
+     set_flag<&Options::real_time>},
     {"--keys", "LIST", nullptr, Group::kScreens,
      "keys typed, one at each wait, comma-separated: a\n"
      "character, Enter, Ctrl+Enter, Esc, Tab, Backspace,\n"
@@ -272,10 +274,7 @@ const Option kOptions[] = {
        return true;
      }},
     {"--cells", nullptr, nullptr, Group::kScreens, "print the attributes too (hex, 2 digits a cell)",
-     [](const Use& u) {
-       u.o.cells = true;
-       return true;
-     }},
+     set_flag<&Options::cells>},
     {"--png", "DIR", nullptr, Group::kScreens, "each printed screen as DIR/screen-NNN.png",
      [](const Use& u) { return directory_option(u, &u.o.png_dir); }},
     {"--record", "DIR", nullptr, Group::kScreens,
@@ -333,11 +332,8 @@ const Option kOptions[] = {
        }
        return true;
      }},
-    {"--help", nullptr, nullptr, Group::kOther, "this text",
-     [](const Use& u) {
-       u.o.help = true;
-       return true;
-     }},
+    // Never applied: parse_command_line answers --help before any effect.
+    {"--help", nullptr, nullptr, Group::kOther, "this text", set_flag<&Options::help>},
 };
 
 const Option* find_option(const std::string& name) {
@@ -518,7 +514,7 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
       const std::string what = g.arg->name + "=" + shown(g.arg->value);
       size_t word = 0;
       if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, &word, error)) return false;
-      if (!g.option->apply(Use{o, g.arg->value, word, what, error})) return false;
+      if (!g.option->apply(Use{o, g.arg->name, g.arg->value, word, what, error})) return false;
     }
   }
   if (o.reboot && o.state_file.empty()) return fail(error, "--reboot needs --state=FILE (the PC to start fresh)");

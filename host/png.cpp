@@ -6,12 +6,12 @@
 #include <zlib.h>
 
 #include "host/new_file.h"
+#include "host/terminal_map.h"
 
 namespace runner {
 
 // The generated font table (psf_font).
 extern const bool kFontPresent;
-extern const char kFontName[];
 extern const uint8_t kFont8x16[256][16];
 
 const uint8_t kVgaPalette[16][3] = {
@@ -23,23 +23,6 @@ const uint8_t kVgaPalette[16][3] = {
 namespace {
 
 constexpr uint32_t kCellW = 8, kCellH = 16;
-
-struct Look {
-  uint8_t fg, bg;
-  bool underline;
-};
-
-// Colours of an attribute; a blinking cell is drawn in its visible phase.
-Look look_of(uint8_t a, const Screen& s) {
-  if (s.mono) {  // MDA rules: reverse, invisible, underline, intensity
-    if ((a & 0x77) == 0x70) return Look{0, 7, false};
-    if ((a & 0x77) == 0) return Look{0, 0, false};
-    return Look{static_cast<uint8_t>((a & 8) ? 15 : 7), 0, (a & 7) == 1};
-  }
-  uint8_t bg = static_cast<uint8_t>(a >> 4);
-  if (s.blink) bg &= 7;
-  return Look{static_cast<uint8_t>(a & 15), bg, false};
-}
 
 void put_be32(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -57,7 +40,6 @@ void chunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_
 }  // namespace
 
 bool font_available() { return kFontPresent; }
-const char* font_name() { return kFontName; }
 
 std::vector<uint8_t> render(const Screen& s) {
   const uint32_t w = s.cols * kCellW, h = s.rows * kCellH;
@@ -65,7 +47,8 @@ std::vector<uint8_t> render(const Screen& s) {
   for (uint32_t r = 0; r < s.rows; ++r) {
     for (uint32_t c = 0; c < s.cols; ++c) {
       const uint8_t ch = s.cells[2u * (r * s.cols + c)];
-      const Look l = look_of(s.cells[2u * (r * s.cols + c) + 1], s);
+      // Drawn as the terminal shows it; a blinking cell in its visible phase.
+      const term::Look l = term::look_of(s.cells[2u * (r * s.cols + c) + 1], s.blink, s.mono);
       for (uint32_t y = 0; y < kCellH; ++y) {
         uint8_t bits = kFont8x16[ch][y];
         if (l.underline && y == kCellH - 2) bits = 0xFF;
@@ -82,7 +65,8 @@ std::vector<uint8_t> render(const Screen& s) {
     const uint32_t y0 = start * kCellH / lines;
     uint32_t y1 = (end + 1u) * kCellH / lines;
     if (y1 > kCellH) y1 = kCellH;
-    const Look l = look_of(s.cells[2u * (s.cursor_row * s.cols + s.cursor_col) + 1], s);
+    const uint8_t attr = s.cells[2u * (s.cursor_row * s.cols + s.cursor_col) + 1];
+    const term::Look l = term::look_of(attr, s.blink, s.mono);
     for (uint32_t y = y0; y < y1; ++y) {
       uint8_t* row = &px[(s.cursor_row * kCellH + y) * w + s.cursor_col * kCellW];
       for (uint32_t x = 0; x < kCellW; ++x) row[x] = l.fg;

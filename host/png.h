@@ -14,7 +14,6 @@ namespace runner {
 
 // False when the build found no console font (install console-data).
 bool font_available();
-const char* font_name();
 
 // The picture of a screen: (cols * 8) x (rows * 16) palette indexes 0..15
 // of the VGA colours, row by row.

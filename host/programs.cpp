@@ -18,11 +18,11 @@ struct Known {
 // EXE and names the value while they differ.
 const Known kKnown[] = {
     {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1425, false},
-    {"ABDEMO.EXE", 0x10B6, false},
-    {"DOSINFO.EXE", 0x05D3, false},
-    {"HELLOBOX.EXE", 0x0E30, false},
-    {"MENUS.EXE", 0x0FE4, false},
+    {"ABMENU.EXE", 0x1422, false},
+    {"ABDEMO.EXE", 0x10B2, false},
+    {"DOSINFO.EXE", 0x05D5, false},
+    {"HELLOBOX.EXE", 0x0E2C, false},
+    {"MENUS.EXE", 0x0FE0, false},
 };
 
 }  // namespace

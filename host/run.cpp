@@ -38,16 +38,6 @@ struct ProgramExit {
   uint8_t code;
 };
 
-FarProc vector_of(const sim::Pc& pc, uint8_t n) {
-  return static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4))) |
-         (static_cast<FarProc>(pc.mem.rd16(0, static_cast<uint16_t>(n * 4 + 2))) << 16);
-}
-
-void set_vector(sim::Pc& pc, uint8_t n, FarProc p) {
-  pc.mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
-  pc.mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
-}
-
 std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
 
 // The scripted run, as the DOSBox recorder REC.EXE runs a program: keys
@@ -59,13 +49,13 @@ class Script {
   Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages,
          const std::string& because)
       : pc_(pc), o_(o), report_(report), messages_(messages), because_(because) {
-    old16_ = vector_of(pc, 0x16);
+    old16_ = pc.vector(0x16);
     pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
-    set_vector(pc, 0x16, kHook16);
+    pc.set_vector(0x16, kHook16);
     if (o.screens == ScreenMode::kAll || o.waits_given) {
-      old15_ = vector_of(pc, 0x15);
+      old15_ = pc.vector(0x15);
       pc.set_handler(kHook15, [this](CpuRegs& r) { int15(r); });
-      set_vector(pc, 0x15, kHook15);
+      pc.set_vector(0x15, kHook15);
     }
   }
 
@@ -157,6 +147,13 @@ namespace {
 
 // The state file locked and read (or written fresh) before the machine
 // starts; false with the report's exit code set when the run must not go on.
+// The run ended by the signal `sig`.
+void interrupted(Report* r, int sig) {
+  r->signal = sig;
+  r->ended = "interrupted by " + signal_name(sig);
+  r->exit_code = 128 + sig;
+}
+
 bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::XmsProfile* xms,
                  std::string* messages, Report* report) {
   const std::string what = "--state=" + o.state_file + ": ";
@@ -178,9 +175,7 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
       report->ended = "state file not written";
       return false;
     case StateFile::Opened::kInterrupted:
-      report->signal = stop_signal();
-      report->ended = "interrupted by " + signal_name(report->signal);
-      report->exit_code = 128 + report->signal;
+      interrupted(report, stop_signal());
       *messages += "run ended: " + report->ended + "\n";
       return false;
   }
@@ -257,8 +252,7 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   } catch (const RunEnded& e) {
     report.ended = e.why;
   } catch (const Interrupted& e) {
-    report.ended = "interrupted by " + signal_name(e.signal);
-    report.signal = e.signal;
+    interrupted(&report, e.signal);
   }
   pc->on_call = nullptr;
   pc->clock.on_poll = nullptr;
@@ -312,11 +306,12 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     // A signal that broke off the reading of a file (a key file that is a
     // FIFO without a writer) ends the run as any other, not as a bad option.
     if (stop_signal() != 0) {
-      say("run ended: interrupted by " + signal_name(stop_signal()));
-      Summary none;
-      none.program = program.name;
-      err << summary_line(none) << "\n";
-      return 128 + stop_signal();
+      Report r;
+      interrupted(&r, stop_signal());
+      r.summary.program = program.name;
+      say("run ended: " + r.ended);
+      err << summary_line(r.summary) << "\n";
+      return r.exit_code;
     }
     say(error);
     return kExitBadOption;
@@ -392,9 +387,7 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   // A signal after the program's end, while its screens and files were
   // written, ends the run the same way.
   if (r.signal == 0 && stop_signal() != 0) {
-    r.signal = stop_signal();
-    r.ended = "interrupted by " + signal_name(r.signal);
-    r.exit_code = 128 + r.signal;
+    interrupted(&r, stop_signal());
     messages += "run ended: " + r.ended + " while its screens and files were written\n";
   }
   say(messages);

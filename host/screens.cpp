@@ -16,16 +16,6 @@ namespace runner {
 
 namespace bda = platform::bda;
 
-namespace {
-
-// Recorder files are written as the pictures are: a new file renamed into
-// place, so whatever stands there is replaced, never written through.
-bool write_file(const std::string& path, const void* p, size_t n, std::string* error) {
-  return write_new_file(path, p, n, error);
-}
-
-}  // namespace
-
 bool capture(const sim::Pc& pc, ScreenKind kind, Screen* out, std::string* why) {
   const sim::Memory& m = pc.mem;
   const uint16_t cols = m.bda16(bda::kVideoColumns);
@@ -123,13 +113,13 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
     char name[16];
     rec::file_name(name, static_cast<uint16_t>(i));
     const std::vector<uint8_t> b = record_bytes(*screens[i]);
-    if (!write_file(dir + "/" + name, b.data(), b.size(), error)) return false;
+    if (!write_new_file(dir + "/" + name, b.data(), b.size(), error)) return false;
   }
   char info[200];
   const int n = snprintf(info, sizeof info,
                          "screens %zu\r\nlost %zu\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
                          named, screens.size() - named, keys_given_out, keys_in_script, extra);
-  if (!write_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error)) return false;
+  if (!write_new_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error)) return false;
   if (named < screens.size()) {
     *error = "--record=" + dir + ": " + std::to_string(screens.size()) +
              " screens recorded, SCR000.DMP to SCR999.DMP name " + std::to_string(kMaxRecordFiles) +

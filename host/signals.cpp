@@ -24,7 +24,7 @@ struct sigaction g_old_watchdog;
 timer_t g_watchdog;
 bool g_have_watchdog = false;
 
-volatile sig_atomic_t g_running = 0;  // the program runs (ProgramRunning)
+volatile sig_atomic_t g_running = 0;  // ProgramRunning objects: the program runs
 
 void (*volatile g_restore)() = nullptr;
 char g_lock_path[4096];
@@ -90,7 +90,6 @@ std::string signal_name(int sig) {
 
 StopOnSignal::StopOnSignal() {
   if (g_depth++ > 0) return;
-  outermost_ = true;
   g_stop = 0;
   struct sigaction wd;
   memset(&wd, 0, sizeof wd);
@@ -118,8 +117,7 @@ StopOnSignal::StopOnSignal() {
 }
 
 StopOnSignal::~StopOnSignal() {
-  --g_depth;
-  if (!outermost_) return;
+  if (--g_depth > 0) return;
   for (size_t i = 0; i < kCount; ++i) sigaction(kEndingSignals[i], &g_old[i], nullptr);
   if (g_have_watchdog) timer_delete(g_watchdog);
   g_have_watchdog = false;
@@ -127,16 +125,15 @@ StopOnSignal::~StopOnSignal() {
 }
 
 ProgramRunning::ProgramRunning() {
-  if (g_running != 0) return;
-  outermost_ = true;
-  g_running = 1;
-  if (g_stop != 0) arm_watchdog(true);
+  const sig_atomic_t was = g_running;
+  g_running = was + 1;
+  if (was == 0 && g_stop != 0) arm_watchdog(true);
 }
 
 ProgramRunning::~ProgramRunning() {
-  if (!outermost_) return;
-  g_running = 0;
-  arm_watchdog(false);
+  const sig_atomic_t now = g_running - 1;
+  g_running = now;
+  if (now == 0) arm_watchdog(false);
 }
 
 void stop_at_machine_calls(sim::Pc& pc) {

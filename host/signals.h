@@ -49,9 +49,6 @@ class StopOnSignal {
   ~StopOnSignal();
   StopOnSignal(const StopOnSignal&) = delete;
   StopOnSignal& operator=(const StopOnSignal&) = delete;
-
- private:
-  bool outermost_ = false;
 };
 
 // While one exists the program runs: a stop that it does not take within a
@@ -62,9 +59,6 @@ class ProgramRunning {
   ~ProgramRunning();
   ProgramRunning(const ProgramRunning&) = delete;
   ProgramRunning& operator=(const ProgramRunning&) = delete;
-
- private:
-  bool outermost_ = false;
 };
 
 // The scripted run's machine looks for a stop at each call of the program

@@ -47,8 +47,6 @@ bool write_state_file(const std::string& path, const sim::XmsState& s, std::stri
 // Whether `path` may be replaced by a fresh state: it does not exist, is
 // empty, or begins as a state file (of any version). False with the reason.
 bool replaceable_state(const std::string& path, std::string* why);
-// Whether `path` holds something (it exists and is not empty).
-bool state_exists(const std::string& path);
 // Why the file that `path` leads to must not be replaced ("" = it may): its
 // owner made it read-only (no write permission, mode 0444), or this process
 // may not write it.

@@ -5,10 +5,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/new_file.h"
 
 namespace runner {
 
@@ -86,49 +87,10 @@ bool write_state_file(const std::string& name, const sim::XmsState& s, std::stri
     return false;
   }
   const std::string text = state_text(s);
-  // A name of its own beside the file, so that no other writer meets it;
-  // the file keeps its permissions (a new one gets those of the umask).
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkostemp(&tmp[0], O_CLOEXEC);
-  if (fd < 0) {
-    *error = path + ": " + strerror(errno);
-    return false;
-  }
+  // The file keeps its permissions (a new one gets those of the umask).
   struct stat st;
-  mode_t mode;
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  int why = ok ? 0 : errno;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-    else why = n < 0 ? errno : ENOSPC;  // nothing taken: no room
-  }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    why = errno;
-  }
-  // Named as the user knows it: the temporary name is gone with it.
-  if (!ok) *error = path + ": write failed: " + strerror(why);
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = path + ": " + strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlink(tmp.c_str());
-  return ok;
-}
-
-bool state_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0);
+  const int mode = stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  return write_new_file(path, text.data(), text.size(), error, mode);
 }
 
 std::string state_target(const std::string& path) {

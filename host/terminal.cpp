@@ -201,10 +201,6 @@ void finish() {
   sigprocmask(SIG_SETMASK, &old, nullptr);  // one that came meanwhile is seen now
 }
 
-// After an ending signal the run unwinds to the runner, which reports it;
-// the session's end restores the terminal on the way.
-void check_signal() { stop_if_signalled(); }
-
 void on_terminate() {
   finish();
   if (g_old_terminate != nullptr) g_old_terminate();
@@ -291,9 +287,13 @@ void take_keys() {
 
 // ---- machine hooks -----------------------------------------------------------
 
+// After an ending signal each hook unwinds the run to the runner
+// (stop_if_signalled), which reports it; the session's end restores the
+// terminal on the way.
+
 // The machine was entered: now and then take keys and redraw.
 void service() {
-  check_signal();
+  stop_if_signalled();
   if (!g.active) return;
   const uint64_t now = host_ms();
   if (now - g.last_keys >= static_cast<uint64_t>(kKeysEveryMs)) take_keys();
@@ -305,7 +305,7 @@ bool wait_key() {
   deliver();
   if (g.pc->keyboard.buffered() > 0) return true;
   for (;;) {
-    check_signal();
+    stop_if_signalled();
     if (!g.active) return false;
     draw(false);
     uint16_t ax;
@@ -325,7 +325,7 @@ void wait_real(uint64_t ms) {
   const uint64_t until = host_ms() + ms;
   draw(false);
   for (;;) {
-    check_signal();
+    stop_if_signalled();
     const uint64_t now = host_ms();
     if (now >= until) return;
     uint64_t slice = until - now;

@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+// Hexadecimal digits read as the recorder reads its key files.
+#include "tests/dos/screen_record.h"
+
 namespace runner {
 
 namespace {
@@ -81,20 +84,13 @@ std::string lower(std::string s) {
   return s;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool parse_hex16(const std::string& text, uint16_t* out) {
   std::string t = text;
   if (starts_with(t, "0x") || starts_with(t, "0X")) t = t.substr(2);
   if (t.empty() || t.size() > 4) return false;
   uint16_t v = 0;
   for (char c : t) {
-    const int d = hex_value(c);
+    const int d = rec::hex_digit(c);
     if (d < 0) return false;
     v = static_cast<uint16_t>((v << 4) | d);
   }

@@ -19,8 +19,6 @@ std::string shown(const std::string& s);
 bool starts_with(const std::string& s, const char* prefix);
 std::string lower(std::string s);
 
-// The value of a hexadecimal digit, -1 for any other character.
-int hex_value(char c);
 // 1..4 hexadecimal digits, with or without 0x before them.
 bool parse_hex16(const std::string& text, uint16_t* out);
 

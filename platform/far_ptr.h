@@ -61,8 +61,9 @@ uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
 // them is none of blank, "\n" and 0, centred (left-aligned when links) and
 // padded with blanks to exactly asp bytes at o. Returns how far the text
 // advances: the row, the blanks that ended it and its "\n". The text's
-// bytes wrap inside its segment as get8 does. Pre: the asp bytes at o do
-// not overlap the text.
+// bytes wrap inside its segment as get8 does; a row across o's segment end
+// goes on in the next segment, as far_copy does. Pre: the asp bytes at o
+// do not overlap the text.
 uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links);
 // The rows of the window layout from the text's start: as long as the text
 // has bytes and fewer than `zeilen` rows are written, leading blanks are
@@ -77,6 +78,9 @@ uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool 
 constexpr uint16_t kUnknownLength = 0xFFFF;
 uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp, uint16_t zeilen,
                            bool links);
+// The same rows by one far_layout_row call each, on the scans above: the
+// hosted far_layout_window, and what the self-check holds the DOS one against.
+uint16_t far_layout_rows(FarPtr o, FarPtr text, uint16_t asp, uint16_t zeilen, bool links);
 
 // A near object of the program (one of its tables) as the 32-bit value that
 // a record's far pointer field keeps, and back; 0 is the null pointer. On

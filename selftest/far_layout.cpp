@@ -1,7 +1,7 @@
 // The window layout on the real machine: far_layout_window (on DOS one
 // string-instruction loop with a fast path for a known end) against its
-// rows laid out one by one with the far pointer's scans and
-// far_layout_row, for texts of letters, blanks, "\n" and control bytes,
+// rows laid out one by one (far_layout_rows: the far pointer's scans and
+// far_layout_row), for texts of letters, blanks, "\n" and control bytes,
 // inside their segment and across its end, with the end known and not.
 #include "selftest/check.h"
 
@@ -12,22 +12,6 @@
 using platform::FarPtr;
 
 namespace {
-
-// The rows one by one, as the layout took them before they were one loop.
-uint16_t zeilen_einzeln(FarPtr o, FarPtr text, uint16_t asp, uint16_t zeilen, bool links) {
-  uint16_t i = 0, z = 0;
-  for (; z < zeilen; ++z) {
-    const uint8_t b = text.get8(i);
-    if (b == 0) break;
-    if (b == ' ') i = static_cast<uint16_t>(i + platform::far_span(text + i, ' ', 0xFFFF));
-    const uint16_t n = platform::far_line_end(text + i, asp);
-    const uint8_t n8 = static_cast<uint8_t>(n);
-    i = static_cast<uint16_t>(i + n - n8);
-    i = static_cast<uint16_t>(i + platform::far_layout_row(o + static_cast<uint16_t>(z * asp),
-                                                           text + i, n8, asp, links));
-  }
-  return z;
-}
 
 uint32_t g_zufall = 1;
 uint16_t zufall(uint16_t n) {  // 0 .. n-1
@@ -92,7 +76,7 @@ void far_layout() {
 
     platform::far_fill(soll, 0xEE, kAusgabe);
     platform::far_fill(ist, 0xEE, kAusgabe);
-    const uint16_t z_soll = zeilen_einzeln(soll, text, asp, zeilen, links);
+    const uint16_t z_soll = platform::far_layout_rows(soll, text, asp, zeilen, links);
     bool gut = true;
     for (int mit_laenge = 0; mit_laenge < (im_segment ? 2 : 1); ++mit_laenge) {
       platform::far_fill(ist, 0xEE, kAusgabe);

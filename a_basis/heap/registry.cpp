@@ -137,7 +137,8 @@ uint32_t eintragen(FarPtr* zeiger, uint32_t groesse, FarPtr name) {
   uint16_t laenge = 0;
   FarPtr kopie;
   if (!speiptr.is_null()) {
-    // textlaenge only for a name without a terminator, which it reports.
+    // far_strlen first: textlaenge, one call further on every block taken,
+    // only for a name without a terminator, which it reports.
     laenge = platform::far_strlen(name);
     if (laenge == 0xFFFF) laenge = textlaenge(name);
     kopie = heap_intern::farmalloc1(static_cast<uint32_t>(laenge) + 1, kEigenerName);

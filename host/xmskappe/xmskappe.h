@@ -1,13 +1,7 @@
-// XMSKAPPE's part of the runner: its block figure, its summary (the XMS
-// outcome on every run, also without a call: "XMS: no driver"), and the
-// runner's functions for it by the names the tool's tests use.
+// XMSKAPPE's part of the runner: its block figure and its program record.
 #pragma once
 
 #include <stdint.h>
-
-#include <ostream>
-#include <string>
-#include <vector>
 
 #include "host/program.h"
 
@@ -16,11 +10,9 @@ int xmskappe_main(int argc, char** argv);
 
 namespace runner {
 
-struct Options;
-
 // XMSKAPPE.EXE's own block in paragraphs as its start-up keeps it: PSP,
 // code, data, bss and the 8 KiB stack (make size shows the parts).
-constexpr uint16_t kToolParagraphs = 0x0E41;
+constexpr uint16_t kToolParagraphs = 0x0E3D;
 
 // build/xmskappe's program record.
 Program xmskappe();

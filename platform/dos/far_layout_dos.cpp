@@ -2,105 +2,10 @@
 // scans, the fills and the copies address through DI and SI, which wrap
 // there as get8 does. DOSBox and a 386 count every step of a string
 // instruction, so a row costs its scans and its copy and little besides.
+// The self-check holds it against far_layout_rows (platform/far_layout.cpp).
 #include "platform/far_ptr.h"
 
 namespace platform {
-
-uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links) {
-  const uint16_t ts = text.seg(), a = text.off();
-  uint16_t n = anz < asp ? anz : asp;  // never more than a row
-  const uint8_t b = far_peek8(ts, static_cast<uint16_t>(a + anz));
-  bool gekuerzt = false;
-  if (n > 1 && b != ' ' && b != '\n' && b != 0) {
-    // Backwards from the row's last byte to its second for a blank; from one,
-    // on back over the blanks in front of it: CX is then what stays.
-    uint16_t di = static_cast<uint16_t>(a + n - 1), cx = static_cast<uint16_t>(n - 1);
-    uint8_t al = ' ';
-    __asm__ volatile(
-        "pushw %%es\n\t"
-        "movw %w3, %%es\n\t"
-        "std\n\t"
-        "repne scasb %%es:(%%di), %%al\n\t"
-        "jne 1f\n\t"
-        "incw %%cx\n\t"
-        "repe scasb %%es:(%%di), %%al\n\t"
-        "je 2f\n\t"
-        "incw %%cx\n"  // the byte that stopped it was counted down but stays
-        "2:\n\t"
-        "movb $0, %%al\n"
-        "1:\n\t"
-        "cld\n\t"
-        "popw %%es"
-        : "+D"(di), "+c"(cx), "+a"(al)
-        : "r"(ts)
-        : "memory", "cc");
-    if (al == 0) {
-      n = cx;
-      gekuerzt = true;
-    }
-  }
-  uint16_t t = n;
-  if (gekuerzt) {  // the blanks at the break, up to the end of the stretch
-    uint16_t di = static_cast<uint16_t>(a + n), cx = static_cast<uint16_t>(anz - n);
-    t = anz;
-    if (cx != 0) {
-      __asm__ volatile(
-          "pushw %%es\n\t"
-          "movw %w3, %%es\n\t"
-          "cld\n\t"
-          "repe scasb %%es:(%%di), %%al\n\t"
-          "je 1f\n\t"
-          "incw %%cx\n"
-          "1:\n\t"
-          "popw %%es"
-          : "+D"(di), "+c"(cx)
-          : "a"(' '), "r"(ts)
-          : "memory", "cc");
-      t = static_cast<uint16_t>(t - cx);
-    }
-  } else if (far_peek8(ts, static_cast<uint16_t>(a + t)) == ' ') {
-    ++t;
-  }
-  if (far_peek8(ts, static_cast<uint16_t>(a + t)) == '\n') ++t;
-
-  const uint16_t vor = links ? 0 : static_cast<uint16_t>((asp - n) >> 1);
-  const uint16_t nach = static_cast<uint16_t>(asp - n - vor);
-  // A row across its segment end goes on in the next segment, as far_copy
-  // and far_fill would: from the normalised pointer DI does not wrap.
-  uint16_t os = o.seg(), si = a, di = o.off(), cx = vor, bx;
-  if (static_cast<uint16_t>(di + asp) < di) {
-    os = static_cast<uint16_t>(os + (di >> 4));
-    di &= 15;
-  }
-  // Nothing pushed before the operands are read: they may lie on the stack.
-  __asm__ volatile(
-      "movw %4, %%es\n\t"
-      "movw %5, %%fs\n\t"
-      "cld\n\t"
-      "rep stosb %%al, %%es:(%%di)\n\t"
-      "movw %6, %%cx\n\t"
-      "movw %%si, %%bx\n\t"
-      "negw %%bx\n\t"  // text bytes to the segment end; 0: all of it
-      "jz 1f\n\t"
-      "cmpw %%cx, %%bx\n\t"
-      "jae 1f\n\t"
-      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"  // on at offset 0
-      "jmp 2f\n"
-      "1:\n\t"
-      "shrw $1, %%cx\n\t"
-      "rep movsw %%fs:(%%si), %%es:(%%di)\n\t"
-      "jnc 2f\n\t"
-      "movsb %%fs:(%%si), %%es:(%%di)\n"
-      "2:\n\t"
-      "movw %7, %%cx\n\t"
-      "rep stosb %%al, %%es:(%%di)\n\t"
-      "pushw %%ds\n\t"  // ES = DS again
-      "popw %%es"
-      : "+S"(si), "+D"(di), "+c"(cx), "=&b"(bx)
-      : "rm"(os), "rm"(ts), "d"(n), "rm"(nach), "a"(' ')
-      : "memory", "cc");
-  return t;
-}
 
 // The rows of far_layout_row one after the other in one loop, every value
 // but the text's position (SI) in memory operands, which the string

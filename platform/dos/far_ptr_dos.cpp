@@ -125,42 +125,39 @@ void copy_in_segments(FarPtr dst, FarPtr src, uint16_t n) {
       : "memory", "cc");
 }
 
-// Passes over the n bytes at p with REPNE SCASB (bytes unequal to c) or
-// REPE SCASB (bytes equal to c; kGleich), forwards from p[0] or backwards
-// from p[n - 1] (kRueck); returns how many bytes it passed before the one
-// that stopped it, n when none did. DI is 16 bits wide, so the scan wraps
-// inside the segment as get8 does. c and the two bits come in AX (AL, AH);
-// with three arguments all are in registers and the callers jump here.
-const uint16_t kGleich = 0x100, kRueck = 0x200;
+// Passes with REPE SCASB over the bytes equal to c of the n bytes at p,
+// forwards from p[0] or backwards from p[n - 1] (kRueck); returns how many
+// it passed. DI is 16 bits wide, so the scan wraps inside the segment as
+// get8 does. c and the direction come in AX (AL, AH); with three arguments
+// all are in registers and the callers jump here.
+const uint16_t kRueck = 0x100;
 
-uint16_t scan(FarPtr p, uint16_t c_art, uint16_t n) {
+uint16_t span(FarPtr p, uint16_t c_art, uint16_t n) {
   if (n == 0) return 0;  // REP with CX = 0 leaves the flags as they were
   uint16_t di = p.off(), cx = n;
   if (c_art & kRueck) di = static_cast<uint16_t>(di + n - 1);
   __asm__ volatile(
       "pushw %%es\n\t"
       "movw %w3, %%es\n\t"
-      "testb $2, %%ah\n\t"
+      "testb $1, %%ah\n\t"
       "jz 1f\n\t"
       "std\n"
       "1:\n\t"
-      "testb $1, %%ah\n\t"
-      "jnz 2f\n\t"
-      "repne scasb %%es:(%%di), %%al\n\t"
-      "jne 4f\n\t"
-      "jmp 3f\n"
-      "2:\n\t"
       "repe scasb %%es:(%%di), %%al\n\t"
-      "je 4f\n"
-      "3:\n\t"
+      "je 2f\n\t"
       "incw %%cx\n"  // the stopping byte was counted down but not passed
-      "4:\n\t"
+      "2:\n\t"
       "cld\n\t"
       "popw %%es"
       : "+D"(di), "+c"(cx)
       : "a"(c_art), "r"(p.seg())
       : "memory", "cc");
   return static_cast<uint16_t>(n - cx);
+}
+
+// Every copy that far_copy's 16-bit path does not take.
+__attribute__((noinline)) void far_copy_linear(FarPtr dst, FarPtr src, uint16_t n) {
+  copy_linear(linear(dst), linear(src), n);
 }
 
 }  // namespace
@@ -182,24 +179,7 @@ void far_poke32_wrap(uint16_t seg, uint16_t off, uint32_t v) {
   far_poke16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t far_strlen(FarPtr text) {
-  uint16_t di = text.off(), cx = 0xFFFF;
-  __asm__ volatile(
-      "pushw %%es\n\t"
-      "movw %w2, %%es\n\t"
-      "xorb %%al, %%al\n\t"
-      "repne scasb %%es:(%%di), %%al\n\t"
-      "jne 1f\n\t"
-      "incw %%cx\n"  // the zero byte was counted down but not passed
-      "1:\n\t"
-      "popw %%es"
-      : "+D"(di), "+c"(cx)
-      : "r"(text.seg())
-      : "ax", "memory", "cc");
-  return static_cast<uint16_t>(0xFFFF - cx);
-}
-
-// The layout's scans a line, each one REPNE SCASB of its own.
+// One REPNE SCASB; far_strlen and far_line_end are made of it.
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {
   if (n == 0) return 0;
   uint16_t di = p.off(), cx = n;
@@ -218,40 +198,7 @@ uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) {
   return static_cast<uint16_t>(n - cx);
 }
 
-// Two REPNE SCASB in one routine: the zero byte within n, then "\n" only in
-// front of it. On a 386 (and in DOSBox, which counts every step of a
-// string instruction) two string scans cost less than one pass of a loop
-// that tests each byte for both.
-uint16_t far_line_end(FarPtr p, uint16_t n) {
-  if (n == 0) return 0;
-  uint16_t di = p.off(), cx = n, start;
-  __asm__ volatile(
-      "pushw %%es\n\t"
-      "movw %w3, %%es\n\t"
-      "cld\n\t"
-      "movw %%di, %w2\n\t"
-      "xorb %%al, %%al\n\t"
-      "repne scasb %%es:(%%di), %%al\n\t"
-      "jne 1f\n\t"
-      "decw %%di\n"  // on the zero byte
-      "1:\n\t"
-      "movw %%di, %%cx\n\t"
-      "subw %w2, %%cx\n\t"  // bytes in front of it
-      "movw %w2, %%di\n\t"
-      "jcxz 2f\n\t"
-      "movb $10, %%al\n\t"
-      "repne scasb %%es:(%%di), %%al\n\t"
-      "jne 2f\n\t"
-      "decw %%di\n"
-      "2:\n\t"
-      "subw %w2, %%di\n\t"
-      "popw %%es"
-      : "+D"(di), "+c"(cx), "=&r"(start)
-      : "r"(p.seg())
-      : "ax", "memory", "cc");
-  return di;
-}
-uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | c, n); }
+uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return span(p, c, n); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
   if (n == 0) return 0;
   uint16_t di = static_cast<uint16_t>(p.off() + n - 1), cx = n;
@@ -268,12 +215,7 @@ uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
       : "memory");
   return gefunden ? cx : n;  // found: the bytes in front of it, as CX counted them down
 }
-uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan(p, kGleich | kRueck | c, n); }
-
-// Every copy that the 16-bit path does not take.
-__attribute__((noinline)) void far_copy_linear(FarPtr dst, FarPtr src, uint16_t n) {
-  copy_linear(linear(dst), linear(src), n);
-}
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return span(p, kRueck | c, n); }
 
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
   const uint16_t d = dst.off(), s = src.off(), e = static_cast<uint16_t>(n - 1);

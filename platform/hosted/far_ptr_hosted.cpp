@@ -135,17 +135,19 @@ uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
 
 }  // namespace
 
-uint16_t far_strlen(FarPtr text) { return vorwaerts(text, 0, 0xFFFF, false); }
 uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, false); }
-uint16_t far_line_end(FarPtr p, uint16_t n) {
-  return vorwaerts(p, '\n', vorwaerts(p, 0, n, false), false);
-}
 uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, true); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
   const uint16_t k = rueckwaerts(p, c, n, false);
   return k == n ? n : static_cast<uint16_t>(n - 1 - k);
 }
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return rueckwaerts(p, c, n, true); }
+
+// The rows one by one: a known length would change no row.
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*laenge*/, uint16_t asp,
+                           uint16_t zeilen, bool links) {
+  return far_layout_rows(o, text, asp, zeilen, links);
+}
 
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
   if (paras == 0) return;

@@ -23,7 +23,6 @@ set(XK_SIM_SOURCES
 )
 # The machine services on it.
 set(XK_HOSTED_SOURCES
-  ${CMAKE_SOURCE_DIR}/platform/hosted/far_layout_hosted.cpp
   ${CMAKE_SOURCE_DIR}/platform/hosted/far_ptr_hosted.cpp
   ${CMAKE_SOURCE_DIR}/platform/hosted/services.cpp
 )

@@ -21,11 +21,6 @@ namespace {
 
 Pc* g_installed = nullptr;
 
-void set_vector(Memory& mem, uint8_t n, FarProc p) {
-  mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
-  mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
-}
-
 uint32_t linear_of(FarProc p) {
   return Memory::linear(platform::far_proc_seg(p), platform::far_proc_off(p));
 }
@@ -57,15 +52,15 @@ Pc::~Pc() {
 void Pc::setup_firmware() {
   // Interrupt vector table: every vector at the BIOS's dummy IRET, then the
   // services that are simulated.
-  for (int n = 0; n < 256; ++n) set_vector(mem, static_cast<uint8_t>(n), addr::kIret);
-  set_vector(mem, 0x10, addr::kInt10);
-  set_vector(mem, 0x13, addr::kInt13);
-  set_vector(mem, 0x15, addr::kInt15);
-  set_vector(mem, 0x16, addr::kInt16);
-  set_vector(mem, 0x1A, addr::kInt1A);
-  set_vector(mem, 0x21, addr::kInt21);
-  set_vector(mem, 0x2F, addr::kInt2F);
-  set_vector(mem, 0x33, profile_.mouse ? addr::kInt33 : addr::kIret);
+  for (int n = 0; n < 256; ++n) set_vector(static_cast<uint8_t>(n), addr::kIret);
+  set_vector(0x10, addr::kInt10);
+  set_vector(0x13, addr::kInt13);
+  set_vector(0x15, addr::kInt15);
+  set_vector(0x16, addr::kInt16);
+  set_vector(0x1A, addr::kInt1A);
+  set_vector(0x21, addr::kInt21);
+  set_vector(0x2F, addr::kInt2F);
+  set_vector(0x33, profile_.mouse ? addr::kInt33 : addr::kIret);
   mem.wr8(linear_of(addr::kIret), 0xCF);  // IRET
 
   // BIOS data area (the video and keyboard fields are their components').
@@ -87,11 +82,17 @@ void Pc::set_handler(FarProc target, std::function<void(CpuRegs&)> handler) {
   }
 }
 
-void Pc::interrupt(uint8_t n, CpuRegs& r) {
-  FarProc v = static_cast<FarProc>(mem.rd16(0, static_cast<uint16_t>(n * 4))) |
-              (static_cast<FarProc>(mem.rd16(0, static_cast<uint16_t>(n * 4 + 2))) << 16);
-  call(v, r, true);
+FarProc Pc::vector(uint8_t n) const {
+  return platform::far_proc(mem.rd16(0, static_cast<uint16_t>(n * 4 + 2)),
+                            mem.rd16(0, static_cast<uint16_t>(n * 4)));
 }
+
+void Pc::set_vector(uint8_t n, FarProc p) {
+  mem.wr16(0, static_cast<uint16_t>(n * 4), platform::far_proc_off(p));
+  mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
+}
+
+void Pc::interrupt(uint8_t n, CpuRegs& r) { call(vector(n), r, true); }
 
 void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
   (void)as_interrupt;  // the handlers return the same way either way
@@ -198,7 +199,7 @@ void Pc::int21(CpuRegs& r) {
       return;
     }
     case 0x25:
-      set_vector(mem, r.al(), platform::far_proc(r.ds, r.dx()));
+      set_vector(r.al(), platform::far_proc(r.ds, r.dx()));
       return;
     case 0x30:
       r.set_ax(0x0005);  // DOS 5.0, as DOSBox reports
@@ -206,9 +207,9 @@ void Pc::int21(CpuRegs& r) {
       r.set_cx(0);
       return;
     case 0x35: {
-      uint16_t off = mem.rd16(0, static_cast<uint16_t>(r.al() * 4));
-      r.es = mem.rd16(0, static_cast<uint16_t>(r.al() * 4 + 2));
-      r.set_bx(off);
+      const FarProc v = vector(r.al());
+      r.es = platform::far_proc_seg(v);
+      r.set_bx(platform::far_proc_off(v));
       return;
     }
     case 0x4C:

@@ -69,6 +69,9 @@ class Pc {
 
   // INT n: through the vector table, as the program's own INT instruction.
   void interrupt(uint8_t n, platform::CpuRegs& r);
+  // Entry `n` of the vector table (0000:n*4).
+  platform::FarProc vector(uint8_t n) const;
+  void set_vector(uint8_t n, platform::FarProc p);
   // Far call to `target`; `as_interrupt` = flags pushed first (a captured vector).
   void call(platform::FarProc target, platform::CpuRegs& r, bool as_interrupt);
 

@@ -1,6 +1,7 @@
 // The far pointer's byte scans on the simulated PC: what they return for
 // found, not found and n = 0, and that they wrap at the segment end as
-// get8 does (the DOS ones scan with a 16-bit DI).
+// get8 does (the DOS ones scan with a 16-bit DI); a layout row across the
+// output's segment end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,22 @@ TEST_F(FarScan, TheZeroByteAtOffsetFFFFhOfAWholeSegmentIsNotCounted) {
   EXPECT_EQ(platform::far_strlen(p), 0xFFFF);
   EXPECT_EQ(platform::far_find(p, 0, 0xFFFF), 0xFFFF);
   EXPECT_EQ(platform::far_strlen(p + 1), 0xFFFE);
+}
+
+// A layout row whose output crosses its segment end goes on linearly in
+// the next segment, as far_fill and far_copy do; the segment's start stays
+// as it was.
+TEST_F(FarScan, ALayoutRowAcrossTheOutputsSegmentEndGoesOnLinearly) {
+  const FarPtr text = lege(0x0100, std::string("abcdefgh\0", 9));
+  const FarPtr o = FarPtr::at(0x3000, 0xFFF8);
+  platform::far_fill(FarPtr::at(0x3000, 0), '.', 16);
+  platform::far_fill(FarPtr::at(0x3FFF, 0x0008), '.', 24);
+  EXPECT_EQ(platform::far_layout_row(o, text, 8, 16, false), 8);
+  std::string linear, anfang;
+  for (uint16_t k = 0; k < 17; ++k) linear += static_cast<char>(FarPtr::at(0x3FFF, 0x0008).get8(k));
+  for (uint16_t k = 0; k < 16; ++k) anfang += static_cast<char>(FarPtr::at(0x3000, 0).get8(k));
+  EXPECT_EQ(linear, "    abcdefgh    .");
+  EXPECT_EQ(anfang, std::string(16, '.'));
 }
 
 // Near objects: the scans read their n bytes and no more (ASan sees a

@@ -1,8 +1,14 @@
-// The window layout's rows in plain C on the far pointer's scans, copies
-// and fills.
+// The layout's scans and rows on both targets, built on the far pointer's
+// scans, copies and fills; the DOS target has its own window loop
+// (platform/dos/far_layout_dos.cpp), checked against far_layout_rows.
 #include "platform/far_ptr.h"
 
 namespace platform {
+
+uint16_t far_strlen(FarPtr text) { return far_find(text, 0, 0xFFFF); }
+
+// The zero byte within n, then "\n" only in front of it.
+uint16_t far_line_end(FarPtr p, uint16_t n) { return far_find(p, '\n', far_find(p, 0, n)); }
 
 namespace {
 // n bytes of a text; a stretch that runs past the end of the text's segment
@@ -33,6 +39,11 @@ uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool 
   }
   const uint16_t vor = links ? 0 : static_cast<uint16_t>((asp - n) >> 1);
   const uint16_t nach = static_cast<uint16_t>(asp - n - vor);
+  // A row across its segment end goes on in the next segment, as far_copy
+  // and far_fill would (and the DOS window loop does).
+  if (static_cast<uint16_t>(o.off() + asp) < o.off()) {
+    o = FarPtr::at(static_cast<uint16_t>(o.seg() + (o.off() >> 4)), o.off() & 15);
+  }
   if (vor != 0) far_fill(o, ' ', vor);
   copy_wrapping(o + vor, text, n);
   if (nach != 0) far_fill(o + static_cast<uint16_t>(vor + n), ' ', nach);
@@ -46,9 +57,7 @@ uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool 
   return t;
 }
 
-// The end is found row by row: a known length would change no row.
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*laenge*/, uint16_t asp,
-                           uint16_t zeilen, bool links) {
+uint16_t far_layout_rows(FarPtr o, FarPtr text, uint16_t asp, uint16_t zeilen, bool links) {
   uint16_t i = 0, z = 0;
   for (; z < zeilen; ++z) {
     const uint8_t b = text.get8(i);
