@@ -7,7 +7,7 @@ ARGS       ?=
 # make run's program: a hosted target (xmskappe, abmenu, abdemo, hellobox, menus).
 PROG       ?= xmskappe
 
-.PHONY: all deps hosted dos size test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
+.PHONY: all deps hosted dos size block-figures test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
 
 all: hosted dos
 
@@ -34,6 +34,11 @@ dos: $(DOS_BUILD)/build.ninja
 
 # Code and data bytes of the DOS programs and of the library's modules.
 size: dos
+
+# The programs' block figures (host/block_figures.h) from the DOS build's
+# EXEs; the DOSBox harness names this command when one is old.
+block-figures: dos
+	tools/block-figures $(DOS_BUILD)
 
 unit: hosted
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

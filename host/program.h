@@ -15,7 +15,7 @@ struct Program {
   // Its own block in paragraphs as its DOS start-up keeps it: PSP, code,
   // data, bss and stack, as its EXE's header gives them (SS and SP).
   uint16_t paragraphs = 0;
-  bool measured = false;    // the block figure is the EXE's (in the table of programs.cpp)
+  bool measured = false;    // the block figure is the EXE's (host/block_figures.h)
   bool xms_always = false;  // the summary reports XMS even when the program made no call
 };
 
@@ -24,7 +24,7 @@ struct Program {
 constexpr uint16_t kUnmeasuredParagraphs = 0x0010 + 0x1000 + 0x1000;
 
 // The record of a program: name, DOS file, main, and the figures of the
-// table of known programs (an EXE not in it gets kUnmeasuredParagraphs).
+// table of block figures (an EXE not in it gets kUnmeasuredParagraphs).
 Program program(const std::string& name, const std::string& exe, int (*main)(int, char**));
 
 }  // namespace runner

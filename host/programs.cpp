@@ -1,29 +1,14 @@
 #include "host/program.h"
 
-#include "host/xmskappe/xmskappe.h"
+#include "host/block_figures.h"
 
 namespace runner {
 
 namespace {
 
-struct Known {
-  const char* exe;
-  uint16_t paragraphs;
-  bool xms_always;
-};
-
-// Each program's own block as its EXE's header gives it (16 + SS + SP / 16
-// rounded up). They follow the EXEs, which change with the library: the
-// DOSBox harness (tests/dos/run_tests.sh) checks every figure against its
-// EXE and names the value while they differ.
-const Known kKnown[] = {
-    {"XMSKAPPE.EXE", kToolParagraphs, true},
-    {"ABMENU.EXE", 0x1422, false},
-    {"ABDEMO.EXE", 0x10B2, false},
-    {"DOSINFO.EXE", 0x05D5, false},
-    {"HELLOBOX.EXE", 0x0E2C, false},
-    {"MENUS.EXE", 0x0FE0, false},
-};
+// The programs whose EXE always calls the XMS driver (the summary gives
+// the XMS outcome even when the run ended before).
+const char* const kXmsAlways[] = {"XMSKAPPE.EXE"};
 
 }  // namespace
 
@@ -33,13 +18,11 @@ Program program(const std::string& name, const std::string& exe, int (*main)(int
   p.exe = exe;
   p.main = main;
   p.paragraphs = kUnmeasuredParagraphs;
-  for (const Known& k : kKnown) {
-    if (exe == k.exe) {
-      p.paragraphs = k.paragraphs;
-      p.measured = true;
-      p.xms_always = k.xms_always;
-    }
+  if (const uint16_t paragraphs = block_figure(exe.c_str())) {
+    p.paragraphs = paragraphs;
+    p.measured = true;
   }
+  for (const char* x : kXmsAlways) p.xms_always = p.xms_always || exe == x;
   return p;
 }
 

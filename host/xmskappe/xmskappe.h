@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "host/block_figures.h"
 #include "host/program.h"
 
 // The tool's own main (xmskappe/main.cpp, compiled under this name).
@@ -12,7 +13,7 @@ namespace runner {
 
 // XMSKAPPE.EXE's own block in paragraphs as its start-up keeps it: PSP,
 // code, data, bss and the 8 KiB stack (make size shows the parts).
-constexpr uint16_t kToolParagraphs = 0x0E3D;
+constexpr uint16_t kToolParagraphs = block_figure("XMSKAPPE.EXE");
 
 // build/xmskappe's program record.
 Program xmskappe();

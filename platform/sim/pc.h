@@ -36,6 +36,7 @@ struct Profile {
   CmosProfile cmos;
   bool mouse = false;         // a mouse driver answers INT 33h
   bool wait_service = true;   // INT 15h AH=86h waits (false: CF set, as a BIOS without it)
+  bool wait_sets_carry = false;  // AH=86h waits and still returns CF = 1 (Bochs' BIOS)
 };
 
 // Where the simulated firmware and drivers live (their entry points).

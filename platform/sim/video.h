@@ -61,6 +61,10 @@ struct VideoProfile {
   uint8_t start_mode = kAdapterDefault;  // mode set at power-on
   RegenRule regen = RegenRule::kRound2K;
   TeletypeRule teletype = TeletypeRule::kDosBox;
+  // AH=1Bh puts the BIOS data area's rows - 1 (0040:0084) into byte 22h of
+  // the state block instead of the number of rows (SeaVGABIOS, the LGPL
+  // VGABIOS of Bochs, QEMU and VirtualBox).
+  bool state_rows_minus_one = false;
 
   static constexpr uint8_t kAdapterDefault = 0xFF;  // 3, or 7 on a monochrome display
 };

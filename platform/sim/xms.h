@@ -94,6 +94,9 @@ struct XmsProfile {
   // 32 handles (/NUMHANDLES=32, at most 128); DOSBox 0.74 and DOSBox-X have
   // 50 entries, 49 handles (dosbox_profile.h).
   uint16_t handles = 33;
+  // Free extents take handle-table entries too (HimemX): allocating a whole
+  // free extent reuses its entry, only a split needs a free one.
+  bool free_entries = false;
   uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.

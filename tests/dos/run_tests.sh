@@ -1001,7 +1001,7 @@ test_program_blocks() {
       ok "$prog: the runner's block of the program is $(basename "$exe")'s ($want bytes with its MCB)"
     else
       not_ok "$prog: the runner gives the program a block of ${have:-?} bytes, $(basename "$exe") takes $want" \
-        "($(basename "$exe") in host/programs.cpp: 0x$(printf '%04X' $((want / 16 - 1))))"
+        "(host/block_figures.h has an old figure: run make block-figures)"
     fi
   done
 }
