@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/far_ptr.h"
+
 namespace platform {
 
 struct BiosDataArea {
@@ -106,6 +108,10 @@ static_assert(kTimerTicks == 0x6C && kKbdRingStart == 0x80 && kVideoRowsMinus1 =
 
 // Ticks of the timer count per day (the count goes back to 0 at midnight).
 constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+// A field of the data area as the BIOS holds it now (`field`: an offset above).
+inline uint8_t get8(uint16_t field) { return FarPtr::at(kSegment, field).get8(); }
+inline uint16_t get16(uint16_t field) { return FarPtr::at(kSegment, field).get16(); }
 
 }  // namespace bda
 }  // namespace platform

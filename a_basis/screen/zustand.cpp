@@ -2,6 +2,7 @@
 // refresh from the video BIOS, colours, attribute bit 7 and the border.
 #include "a_basis/a_basis.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "platform/bda.h"
 #include "platform/runtime.h"
 
 VGA_ZUSTAND vga;
@@ -75,6 +76,12 @@ void getvideokomp(platform::FarPtr puffer) {
   bs_init();
   if (platform::video_get_state(puffer) == 0x1B) {
     vga.bVgaDa = 1;
+    // SeaVGABIOS and the LGPL VGABIOS (QEMU, Bochs, VirtualBox) copy the
+    // data area's rows - 1 into the block. A block equal to it counts one
+    // row short when one row more still fits the 400 scan lines of the VGA
+    // text modes; where the block has the rows, the two differ.
+    const uint8_t z = platform::bda::get8(platform::bda::kVideoRowsMinus1);
+    if (z != 0 && vga.bZeilen == z && (z + 1u) * vga.wZeichenHoehe <= 400u) ++vga.bZeilen;
   } else {
     // No state service (EGA and older): what AH=0Fh tells and the values
     // of the 25-row text modes. The page length is the distance the BIOS

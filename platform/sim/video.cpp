@@ -193,7 +193,7 @@ void Video::state_info(platform::CpuRegs& r) {
   b[2] = static_cast<uint8_t>(kStaticTableSeg);
   b[3] = static_cast<uint8_t>(kStaticTableSeg >> 8);
   for (uint16_t i = 0; i < 0x1E; ++i) b[0x04 + i] = mem_.bda8(static_cast<uint16_t>(bda::kVideoMode + i));
-  b[0x22] = rows();
+  b[0x22] = static_cast<uint8_t>(profile_.state_rows_minus_one ? rows() - 1 : rows());
   b[0x23] = mem_.bda8(bda::kVideoCharHeight);
   b[0x24] = mem_.bda8(bda::kVideoCharHeight + 1);
   b[0x25] = mono() ? 0x07 : 0x08;  // VGA with analog monochrome / colour display

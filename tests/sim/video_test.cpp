@@ -131,6 +131,28 @@ TEST_P(ModeStateTest, OtherBiosRulesForThePageLength) {
   }
 }
 
+// SeaVGABIOS and the LGPL VGABIOS: byte 22h is the data area's rows - 1;
+// everything else, the data area and the screen itself as without it.
+TEST_P(ModeStateTest, StateBlockWithRowsMinusOne) {
+  const ModeCase& m = GetParam();
+  Profile p;
+  p.video.state_rows_minus_one = true;
+  Pc pc(p);
+  Pc plain;
+  for (Pc* x : {&pc, &plain}) {
+    int10(*x, m.bios_mode);
+    int10(*x, static_cast<uint16_t>(0x1100 | m.font), 0);
+  }
+  std::vector<uint8_t> b, ref;
+  ASSERT_EQ(state_block(pc, &b), 0x1B);
+  ASSERT_EQ(state_block(plain, &ref), 0x1B);
+  EXPECT_EQ(b[0x22], m.rows - 1) << m.code;
+  EXPECT_EQ(b[0x22], pc.mem.bda8(platform::bda::kVideoRowsMinus1));
+  b[0x22] = ref[0x22];
+  EXPECT_EQ(b, ref) << "only byte 22h differs";
+  EXPECT_EQ(pc.video.rows(), m.rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(LibraryModes, ModeStateTest, ::testing::ValuesIn(kModes),
                          [](const ::testing::TestParamInfo<ModeCase>& i) {
                            return "mode" + std::to_string(i.param.code);
