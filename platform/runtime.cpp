@@ -79,18 +79,23 @@ void rt_delay(uint16_t ms) {
   FarPtr table = transfer_in(FarPtr::of(g_no_move), sizeof g_no_move);
   r.es = table.seg();
   r.esi = table.off();
+  // Bochs' BIOS waits and still reports CF = 1: the ticks counted below
+  // start before the call, so a wait the BIOS did counts.
+  uint32_t last = bios_ticks();
   soft_int(0x15, r);
   if (!r.carry) return;
   // No BIOS wait (or one already busy): count timer ticks of 54.9 ms,
-  // rounding up; the count going back at midnight counts as one tick.
+  // rounding up. At midnight the count starts again from 0: the ticks up
+  // to the day's last one count, or the step alone from a count that ran
+  // past it.
   uint32_t want = (static_cast<uint32_t>(ms) * 10u + 548u) / 549u;
-  uint32_t last = bios_ticks(), seen = 0;
-  while (seen < want) {
+  uint32_t seen = 0;
+  for (;;) {
     uint32_t now = bios_ticks();
-    if (now != last) {
-      seen += now > last ? now - last : 1;
-      last = now;
-    }
+    if (now > last) seen += now - last;
+    if (now < last) seen += now + (last < bda::kTicksPerDay ? bda::kTicksPerDay - last : 1u);
+    last = now;
+    if (seen >= want) return;
   }
 }
 

@@ -150,7 +150,8 @@ void Pc::int15(CpuRegs& r) {
   if (r.ah() == 0x86 && profile_.wait_service) {  // wait CX:DX microseconds
     uint32_t us = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
     clock.wait_ms((static_cast<uint64_t>(us) + 999) / 1000);
-    r.carry = false;
+    // Bochs' BIOS reports the wait it did with CF = 1.
+    r.carry = profile_.wait_sets_carry;
     r.set_ah(0);
     return;
   }

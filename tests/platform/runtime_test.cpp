@@ -134,7 +134,8 @@ TEST_F(RuntimeTest, DelayIsTheBiosWait) {
   hook(0x15);
   const uint64_t t0 = pc.clock.now_ms();
   platform::rt_delay(1500);
-  EXPECT_EQ(pc.clock.now_ms() - t0, 1500u);
+  EXPECT_EQ(pc.clock.now_ms() - t0, 1500u + sim::Clock::kPollTickMs)
+      << "the BIOS's wait and one reading of the tick count before it";
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].r.ah(), 0x86);
   EXPECT_EQ((static_cast<uint32_t>(calls[0].r.cx()) << 16) | calls[0].r.dx(), 1500000u);
@@ -173,6 +174,53 @@ TEST_F(NoBiosWaitTest, DelayCountsTimerTicksAcrossMidnight) {
   for (const Call& c : calls) EXPECT_EQ(c.r.ah(), 0x00);
   EXPECT_EQ(pc.mem.bda16(platform::bda::kTimerTicks + 2), 0) << "the count started again";
   EXPECT_EQ(pc.mem.bda8(platform::bda::kTimerMidnight), 1) << "DOS still sees the new day";
+}
+
+// A delay lasts its time on the three kinds of BIOS: one whose AH=86h
+// waits (CF = 0), one that waits and still reports CF = 1 (Bochs), one
+// without the wait (CF = 1 at once); also when midnight falls into it.
+TEST(RuntimeDelayTest, LastsItsTimeWhateverTheBiosWaitReports) {
+  struct Bios {
+    const char* name;
+    bool wait_service, wait_sets_carry;
+  } const arten[] = {
+      {"waits, CF = 0", true, false},
+      {"waits, CF = 1", true, true},
+      {"no wait", false, false},
+  };
+  struct Start {
+    uint8_t hour, minute, second;
+  } const starts[] = {{9, 5, 3}, {23, 59, 59}};
+  for (const Bios& b : arten) {
+    for (const Start& st : starts) {
+      for (uint16_t ms : {1000, 100, 2500}) {
+        sim::Profile p;
+        p.wait_service = b.wait_service;
+        p.wait_sets_carry = b.wait_sets_carry;
+        p.clock.start.hour = st.hour;
+        p.clock.start.minute = st.minute;
+        p.clock.start.second = st.second;
+        sim::Pc pc(p);
+        sim::ScopedInstall in(pc);
+        pc.clock.wait_ms(700);  // midnight 300 ms into the delay
+        const uint64_t t0 = pc.clock.now_ms();
+        platform::rt_delay(ms);
+        const uint64_t waited = pc.clock.now_ms() - t0;
+        const std::string fall = std::string(b.name) + ", " + std::to_string(ms) + " ms from " +
+                                 std::to_string(st.hour) + ":" + std::to_string(st.minute);
+        // The tick count: within one tick (54.9 ms) of the time. The
+        // simulated count runs on to 1573042 before midnight, three ticks
+        // past a BIOS's last (0x1800AF); a wait across midnight that began
+        // before them does not count them.
+        const uint64_t extra = st.hour == 23 && b.wait_sets_carry ? 3 * 55u : 0u;
+        EXPECT_GE(waited, ms - 55u) << fall;
+        EXPECT_LE(waited, ms + 56u + extra) << fall;
+        if (b.wait_service && !b.wait_sets_carry) {
+          EXPECT_LE(waited, ms + 2u) << fall << ": the BIOS's wait alone";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(RuntimeTest, ExitIsDosFunction4Ch) {

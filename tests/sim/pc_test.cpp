@@ -121,7 +121,7 @@ TEST_F(PcTest, WaitServiceMovesTheClock) {
   EXPECT_FALSE(r.carry);
   EXPECT_EQ(pc.clock.now_ms() - t0, 1000u);
   platform::rt_delay(250);
-  EXPECT_EQ(pc.clock.now_ms() - t0, 1250u);
+  EXPECT_EQ(pc.clock.now_ms() - t0, 1250u + Clock::kPollTickMs) << "and the tick count read first";
   r.set_ax(0xC000);
   pc.interrupt(0x15, r);
   EXPECT_TRUE(r.carry);
@@ -169,6 +169,20 @@ TEST_F(PcTest, BiosWithoutTheWaitServiceSetsCarry) {
   other.interrupt(0x15, r);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(other.clock.now_ms(), 0u);
+}
+
+// Bochs' BIOS: the wait is done, and CF = 1 all the same.
+TEST_F(PcTest, BiosWhoseWaitSetsCarry) {
+  Profile p;
+  p.wait_sets_carry = true;
+  Pc other(p);
+  CpuRegs r;
+  r.set_ax(0x8600);
+  r.set_cx(0x0007);
+  r.set_dx(0xA120);  // 500,000 microseconds
+  other.interrupt(0x15, r);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(other.clock.now_ms(), 500u);
 }
 
 TEST_F(PcTest, ProgramEndsWithFunction4Ch) {

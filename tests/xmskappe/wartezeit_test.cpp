@@ -1,0 +1,49 @@
+// The warning's countdown takes its 15 seconds on every kind of BIOS wait:
+// AH=86h that waits (CF = 0), one that waits and reports CF = 1 (Bochs),
+// none at all; also when midnight falls into it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/xmskappe/tool_support.h"
+
+namespace tooltest {
+namespace {
+
+class Wartezeit : public Tool {};
+
+TEST_F(Wartezeit, CountdownTakesFifteenSecondsOnEveryBios) {
+  struct Bios {
+    const char* name;
+    bool wait_service, wait_sets_carry;
+  } const arten[] = {
+      {"waits, CF = 0", true, false},
+      {"waits, CF = 1", true, true},
+      {"no wait", false, false},
+  };
+  for (const Bios& b : arten) {
+    for (bool mitternacht : {false, true}) {
+      SCOPED_TRACE(std::string(b.name) + (mitternacht ? ", over midnight" : ""));
+      sim::Profile p = rechner(64512);
+      p.wait_service = b.wait_service;
+      p.wait_sets_carry = b.wait_sets_carry;
+      if (mitternacht) {
+        p.clock.start.hour = 23;
+        p.clock.start.minute = 59;
+        p.clock.start.second = 52;
+      }
+      ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
+      ASSERT_EQ(pausen_.size(), 15u);
+      // The run's other steps take a few ms of the simulated clock.
+      const uint64_t ms = pc().clock.now_ms();
+      EXPECT_GE(ms, 15000u - 15 * 55u) << ms << " ms";
+      EXPECT_LE(ms, 15000u + 15 * 55u) << ms << " ms";
+      ASSERT_EQ(bilder_.size(), 1u);
+      EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(64512, 64512))));
+      TearDown();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tooltest
