@@ -15,12 +15,12 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0E3D},
-    {"ABMENU.EXE", 0x1422},
-    {"ABDEMO.EXE", 0x10B2},
+    {"XMSKAPPE.EXE", 0x0E47},
+    {"ABMENU.EXE", 0x142B},
+    {"ABDEMO.EXE", 0x10BA},
     {"DOSINFO.EXE", 0x05D5},
-    {"HELLOBOX.EXE", 0x0E2C},
-    {"MENUS.EXE", 0x0FE0},
+    {"HELLOBOX.EXE", 0x0E34},
+    {"MENUS.EXE", 0x0FE8},
 };
 // clang-format on
 

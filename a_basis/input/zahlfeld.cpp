@@ -56,25 +56,34 @@ bool ziffer(char c, uint8_t hex) {
          (hex && static_cast<uint8_t>((c | 0x20) - 'a') < 6);
 }
 
-// The number at the start of the text (after blanks, as the scan skips
-// them), read as the scan reads it: a sign, in hexadecimal then an optional
-// 0x, then the digits; false for none and for one beyond 32 bits: more than
-// 8 hexadecimal places, more than 10 decimal ones, or 10 from 2147483648 on
-// (-2147483648 fits). Ten places from 2 on read by the scan modulo 2^32
-// fit exactly when the value keeps the text's sign.
+// The blanks the scan skips in front of a number.
+bool leer(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The number of the text, read as the scan reads it: blanks, a sign, in
+// hexadecimal then a 0x that digits follow, then the digits; nothing but
+// blanks may follow. False for no number, for anything else behind it, and
+// for one beyond 32 bits: more than 8 hexadecimal places, more than 10
+// decimal ones, or 10 from 2147483648 on (-2147483648 fits). Ten places
+// from 2 on read by the scan modulo 2^32 fit exactly when the value keeps
+// the text's sign; the scan's value of a longer number is never used.
 bool zahl_lesen(const char* text, uint8_t hex, const char* scan, int32_t* wert) {
   if (platform::rt_sscanf(text, scan, wert) != 1) return false;
   const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  while (leer(*p)) ++p;
   const bool minus = *p == '-';
   if (minus || *p == '+') ++p;
-  if (hex && p[0] == '0' && (p[1] | 0x20) == 'x') p += 2;
+  if (hex && p[0] == '0' && (p[1] | 0x20) == 'x' && ziffer(p[2], hex)) p += 2;
   while (*p == '0') ++p;
-  uint8_t n = 0;
-  while (n < 11 && ziffer(p[n], hex)) ++n;
+  const char* e = p;
+  while (ziffer(*e, hex)) ++e;
+  for (const char* r = e; *r != 0; ++r) {
+    if (!leer(*r)) return false;
+  }
+  const uint16_t n = static_cast<uint16_t>(e - p);
   if (hex) return n <= 8;
-  if (n != 10 || *p != '2') return n < 10 || *p < '2';
-  return minus ? *wert < 0 : *wert >= 0;
+  if (n < 10) return true;
+  if (n > 10 || *p > '2') return false;
+  return *p < '2' || (minus ? *wert < 0 : *wert >= 0);
 }
 
 int32_t fragen(const ZahlArt& a, FarPtr titel, uint8_t (*fkt)(), int32_t min, int32_t max) {

@@ -135,7 +135,9 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
       {"NO_ERFOLG itself: a number, shown as the user's", false, -2147483647 - 1, 2147483647,
        "-2147483648", "-2147483648", "-0000000001", -1},
       {"empty", false, 1, 4, "", "", "4", 4},
-      {"letters", false, 0, 999, "ab", "", "12x", 12},
+      {"letters", false, 0, 999, "ab", "", "12", 12},
+      {"letters behind the number", false, 0, 999, "12ab", "", "12", 12},
+      {"hexadecimal letters behind the number", true, 0x10, 0xFFFF, "20zz", "", "20", 0x20},
       {"a lone minus", false, -9, 9, "-", "", "-9", -9},
       {"a lone plus", false, -9, 9, "+", "", "+9", 9},
       {"two signs", false, -99, 99, "--5", "", "-5", -5},
@@ -260,6 +262,124 @@ TEST_F(Zahlfeld, HelpInsideTheField) {
   EXPECT_EQ(warten_[2].bild.text(0, 8, 4, 25), "=========================");
   EXPECT_EQ(warten_[3].bild.puffer, warten_[1].bild.puffer) << "the box as it was";
   EXPECT_EQ(vga.bBsPushAnz, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a confirmed text gives: its value, or the box for no number and the
+// question again (answered with 7). Fields wide enough for each text: the
+// decimal range has 11 places, the hexadecimal one 8.
+struct Text {
+  bool hex;
+  const char* text;
+  bool zahl;  // a number (its value below), else the box for no number
+  int32_t wert;
+};
+
+TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
+  const Text faelle[] = {
+      {false, "12", true, 12},
+      {false, "   12", true, 12},
+      {false, "12   ", true, 12},
+      {false, " -5 ", true, -5},
+      {false, "+5", true, 5},
+      {false, "00000000012", true, 12},
+      {false, "0", true, 0},
+      {false, "12ab", false, 0},
+      {false, "42x", false, 0},
+      {false, "1 2", false, 0},
+      {false, "12.", false, 0},
+      {false, "12-", false, 0},
+      {false, "- 5", false, 0},
+      {true, "1A", true, 0x1A},
+      {true, " 1a ", true, 0x1A},
+      {true, "0x1A", true, 0x1A},
+      {true, "0X1a", true, 0x1A},
+      {true, "-0x10", true, -0x10},
+      {true, "00000010", true, 0x10},
+      {true, "20zz", false, 0},
+      {true, "1A G", false, 0},
+      {true, "0x", false, 0},
+      {true, "0xg", false, 0},
+      {true, "1 A", false, 0},
+  };
+  for (const Text& t : faelle) {
+    SCOPED_TRACE(std::string(t.hex ? "eing_hex " : "eing_dez ") + "\"" + t.text + "\"");
+    std::vector<sim::ScriptKey> k = tasten(t.text, {key::enter});
+    if (!t.zahl) {
+      k.push_back(key::space);
+      const std::vector<sim::ScriptKey> d = tasten("7", {key::enter});
+      k.insert(k.end(), d.begin(), d.end());
+    }
+    bereit_auf(k);
+    const int32_t r = t.hex ? eing_hex("Titel", nullptr, -0x7FFFFFFF, 0x7FFFFFFF)
+                            : eing_dez("Titel", nullptr, -2147483647 - 1, 2147483647);
+    EXPECT_EQ(r, t.zahl ? t.wert : 7);
+    int kasten = 0;
+    for (const eingtest::Warte& w : warten_) {
+      kasten += zeile_mit(w.bild, t.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl") != 0;
+    }
+    EXPECT_EQ(kasten, t.zahl ? 0 : 1);
+    TearDown();
+  }
+}
+
+// The decimal box's 32-bit bound: ten places from 2147483648 on, however
+// many zeros stand in front, are no number (the scan would wrap them
+// modulo 2^32: 4294967297 to 1), and so is any number of eleven places.
+TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
+  const Text faelle[] = {
+      {false, "2147483647", true, 2147483647},
+      {false, "02147483647", true, 2147483647},
+      {false, "-2147483647", true, -2147483647},
+      {false, "1999999999", true, 1999999999},
+      {false, "-1000000000", true, -1000000000},
+      {false, "2147483648", false, 0},
+      {false, "02147483648", false, 0},
+      {false, "-2147483649", false, 0},
+      {false, "2999999999", false, 0},
+      {false, "3000000000", false, 0},
+      {false, "4294967295", false, 0},
+      {false, "4294967296", false, 0},
+      {false, "4294967297", false, 0},
+      {false, "04294967297", false, 0},
+      {false, "-4294967297", false, 0},
+      {false, "-3000000000", false, 0},
+      {false, "9999999999", false, 0},
+      {false, "10000000000", false, 0},
+      {false, "42949672970", false, 0},
+  };
+  for (const Text& t : faelle) {
+    SCOPED_TRACE(std::string("\"") + t.text + "\"");
+    std::vector<sim::ScriptKey> k = tasten(t.text, {key::enter});
+    if (!t.zahl) {
+      k.push_back(key::space);
+      const std::vector<sim::ScriptKey> d = tasten("7", {key::enter});
+      k.insert(k.end(), d.begin(), d.end());
+    }
+    bereit_auf(k);
+    EXPECT_EQ(eing_dez("Titel", nullptr, -2147483647 - 1, 2147483647), t.zahl ? t.wert : 7);
+    int kasten = 0;
+    for (const eingtest::Warte& w : warten_) {
+      kasten += zeile_mit(w.bild, "(oder eine mit mehr als 32 Bit)") != 0;
+      EXPECT_EQ(zeile_mit(w.bild, "dein Eingegebener Wert"), 0) << "no wrapped value in a range box";
+    }
+    EXPECT_EQ(kasten, t.zahl ? 0 : 1);
+    TearDown();
+  }
+}
+
+// A field of two places: the editor keeps the cursor on the last place, so
+// 1, 2, a, b leave "1b" - no number.
+TEST_F(Zahlfeld, AFullFieldOverwrittenByLettersIsNoNumber) {
+  bereit_auf(tasten("12ab", {key::enter, key::space, key::ch('5'), key::enter}));
+  EXPECT_EQ(eing_dez("Titel", nullptr, 0, 99), 5);
+  ASSERT_GE(warten_.size(), 5u);
+  const eingtest::Cursor c = warten_[4].cursor;
+  EXPECT_EQ(warten_[4].bild.text(0, c.zeile, c.spalte - 1, 2), "1b") << "the field before Enter";
+  EXPECT_NE(zeile_mit(warten_[5].bild, "Das ist keine Zahl"), 0);
 }
 
 }  // namespace
