@@ -17,10 +17,11 @@
 //    = rows * columns * 2 + 100h ("the BIOS adds extra on reload"), cursor
 //    shape (h-2, h-1) with h = height - 1 for heights of 14 and more (the
 //    later releases; see RegenRule for DOSBox 0.74);
-//  - AH=1Bh: bytes 04h..21h copied from the data area's video fields, 22h rows, 23h
-//    character height, 25h display combination code, 27h colours (16, or 1
-//    in mode 7), 29h pages, 2Ah scan line code, 2Dh flags (21h in text
-//    modes: bit 5 follows AX=1003h here), 31h memory code 3, rest 0;
+//  - AH=1Bh: bytes 04h..21h copied from the data area's video fields, 22h rows
+//    (rows - 1 with VideoProfile::state_rows_minus_one), 23h character
+//    height, 25h display combination code, 27h colours (16, or 1 in mode
+//    7), 29h pages, 2Ah scan line code, 2Dh flags (21h in text modes: bit 5
+//    follows AX=1003h here), 31h memory code 3, rest 0;
 //  - teletype (AH=0Eh): BEL leaves the cursor, BS stops at column 0, CR,
 //    LF without CR, TAB as blanks up to the next multiple of 8; at the
 //    bottom the page scrolls up and the new line is blank with attribute
