@@ -1,9 +1,10 @@
 // XMSKAPPE: caps the extended memory that Windows 9x finds. Started from
 // AUTOEXEC.BAT; when more than the target is free in all, it leaves all
 // free memory but the target allocated and locked, so that Windows, which
-// takes every free block, later finds exactly the target free. Always
-// exit code 0.
+// takes every free block, later finds exactly the target free. Exit code
+// 0; 8 when DOS has too little memory for the screens (BEDARF).
 #include "a_basis/a_basis.h"
+#include "platform/machine.h"
 #include "platform/runtime.h"
 #include "xmskappe/xms_info.h"
 #include "xmskappe/xms_treiber.h"
@@ -83,14 +84,126 @@ void warnung(uint32_t frei) {
   }
 }
 
-// Handles of the memory held for Windows while the rest is locked: the
-// target in one block, or in as many of the largest blocks as it takes.
-constexpr uint8_t HALTEN_MAX = 32;
+// What the heap of the screens needs at most, from the start of DOS's free
+// memory (the range box of /max=, the deepest path; tests/xmskappe measure
+// it). With less free the tool shows no screen: one line on standard
+// output instead, the reservation as usual, exit code 8.
+constexpr uint16_t BEDARF = 794;  // paragraphs: 12704 bytes
+uint8_t bKnapp;                   // 1: too little for the screens
+
+// DOS's largest free block in paragraphs (no block of 0xFFFF paragraphs
+// exists below 1 MiB: the refusal tells it).
+uint16_t dos_frei() {
+  const platform::DosResult r = platform::dos_alloc(0xFFFF);
+  if (!r.carry) {
+    platform::dos_free(r.ax);
+    return 0xFFFF;
+  }
+  return r.ax == 8 ? r.bx : 0;
+}
+
+// Where the cursor goes back to DOS: below the last screen's text, so
+// that the prompt overwrites nothing still to be read; 0 where DOS had it
+// (a box restored DOS's screen); -1 left as it is (nothing drawn, or
+// standard output put it behind its text).
+int16_t wDosZeile = -1;
+uint8_t bDosSpalte, bDosZeile;  // DOS's cursor at the start, 1-based
+
+int ende(int rc) {
+  if (wDosZeile >= 0) {
+    if (wDosZeile == 0) {
+      scurs(bDosSpalte, bDosZeile, O);
+    } else {
+      scurs(1, wDosZeile, O);
+    }
+    cursein(O);
+  }
+  return rc;
+}
+
+// A text through standard output, a line of its own.
+void zeile_aus(const char* t) {
+  platform::rt_puts(t);
+  platform::rt_puts("\n");
+}
+
+// Handles of the memory the tool holds at once: the target in one block
+// or in as many of the largest blocks as it takes, or, when no entry of
+// the driver's table is left to split a block, every free block whole.
+// HimemX's table has 128 entries at most, so at most 64 free blocks, each
+// between two blocks in use.
+constexpr uint8_t HALTEN_MAX = 64;
 uint16_t wHalten[HALTEN_MAX];
+uint32_t lHalten[HALTEN_MAX];  // KB of each
+uint8_t bHalten;               // how many are held
 
 // Blocks locked at most: each round locks one free block whole, so a
 // sane driver runs out of free blocks (or handles) long before.
 constexpr uint8_t SPERREN_MAX = 255;
+
+// The whole-block choice: which held blocks go back (bFrei) so that the
+// free memory comes as close under the target as whole blocks allow, a
+// subset sum searched depth first, larger blocks first (the first descent
+// takes every block that still fits, largest first). The search stops
+// after SUCHE_MAX steps with the best choice found by then.
+constexpr uint16_t SUCHE_MAX = 60000;
+uint8_t bWahl[HALTEN_MAX], bFrei[HALTEN_MAX];
+uint32_t lLuecke, lSumme, lBeste, lDahinter;
+uint16_t wSchritte;
+
+void suche(uint8_t i) {
+  if (lSumme > lBeste) {
+    lBeste = lSumme;
+    for (uint8_t k = 0; k < bHalten; ++k) bFrei[k] = bWahl[k];
+  }
+  if (lBeste == lLuecke || i == bHalten || wSchritte == 0) return;
+  if (lSumme + lDahinter <= lBeste) return;  // the rest cannot do better
+  --wSchritte;
+  const uint32_t kb = lHalten[i];
+  lDahinter -= kb;
+  if (kb <= lLuecke - lSumme) {
+    bWahl[i] = 1;
+    lSumme += kb;
+    suche(static_cast<uint8_t>(i + 1));
+    lSumme -= kb;
+    bWahl[i] = 0;
+  }
+  suche(static_cast<uint8_t>(i + 1));
+  lDahinter += kb;
+}
+
+// The blocks held so far are whole (largest first): hold every other
+// free block whole too, give back those that keep the most free without
+// passing the target, and lock the others. A whole block needs no new
+// entry in a table that keeps free blocks as entries (HimemX).
+void ganze_bloecke() {
+  for (;;) {
+    holinfo_xms3();
+    if (sXms.lBlock3 == 0 || bHalten == HALTEN_MAX) break;
+    const uint32_t kb = sXms.lBlock3;
+    wHalten[bHalten] = holspei_xms3(kb);
+    if (!bErfolgXms) break;
+    lHalten[bHalten++] = kb;
+  }
+  // What stays free whatever is chosen: the blocks not held.
+  const uint32_t sonst = sXms.lGesamt3;
+  lLuecke = sonst < sXms.lUebrig ? sXms.lUebrig - sonst : 0;
+  lSumme = lBeste = lDahinter = 0;
+  for (uint8_t k = 0; k < bHalten; ++k) {
+    bWahl[k] = bFrei[k] = 0;
+    lDahinter += lHalten[k];
+  }
+  wSchritte = SUCHE_MAX;
+  suche(0);
+  for (uint8_t k = 0; k < bHalten; ++k) {
+    if (bFrei[k]) continue;
+    sperrspei_xms(wHalten[k]);
+    if (!bErfolgXms) speifrei_xms(wHalten[k]);
+  }
+  for (uint8_t k = 0; k < bHalten; ++k) {
+    if (bFrei[k]) speifrei_xms(wHalten[k]);
+  }
+}
 
 // Windows takes every free block, so exactly the target must stay free
 // in all. First the target is held: one allocation of the target size
@@ -99,39 +212,63 @@ constexpr uint8_t SPERREN_MAX = 255;
 // last part. Then every other free block is allocated whole (the largest
 // free block, as 88h reports it) and locked, and the held memory is given
 // back. Only handles that an allocation returned are locked or freed.
-// When the target cannot be held, nothing is locked; when the handles
-// run out while locking, the largest blocks are locked and the rest stays
-// free beside the target. Needs the start's 88h values in sXms.
+// When the driver has no handle left for a part of the target (A1h), or
+// the tool no room for another, whole blocks are chosen instead
+// (ganze_bloecke). When the target cannot be held otherwise, nothing is
+// locked; when the handles run out while locking, the largest blocks are
+// locked and the rest stays free beside the target. Needs the start's 88h
+// values in sXms.
 void reservieren() {
-  uint8_t n = 0;
-  uint8_t gehalten = 1;
+  bHalten = 0;
   for (uint32_t rest = sXms.lUebrig; rest != 0;) {
     const uint32_t kb = sXms.lBlock3 < rest ? sXms.lBlock3 : rest;
-    if (kb == 0 || n == HALTEN_MAX) {
-      gehalten = 0;
-      break;
+    if (bHalten == HALTEN_MAX) {
+      ganze_bloecke();
+      return;
     }
-    wHalten[n] = holspei_xms3(kb);
+    if (kb == 0) break;
+    wHalten[bHalten] = holspei_xms3(kb);
     if (!bErfolgXms) {
-      gehalten = 0;
+      if (sXms.bFehler3 == 0xA1) {
+        ganze_bloecke();
+        return;
+      }
       break;
     }
-    ++n;
+    lHalten[bHalten++] = kb;
     rest -= kb;
-    if (rest != 0) holinfo_xms3();
-  }
-  for (uint8_t runde = 0; gehalten && runde < SPERREN_MAX; ++runde) {
-    holinfo_xms3();
-    if (sXms.lBlock3 == 0) break;
-    const uint16_t b = holspei_xms3(sXms.lBlock3);
-    if (!bErfolgXms) break;
-    sperrspei_xms(b);
-    if (!bErfolgXms) {
-      speifrei_xms(b);
-      break;
+    if (rest != 0) {
+      holinfo_xms3();
+      continue;
+    }
+    for (uint8_t runde = 0; runde < SPERREN_MAX; ++runde) {
+      holinfo_xms3();
+      if (sXms.lBlock3 == 0) break;
+      const uint16_t b = holspei_xms3(sXms.lBlock3);
+      if (!bErfolgXms) break;
+      sperrspei_xms(b);
+      if (!bErfolgXms) {
+        speifrei_xms(b);
+        break;
+      }
     }
   }
-  while (n != 0) speifrei_xms(wHalten[--n]);
+  while (bHalten != 0) speifrei_xms(wHalten[--bHalten]);
+}
+
+// The free memory in all after a reservation (88h just asked) is not the
+// target: a line on the state screen (row 17) or, without it, on standard
+// output, which at boot scrolls on with DOS's own lines; no wait for a key.
+char bHinweis[72];
+
+uint8_t hinweis_machen() {
+  bHinweis[0] = 0;
+  if (sXms.lGesamt3 == sXms.lUebrig) return 0;
+  platform::rt_snprintf(bHinweis, sizeof bHinweis,
+                        "Ziel nicht genau erreicht: frei bleiben %lu KB statt %lu KB",
+                        static_cast<unsigned long>(sXms.lGesamt3),
+                        static_cast<unsigned long>(sXms.lUebrig));
+  return 1;
 }
 
 }  // namespace
@@ -143,13 +280,32 @@ int main(int argc, char** argv) {
   sOption.anzeigen = 0;
   sOption.nichtreservieren = 0;
   sOption.pruefen = 1;
+  wDosZeile = -1;
+  {
+    const platform::CursorInfo c = platform::video_get_cursor(vga.bAktSeite);
+    bDosSpalte = static_cast<uint8_t>(c.col + 1);
+    bDosZeile = static_cast<uint8_t>(c.row + 1);
+  }
+  // The screens need the heap; without it the reservation still runs.
+  bKnapp = 0;
+  const uint16_t frei_dos = dos_frei();
+  if (frei_dos < BEDARF) {
+    bKnapp = 1;
+    platform::rt_printf(
+        "XMSKAPPE braucht %lu Bytes freien DOS-Speicher fuer seine Anzeigen,\n"
+        "frei sind nur %lu Bytes: weiter ohne Anzeige.\n",
+        static_cast<unsigned long>(BEDARF) << 4, static_cast<unsigned long>(frei_dos) << 4);
+  }
 
   for (int i = argc - 1; i >= 1; --i) {
     platform::FarPtr arg = argv[i];
     if (!textteilcmp(arg, "/?").is_null()) {
-      anzstreamkomp(1, 2, 1, 1, 80, 24, 15, 0, 255, hilfetext);
-      cursaus(O);
-      getch2();
+      if (!bKnapp) {
+        anzstreamkomp(1, 2, 1, 1, 80, 24, 15, 0, 255, hilfetext);
+        cursaus(O);
+        getch2();
+        wDosZeile = 23;  // below the help's last line
+      }
       sOption.nichtreservieren = 1;
       sOption.pruefen = 0;
     }
@@ -162,25 +318,39 @@ int main(int argc, char** argv) {
     if (!textteilcmp(arg, "/ra").is_null()) sOption.anzeigen = 1;
     platform::FarPtr mb = textteilcmp(arg, "/max=");
     if (!mb.is_null()) {
+      if (wDosZeile < 0) wDosZeile = 0;  // the box gives DOS's screen back
       if (textlaenge(mb) != 3) {
+        if (bKnapp) {
+          zeile_aus("MB nicht mit 3 Zeichen eingegeben");
+          return 8;
+        }
         anzerrt1("MB nicht mit 3 Zeichen eingegeben");
-        return 0;
+        return ende(0);
       }
       uint32_t wert = 0;
       asciiDez_in_long(mb, &wert);
       if (wert < 128 || wert > 999) {
+        if (bKnapp) {
+          zeile_aus("Werte von 128-999 zulaessig");
+          return 8;
+        }
         anzerrv1("Werte von 128-999 zulaessig", "Das ist dein Wert", static_cast<int32_t>(wert));
-        return 0;
+        return ende(0);
       }
       sXms.lUebrig = wert << 10;
     }
   }
 
   if (!xms_da()) {
+    if (bKnapp) {
+      zeile_aus("Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen");
+      return 8;
+    }
     cls(O, O, O);
     anzt(keintreibertext, 2, 4, 69, 7, 4, 15, O, O, O);
     getch2();
-    return 0;
+    wDosZeile = 11;  // below the box
+    return ende(0);
   }
   holadr_xms();
   holinfo_xms2();
@@ -196,17 +366,30 @@ int main(int argc, char** argv) {
   if (frei <= sXms.lUebrig && sOption.pruefen) {
     sOption.anzeigen = 1;
     sOption.nichtreservieren = 1;
-    if (frei < sXms.lUebrig) warnung(frei);
+    if (frei < sXms.lUebrig && !bKnapp) warnung(frei);
   }
-  if (!sOption.nichtreservieren) reservieren();
+  const uint8_t reserviert = !sOption.nichtreservieren;
+  if (reserviert) reservieren();
 
-  if (sOption.anzeigen) {
+  if (sOption.anzeigen && !bKnapp) {
     cls(O, O, O);
     holinfo_xms2();
     holinfo_xms3();
+    const uint8_t hinweis = reserviert && hinweis_machen();
     xms_info();
+    wDosZeile = sXms.bFehler3 == 0x80 ? 15 : 16;  // below the last row of figures
+    if (hinweis) {
+      anzt(bHinweis, 2, 17, O, O, 4, 15, O, O, O);
+      wDosZeile = 18;
+    }
     getch2();
+  } else if (reserviert) {
+    holinfo_xms3();
+    if (hinweis_machen()) {
+      platform::rt_puts("XMSKAPPE: ");
+      zeile_aus(bHinweis);
+    }
   }
   speireset();
-  return 0;
+  return ende(bKnapp ? 8 : 0);
 }

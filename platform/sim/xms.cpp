@@ -43,7 +43,7 @@ XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) 
     table_.assign(profile_.handles, Handle());
     total_kb_ = std::min(profile_.saved.total_kb, kMaxKb);
     size_t good = 0;
-    check_state(profile_.saved, profile_.handles, &good);
+    check_state(profile_.saved, profile_.handles, &good, profile_.free_entries);
     if (profile_.saved.total_kb > kMaxKb) good = 0;
     for (size_t i = 0; i < good; ++i) {
       const XmsBlock& blk = profile_.saved.blocks[i];
@@ -66,7 +66,8 @@ XmsState XmsDriver::state() const {
   return s;
 }
 
-std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* bad) {
+std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* bad,
+                                   bool free_entries) {
   if (handles < 2) handles = 2;  // as the constructor has it
   if (bad != nullptr) *bad = s.blocks.size();
   if (s.total_kb > kMaxKb) {
@@ -99,6 +100,21 @@ std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* 
     taken.emplace(b.offset_kb, std::make_pair(end, b.handle));
   }
   if (bad != nullptr) *bad = s.blocks.size();
+  if (free_entries) {
+    // The free extents between the blocks take entries too.
+    size_t extents = 0;
+    uint64_t pos = 0;
+    for (const auto& t : taken) {
+      if (t.first > pos) ++extents;
+      pos = t.second.first;
+    }
+    if (pos < s.total_kb) ++extents;
+    if (s.blocks.size() + extents > handles - 1u) {
+      return std::to_string(s.blocks.size()) + " blocks and " + std::to_string(extents) +
+             " free extents take more than the " + std::to_string(handles - 1) +
+             " entries of the handle table";
+    }
+  }
   return "";
 }
 
@@ -117,9 +133,21 @@ bool XmsDriver::valid(uint16_t handle) const {
 }
 
 uint16_t XmsDriver::free_handles() const {
-  uint16_t n = 0;
-  for (size_t i = 1; i < table_.size(); ++i) n += table_[i].used ? 0 : 1;
-  return n;
+  const uint16_t entries = static_cast<uint16_t>(table_.size() - 1);
+  const uint16_t used = entries_used();
+  return used < entries ? static_cast<uint16_t>(entries - used) : 0;
+}
+
+uint16_t XmsDriver::entries_used() const {
+  size_t n = 0;
+  for (size_t i = 1; i < table_.size(); ++i) n += table_[i].used ? 1 : 0;
+  if (profile_.free_entries) n += gaps().size();
+  return static_cast<uint16_t>(n);
+}
+
+bool XmsDriver::entries_fit(uint16_t before) const {
+  const uint16_t n = entries_used();
+  return n <= table_.size() - 1 || n <= before;
 }
 
 uint32_t XmsDriver::linear_of(uint32_t offset_kb) const {
@@ -190,6 +218,7 @@ uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
   while (index < table_.size() && table_[index].used) ++index;
   if (index >= table_.size()) return kOutOfHandles;
 
+  const uint16_t before = entries_used();
   const std::vector<Gap> free = gaps();
   uint32_t offset = 0;
   if (kb == 0) {
@@ -206,6 +235,10 @@ uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
   h.offset_kb = offset;
   h.size_kb = kb;
   h.locks = 0;
+  if (!entries_fit(before)) {
+    h = Handle();  // a split (or 0 KB) with no unused entry left
+    return kOutOfHandles;
+  }
   *handle = static_cast<uint16_t>(index);
   return 0;
 }
@@ -237,6 +270,13 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
   Handle& h = table_[handle];
   if (h.locks) return kLocked;
   const Handle old = h;
+  const uint16_t before = entries_used();
+  // A shrink that leaves a free extent of its own may find no entry for it.
+  auto settle = [&]() {
+    if (entries_fit(before)) return static_cast<uint8_t>(0);
+    h = old;
+    return kOutOfHandles;
+  };
   // Shrink or grow in place when the memory behind the block is free,
   // otherwise move the (unlocked) block where an allocation would go.
   h.size_kb = 0;
@@ -245,7 +285,7 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
     if (g.offset_kb <= old.offset_kb && static_cast<uint64_t>(old.offset_kb) + kb <=
                                             static_cast<uint64_t>(g.offset_kb) + g.size_kb) {
       h.size_kb = kb;
-      return 0;
+      return settle();
     }
   }
   const Gap* best = fit(free, kb);
@@ -255,7 +295,7 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
   }
   h.offset_kb = best->offset_kb;
   h.size_kb = kb;
-  return 0;
+  return settle();
 }
 
 void XmsDriver::call(platform::CpuRegs& r) {

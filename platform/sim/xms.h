@@ -17,6 +17,15 @@
 // placed best fit (DOSBox) or cut from the bottom of the first free extent
 // that fits (HIMEM.SYS, HimemX). Handles are numbered 1..handles-1.
 //
+// The handle table has handles - 1 entries (0 is no handle). Every block
+// takes one; with XmsProfile::free_entries (HimemX) every free extent takes
+// one too: an allocation of a whole free extent takes over its entry, one
+// that splits an extent (or a block of 0 KB) needs an unused entry, else
+// A1h; a free joins the block with its free neighbours and their entries
+// go back to the table; a resize that would leave more entries in use than
+// the table has is refused with A1h. HimemX's 48 entries by default are
+// handles = 49, /NUMHANDLES=n handles = n + 1.
+//
 // For tests of a program against a failing driver, chosen calls can be
 // made to fail (fault injection), and every call is logged.
 //
@@ -95,14 +104,15 @@ struct XmsProfile {
   // 50 entries, 49 handles (dosbox_profile.h).
   uint16_t handles = 33;
   // Free extents take handle-table entries too (HimemX): allocating a whole
-  // free extent reuses its entry, only a split needs a free one.
+  // free extent reuses its entry, only a split needs a free one (above).
   bool free_entries = false;
   uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
   std::vector<XmsExtent> layout;
   // A PC that was not rebooted: the driver starts with `saved` instead of
-  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, handles) is "".
+  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, handles,
+  // nullptr, free_entries) is "".
   bool resume = false;
   XmsState saved;
   XmsPlacement placement = XmsPlacement::kBestFit;
@@ -175,9 +185,16 @@ class XmsDriver {
   // Why `s` cannot be the state of a driver with `handles` handles ("" = it
   // can): extended memory beyond kMaxKb, or a block whose handle is outside
   // 1..handles-1, given twice, ends beyond extended memory or overlaps
-  // another. *bad is the index of the first such block, or s.blocks.size()
-  // when extended memory itself is wrong.
-  static std::string check_state(const XmsState& s, uint16_t handles, size_t* bad = nullptr);
+  // another; with `free_entries`, also blocks and free extents that need
+  // more entries than the table has. *bad is the index of the first such
+  // block, or s.blocks.size() when extended memory or the table as a whole
+  // is wrong.
+  static std::string check_state(const XmsState& s, uint16_t handles, size_t* bad = nullptr,
+                                 bool free_entries = false);
+  // Entries of the handle table in use: blocks, and free extents when they
+  // take entries (XmsProfile::free_entries); at most handles - 1 unless the
+  // start-up layout already held more.
+  uint16_t entries_used() const;
   // Called after every call that changed the blocks (allocate, free, lock,
   // unlock, resize), e.g. to keep the state outside the run.
   std::function<void()> on_change;
@@ -205,6 +222,9 @@ class XmsDriver {
   uint8_t resize(uint16_t handle, uint32_t kb);
   bool valid(uint16_t handle) const;
   uint16_t free_handles() const;
+  // Whether an operation that found `before` entries in use before it may
+  // stand: no more in use than the table holds, or no more than before.
+  bool entries_fit(uint16_t before) const;
   uint32_t linear_of(uint32_t offset_kb) const;
   void changed() {
     if (on_change) on_change();

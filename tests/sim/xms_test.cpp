@@ -501,5 +501,119 @@ TEST_F(XmsTest, HmaAndA20) {
   }
 }
 
+// ---- a handle table that keeps free extents too (HimemX) ----------------------
+
+// 300 KB free, a block of another program, 200 KB free: 3 of `entries`
+// entries in use.
+XmsProfile himemx(uint16_t entries) {
+  XmsProfile p;
+  p.free_entries = true;
+  p.handles = static_cast<uint16_t>(entries + 1);
+  p.placement = XmsPlacement::kFirstFit;
+  p.layout = {{300, false, 0}, {64, true, 0}, {200, false, 0}};
+  return p;
+}
+
+TEST_F(XmsTest, FreeExtentsTakeEntries) {
+  struct Case {
+    uint16_t entries;
+    uint32_t kb;
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {3, 300, 0},     // a whole extent takes over its entry
+      {3, 200, 0xA1},  // first fit: the bottom of the 300 KB extent, a split
+      {3, 100, 0xA1},
+      {3, 0, 0xA1},    // a block of 0 KB needs an entry of its own
+      {4, 100, 0},     // the one unused entry takes the split
+      {4, 0, 0},
+      {3, 400, 0xA0},  // no extent that large: out of memory first
+      {8, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::to_string(c.kb) + " KB");
+    XmsDriver x(mem, himemx(c.entries));
+    EXPECT_EQ(x.entries_used(), 3);
+    const CpuRegs r = xcall(x, 0x89, c.kb);
+    EXPECT_EQ(r.bl(), c.code);
+    EXPECT_EQ(r.ax(), c.code == 0 ? 1 : 0);
+    if (c.code != 0) {
+      EXPECT_EQ(x.handle_list().size(), 1u) << "nothing allocated";
+      EXPECT_EQ(x.free_kb(), 500u);
+      EXPECT_EQ(x.entries_used(), 3);
+      continue;
+    }
+    const uint16_t used = c.kb == 300 ? 3 : 4;
+    EXPECT_EQ(x.entries_used(), used);
+    EXPECT_EQ(xcall(x, 0x8E, r.dx()).cx(), c.entries - used) << "unused entries";
+  }
+}
+
+TEST_F(XmsTest, AFreeJoinsNeighboursAndGivesTheirEntriesBack) {
+  XmsProfile p = himemx(5);
+  p.layout = {{100, false, 0}, {100, false, 0}, {64, true, 0}};  // one extent of 200 KB
+  XmsDriver x(mem, p);
+  EXPECT_EQ(x.entries_used(), 2);
+  const uint16_t a = xcall(x, 0x89, 50).dx();
+  const uint16_t b = xcall(x, 0x89, 50).dx();
+  EXPECT_EQ(x.entries_used(), 4);  // a, b, the 100 KB behind them, the other block
+  const uint16_t c = xcall(x, 0x89, 100).dx();  // the rest whole
+  EXPECT_EQ(x.entries_used(), 4);
+  ASSERT_EQ(xcall(x, 0x0A, b).ax(), 1);  // between a and c: a free extent of its own
+  EXPECT_EQ(x.entries_used(), 4);
+  ASSERT_EQ(xcall(x, 0x0A, a).ax(), 1);  // joins b's extent
+  EXPECT_EQ(x.entries_used(), 3);
+  ASSERT_EQ(xcall(x, 0x0A, c).ax(), 1);  // all one extent again
+  EXPECT_EQ(x.entries_used(), 2);
+  EXPECT_EQ(x.free_list(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 200}}));
+}
+
+TEST_F(XmsTest, AShrinkNeedsAnEntryForTheFreedTail) {
+  XmsDriver x(mem, himemx(3));
+  const uint16_t h = xcall(x, 0x89, 300).dx();
+  ASSERT_NE(h, 0);
+  CpuRegs r = xcall(x, 0x8F, h, 0, 100);  // the freed 200 KB would need an entry
+  EXPECT_EQ(r.bl(), 0xA1);
+  EXPECT_EQ(x.handle_list().back().size_kb, 300u);
+  XmsDriver y(mem, himemx(4));
+  const uint16_t g = xcall(y, 0x89, 300).dx();
+  EXPECT_EQ(xcall(y, 0x8F, g, 0, 100).ax(), 1);
+  EXPECT_EQ(y.entries_used(), 4);
+}
+
+TEST_F(XmsTest, WithoutTheSwitchFreeExtentsTakeNoEntries) {
+  XmsProfile p = himemx(3);
+  p.free_entries = false;
+  XmsDriver x(mem, p);
+  EXPECT_EQ(x.entries_used(), 1);
+  EXPECT_EQ(xcall(x, 0x89, 100).ax(), 1);
+  EXPECT_EQ(xcall(x, 0x89, 100).ax(), 1);
+  EXPECT_EQ(xcall(x, 0x89, 100).bl(), 0xA1);
+}
+
+TEST_F(XmsTest, AStateMustFitATableThatKeepsFreeExtents) {
+  XmsState s;
+  s.total_kb = 1000;
+  s.blocks = {{1, 100, 100, 0}, {2, 500, 100, 0}};  // three free extents around them
+  size_t bad = 99;
+  EXPECT_EQ(XmsDriver::check_state(s, 6, &bad, true), "");
+  EXPECT_EQ(bad, 2u);
+  EXPECT_EQ(XmsDriver::check_state(s, 5, &bad, true),
+            "2 blocks and 3 free extents take more than the 4 entries of the handle table");
+  EXPECT_EQ(bad, 2u);
+  EXPECT_EQ(XmsDriver::check_state(s, 5, &bad), "") << "without the switch";
+  // Handed over: the next driver has the same entries in use.
+  XmsProfile p = himemx(5);
+  XmsDriver a(mem, p);
+  const uint16_t h = xcall(a, 0x89, 100).dx();
+  ASSERT_EQ(xcall(a, 0x0C, h).ax(), 1);
+  EXPECT_EQ(XmsDriver::check_state(a.state(), p.handles, nullptr, true), "");
+  p.resume = true;
+  p.saved = a.state();
+  XmsDriver b(mem, p);
+  EXPECT_EQ(b.entries_used(), a.entries_used());
+  EXPECT_EQ(b.free_list(), a.free_list());
+}
+
 }  // namespace
 }  // namespace sim

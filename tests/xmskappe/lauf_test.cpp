@@ -80,7 +80,7 @@ TEST_F(Lauf, BelowTheTargetWarnsCountsDownAndShowsTheState) {
     EXPECT_EQ(pausen_ms_[i], 1000u);
     EXPECT_TRUE(gleich(pausen_[i], 0, warnung(kZiel, 64512, 14 - i)));
   }
-  EXPECT_TRUE(pc().video.cursor_hidden());
+  EXPECT_EQ(pausen_versteckt_, std::vector<bool>(15, true)) << "no cursor during the countdown";
   ASSERT_EQ(bilder_.size(), 1u) << "the countdown cannot be cut short; one key at the end";
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(64512, 64512))));
   EXPECT_TRUE(bloecke().empty());
@@ -254,7 +254,6 @@ TEST_F(Lauf, HelpTwiceWaitsTwice) {
   ASSERT_EQ(lauf(rechner(2048 * kMb), {"/?", "/?"}, tasten(2)), 0);
   ASSERT_EQ(bilder_.size(), 2u);
   EXPECT_TRUE(gleich(bilder_[1], 0, hilfe()));
-  EXPECT_TRUE(pc().video.cursor_hidden());
 }
 
 TEST_F(Lauf, HelpAloneStillAsksTheDriver) {

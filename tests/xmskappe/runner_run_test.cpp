@@ -414,7 +414,9 @@ TEST_F(Runner, PngAndRecordFiles) {
   // Row 4 (0-based 3), column 2: "XMS Version:" in white on black.
   EXPECT_EQ(d[8 + 2 * (3 * 80 + 1)], 'X');
   EXPECT_EQ(static_cast<uint8_t>(d[8 + 2 * (3 * 80 + 1) + 1]), 0xF0);
-  EXPECT_EQ(slurp(rec + "/SCR001.DMP"), d) << "the state stays at the end";
+  const std::string e = slurp(rec + "/SCR001.DMP");
+  EXPECT_EQ(e.substr(8), d.substr(8)) << "the state stays at the end";
+  EXPECT_EQ(e.substr(6, 2), std::string("\0\x0F", 2)) << "the cursor below it for DOS's prompt";
 
   // --screens=final writes the last screen only, under its number.
   const std::string png2 = dir_ + "/png2";
@@ -760,19 +762,15 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
 // ---- conventional memory ---------------------------------------------------------
 
 // The smallest --dos-free with which a /ra run shows the same screens as
-// on a machine with all of 640 KB, and what the user sees below it: the
-// heap monitor's refusals on red pages instead of the state screen, while
-// the reservation itself needs no conventional memory.
+// on a machine with all of 640 KB, and what the user sees below it: one
+// message on standard output that names what the screens need and what is
+// free, no screen and no wait for a key, the reservation made all the same
+// (it needs no conventional memory) and exit code 8.
 TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
-  const std::string keys = [] {
-    std::string k = "--keys=Enter";
-    for (int i = 0; i < 199; ++i) k += ",Enter";
-    return k;
-  }();
   auto at = [&](uint32_t bytes) {
-    return run({"--dos-free=" + std::to_string(bytes), keys, "--screens=waits", "--cells", "/ra"});
+    return run({"--dos-free=" + std::to_string(bytes), "--keys=Enter", "--screens=waits", "--cells", "/ra"});
   };
-  const Outcome full = run({keys, "--screens=waits", "--cells", "/ra"});
+  const Outcome full = run({"--keys=Enter", "--screens=waits", "--cells", "/ra"});
   ASSERT_EQ(full.rc, 0) << full.err;
   ASSERT_EQ(full.screens().size(), 2u);
 
@@ -785,38 +783,29 @@ TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
   const uint32_t smallest = hi;
   RecordProperty("smallest_dos_free_bytes", static_cast<int>(smallest));
   printf("smallest --dos-free for /ra: %u bytes\n", smallest);
+  EXPECT_EQ(smallest, 12704u) << "what the tool asks of DOS for all of its screens";
 
-  // The peak the summary reports is what the heap took: the free block
-  // and its own MCB.
+  // The peak the summary reports is what the heap took: less than the
+  // need, which is that of the deepest path (a box of /max=).
   const Outcome ok = at(smallest);
   std::smatch m;
   const std::string sum = ok.summary();
   ASSERT_TRUE(std::regex_search(sum, m, std::regex("\\+ heap ([0-9]+)$"))) << sum;
-  EXPECT_EQ(std::stoul(m[1]), smallest + 16) << sum;
-  EXPECT_LE(std::stoul(m[1]), 128u * 1024);
+  EXPECT_EQ(std::stoul(m[1]), 4640u) << sum;
 
-  const Outcome below = at(smallest - 16);
-  EXPECT_EQ(below.rc, 0) << below.err;
-  const auto s = below.screens();
-  ASSERT_GT(s.size(), 2u);
-  EXPECT_TRUE(shows(s[0], "nicht genug Speicher mehr vorhanden !!")) << below.out.substr(0, 3000);
-  EXPECT_EQ(s[0][1].substr(0, 4), "anzt") << "the owner the block was for";
-  EXPECT_EQ(s[0][27], hex_attrs(0x4F, 80)) << "white on red";
-  // Every output of the state screen is refused its buffer: the user
-  // sees the heap monitor's reports instead, to the end; the reservation
-  // is made all the same.
-  bool registry_report = false;
-  for (const auto& screen : s) {
-    EXPECT_FALSE(shows(screen, "XMS Version:")) << "no state screen";
-    registry_report = registry_report || shows(screen, "Es ist kein neuer Speicher mehr aus dem HEAP zu Holen");
+  for (const uint32_t frei : {smallest - 16, 1024u, 0u}) {
+    SCOPED_TRACE(std::to_string(frei) + " bytes free");
+    const Outcome below = run({"--dos-free=" + std::to_string(frei), "--screens=final", "/ra"});
+    EXPECT_EQ(below.rc, 8) << below.err;
+    const auto s = below.screens();
+    ASSERT_EQ(s.size(), 1u) << "no wait for a key";
+    EXPECT_EQ(s[0][1].rfind("XMSKAPPE braucht 12704 Bytes freien DOS-Speicher fuer seine Anzeigen,", 0), 0u);
+    EXPECT_TRUE(shows(s[0], "frei sind nur " + std::to_string(frei) + " Bytes: weiter ohne Anzeige."));
+    EXPECT_FALSE(shows(s[0], "nicht genug Speicher")) << "no report of the heap monitor";
+    EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+    EXPECT_NE(below.summary().find("= program block "), std::string::npos);
+    EXPECT_NE(below.summary().find(" + heap 0"), std::string::npos) << below.summary();
   }
-  EXPECT_TRUE(registry_report);
-  EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
-
-  // No conventional memory at all: still no crash, the reservation done.
-  const Outcome none = at(0);
-  EXPECT_EQ(none.rc, 0) << none.err.substr(0, 500);
-  EXPECT_NE(none.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
 }
 
 // A program that allocates a block after its state file's folder was moved

@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -82,9 +83,20 @@ class Tool : public boxtest::BoxFixture {
     };
     pausen_.clear();
     pausen_ms_.clear();
+    pausen_versteckt_.clear();
+    heap_hoch_ = 0;
+    if (heap_messen_) heap_beobachten();
+    if (dos_zeile_ != 0) {
+      platform::CpuRegs r;  // INT 10h AH=02h, as DOS left it
+      r.set_ah(0x02);
+      r.set_bh(0);
+      r.set_dx(static_cast<uint16_t>((dos_zeile_ - 1) << 8 | (dos_spalte_ - 1)));
+      pc().call(sim::addr::kInt10, r, true);
+    }
     pc().set_handler(kPausenWaechter, [this](platform::CpuRegs& r) {
       if (r.ah() == 0x86) {
         pausen_.push_back(jetzt());
+        pausen_versteckt_.push_back(pc().video.cursor_hidden());
         pausen_ms_.push_back(((static_cast<uint32_t>(r.cx()) << 16) | r.dx()) / 1000);
       }
       pc().call(sim::addr::kInt15, r, true);
@@ -134,10 +146,46 @@ class Tool : public boxtest::BoxFixture {
            << "h with handle " << f.handle << ", which no allocation of the run returned";
   }
 
+  // The heap's high-water mark in paragraphs: the end of the highest block
+  // the program holds, from the start of the free memory it found (every
+  // DOS call looked at, as a resident program in front of DOS would).
+  void heap_beobachten() {
+    std::vector<sim::McbInfo> kette;
+    EXPECT_TRUE(pc().dos.walk(&kette));
+    uint16_t basis = 0;
+    for (const sim::McbInfo& m : kette) {
+      if (m.owner == 0 && m.size > 0) {
+        basis = static_cast<uint16_t>(m.mcb + 1);
+        break;
+      }
+    }
+    constexpr platform::FarProc kHaken = 0xD0000310;  // no simulated code there
+    const platform::FarProc alt =
+        static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4)) |
+        static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4 + 2)) << 16;
+    pc().mem.wr16(0, 0x21 * 4, platform::far_proc_off(kHaken));
+    pc().mem.wr16(0, 0x21 * 4 + 2, platform::far_proc_seg(kHaken));
+    pc().set_handler(kHaken, [this, basis, alt](platform::CpuRegs& r) {
+      pc().call(alt, r, true);
+      std::vector<sim::McbInfo> k;
+      pc().dos.walk(&k);
+      for (const sim::McbInfo& m : k) {
+        if (m.owner != pc().dos.psp() || m.mcb < basis) continue;
+        heap_hoch_ = std::max<uint32_t>(heap_hoch_, m.mcb + 1u + m.size - basis);
+      }
+    });
+  }
+
   std::vector<std::string> args_;
+  bool heap_messen_ = false;
+  uint32_t heap_hoch_ = 0;
   std::vector<size_t> warte_stdout_;  // per key wait: length of stdout_ then
   std::vector<boxtest::Bild> pausen_;
   std::vector<uint32_t> pausen_ms_;
+  std::vector<bool> pausen_versteckt_;  // per delay: the cursor hidden then
+  // Where DOS's cursor stands when the tool starts (1-based; 0: the
+  // machine's own, the top left corner).
+  uint8_t dos_spalte_ = 0, dos_zeile_ = 0;
   boxtest::Bild anfang_, ende_;
   Frei frei_vorher_;
 };
@@ -246,6 +294,21 @@ inline Zustand zustand_frei(uint32_t block, uint32_t gesamt) {
   z.block3 = block;
   z.gesamt3 = gesamt;
   return z;
+}
+
+// The line of the state screen after a reservation that did not leave
+// exactly `ziel` KB free in all.
+inline std::string hinweis(uint32_t gesamt, uint32_t ziel) {
+  return "Ziel nicht genau erreicht: frei bleiben " + std::to_string(gesamt) + " KB statt " +
+         std::to_string(ziel) + " KB";
+}
+
+// The state screen after a reservation of `ziel` KB: with the line of the
+// target not met (row 17, white on red) when `gesamt` is not the target.
+inline Seite nach_reservierung(uint32_t block, uint32_t gesamt, uint32_t ziel) {
+  Seite s = zustand_seite(zustand_frei(block, gesamt));
+  if (gesamt != ziel) s.setze(17, 2, hinweis(gesamt, ziel), 0x4F);
+  return s;
 }
 
 }  // namespace tooltest

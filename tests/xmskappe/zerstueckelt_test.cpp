@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "tests/xmskappe/tool_support.h"
@@ -72,14 +73,29 @@ class Lager {
     for (const auto& f : frei_) g = std::max(g, f.second);
     return g;
   }
-  // Cuts `kb` from the bottom of the extent the placement chooses.
-  std::pair<uint32_t, uint32_t> nimm(uint32_t kb) {
+  // The extent an allocation of `kb` goes to (frei_.size(): none).
+  size_t wahl(uint32_t kb) const {
     size_t wahl = frei_.size();
     for (size_t i = 0; i < frei_.size(); ++i) {
       if (frei_[i].second < kb) continue;
       if (wahl == frei_.size() || frei_[i].second < frei_[wahl].second) wahl = i;
       if (platz_ == sim::XmsPlacement::kFirstFit) break;
     }
+    return wahl;
+  }
+  // An allocation of `kb` splits its extent (needs a table entry of its own).
+  bool teilt(uint32_t kb) const {
+    const size_t w = wahl(kb);
+    return w < frei_.size() && frei_[w].second > kb;
+  }
+  uint32_t summe() const {
+    uint64_t s = 0;
+    for (const auto& f : frei_) s += f.second;
+    return static_cast<uint32_t>(s);
+  }
+  // Cuts `kb` from the bottom of the extent the placement chooses.
+  std::pair<uint32_t, uint32_t> nimm(uint32_t kb) {
+    const size_t wahl = this->wahl(kb);
     EXPECT_LT(wahl, frei_.size()) << "the model asks for " << kb << " KB";
     if (wahl == frei_.size()) return {0, 0};
     const std::pair<uint32_t, uint32_t> stueck{frei_[wahl].first, kb};
@@ -115,28 +131,85 @@ struct Soll {
   uint32_t zurueck = 0;   // blocks given back at once because their lock was refused
 };
 
+// Which of `kb` (larger first) sum to the most that is at most `luecke`:
+// depth first, each block taken before it is left out, the first best
+// choice kept (the tool's order).
+std::vector<bool> auswahl(const std::vector<uint32_t>& kb, uint32_t luecke) {
+  std::vector<bool> wahl(kb.size()), beste(kb.size());
+  uint64_t bestes = 0, summe = 0;
+  std::function<void(size_t, uint64_t)> suche = [&](size_t i, uint64_t dahinter) {
+    if (summe > bestes) {
+      bestes = summe;
+      beste = wahl;
+    }
+    if (bestes == luecke || i == kb.size() || summe + dahinter <= bestes) return;
+    if (summe + kb[i] <= luecke) {
+      wahl[i] = true;
+      summe += kb[i];
+      suche(i + 1, dahinter - kb[i]);
+      summe -= kb[i];
+      wahl[i] = false;
+    }
+    suche(i + 1, dahinter - kb[i]);
+  };
+  uint64_t alle = 0;
+  for (uint32_t k : kb) alle += k;
+  suche(0, alle);
+  return beste;
+}
+
+constexpr size_t kHaltenMax = 64;  // blocks the tool holds at most
+
 // The free memory after a reservation of `ziel` KB from `vorher`, with
-// `handles` handles for the tool and at most `runden` blocks locked: the
-// target held where the driver puts an allocation of its size, or in the
-// largest blocks whole and a last part; every other free block locked,
-// the largest first; then the held memory given back. A target that cannot
-// be held is given back, and everything stays as it was.
+// `handles` handles for the tool (with `eintraege`, a driver that keeps
+// free blocks in its table: unused entries, which only a split takes) and
+// at most `runden` blocks locked: the target held where the driver puts an
+// allocation of its size, or in the largest blocks whole and a last part;
+// every other free block locked, the largest first; then the held memory
+// given back. A target that cannot be held for want of a handle (or after
+// 64 parts): every free block held whole as long as handles last, those
+// given back that keep the most free up to the target, the others locked.
+// A target that cannot be held otherwise is given back, and everything
+// stays as it was.
 Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t handles,
-            uint32_t runden = 255) {
+            uint32_t runden = 255, bool eintraege = false) {
   Lager lager(vorher, platz);
   Soll s;
   Frei gehalten;
+  auto kosten = [&](uint32_t kb) -> uint32_t { return !eintraege || lager.teilt(kb) ? 1 : 0; };
+  auto ganze = [&]() {
+    while (lager.groesster() > 0 && gehalten.size() < kHaltenMax &&
+           kosten(lager.groesster()) <= handles) {
+      handles -= kosten(lager.groesster());
+      gehalten.push_back(lager.nimm(lager.groesster()));
+    }
+    const uint32_t sonst = lager.summe();
+    std::vector<uint32_t> kb;
+    for (const auto& g : gehalten) kb.push_back(g.second);
+    const std::vector<bool> zurueck = auswahl(kb, ziel > sonst ? ziel - sonst : 0);
+    Frei frei;
+    for (size_t i = 0; i < gehalten.size(); ++i) {
+      if (zurueck[i]) frei.push_back(gehalten[i]);
+    }
+    Soll w;
+    w.gehalten = static_cast<uint32_t>(frei.size());
+    w.gesperrt = static_cast<uint32_t>(gehalten.size() - frei.size());
+    w.frei = lager.mit(frei);
+    return w;
+  };
   for (uint32_t rest = ziel; rest > 0;) {
     const uint32_t kb = std::min(lager.groesster(), rest);
-    if (kb == 0 || handles == 0) return Soll{vorher, static_cast<uint32_t>(gehalten.size()), 0};
+    if (gehalten.size() == kHaltenMax) return ganze();
+    if (kb == 0) return Soll{vorher, static_cast<uint32_t>(gehalten.size()), 0};
+    if (kosten(kb) > handles) return ganze();
+    handles -= kosten(kb);
     gehalten.push_back(lager.nimm(kb));
-    --handles;
     rest -= kb;
   }
   s.gehalten = static_cast<uint32_t>(gehalten.size());
-  while (handles > 0 && s.gesperrt < runden && lager.groesster() > 0) {
+  while (s.gesperrt < runden && lager.groesster() > 0 && kosten(lager.groesster()) <= handles) {
+    handles -= kosten(lager.groesster());
     lager.nimm(lager.groesster());
-    --handles;
     ++s.gesperrt;
   }
   s.frei = lager.mit(gehalten);
@@ -166,7 +239,7 @@ class Zerstueckelt : public Tool {
   // locked once, the others' blocks untouched, one allocation per block
   // held or locked, one lock per block left, one free per held block, and
   // the state screen shows the driver as it is.
-  void wie_modell(size_t trenner, const Soll& soll) {
+  void wie_modell(size_t trenner, const Soll& soll, uint32_t ziel = kZiel) {
     EXPECT_EQ(frei(), soll.frei) << "free:" << text_of(frei()) << "\nmodel:" << text_of(soll.frei);
     EXPECT_TRUE(nur_eigene_handles());
     size_t i = 0;
@@ -183,7 +256,7 @@ class Zerstueckelt : public Tool {
     EXPECT_EQ(aufrufe(0x0A), soll.gehalten + soll.zurueck);
     ASSERT_FALSE(bilder_.empty());
     EXPECT_TRUE(gleich(bilder_.back(), 0,
-                       zustand_seite(zustand_frei(pc_->xms.largest_kb(), pc_->xms.free_kb()))));
+                       nach_reservierung(pc_->xms.largest_kb(), pc_->xms.free_kb(), ziel)));
   }
 };
 
@@ -293,7 +366,14 @@ TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
         EXPECT_EQ(pc_->xms.free_kb(), z.kb) << "exactly the target free in all";
         ++reserviert;
       } else {
-        EXPECT_GE(pc_->xms.free_kb(), z.kb) << "never less than the target";
+        // Less than the target only from whole blocks: each free block
+        // one of those before the run.
+        if (pc_->xms.free_kb() < z.kb) {
+          for (const auto& f : frei()) {
+            EXPECT_NE(std::find(frei_vorher_.begin(), frei_vorher_.end(), f), frei_vorher_.end())
+                << "a part of a block free:" << text_of(frei());
+          }
+        }
         ++knapp;
       }
       // Where the target fits one block, it stays free there: first fit
@@ -308,8 +388,10 @@ TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
         EXPECT_EQ(frei(), (Frei{{frei_vorher_[wahl].first, z.kb}}));
       }
       geteilt += wahl == frei_vorher_.size() ? 1 : 0;
-      wie_modell(trenner, soll);
-      EXPECT_LE(aufrufe(0x89), kb.size() + 1) << "one allocation per block and one more at most";
+      wie_modell(trenner, soll, z.kb);
+      // One refused for want of a handle while holding the target, one
+      // while holding whole blocks.
+      EXPECT_LE(aufrufe(0x89), kb.size() + 2) << "one allocation per block and two more at most";
       EXPECT_TRUE(pausen_.empty()) << "no warning";
     }
     if (HasFailure()) return;
@@ -320,6 +402,131 @@ TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
   EXPECT_GT(weniger, 50u);
   EXPECT_GT(gleich_viel, 10u);
   EXPECT_GT(geteilt, 50u) << "targets no single block holds";
+}
+
+// ---- a handle table that keeps free blocks (HimemX) --------------------------------
+
+// The free blocks `kb` as zerstueckelt lays them out, `andere` more blocks
+// of other programs (64 KB each) behind the last, and a handle table of
+// HimemX's kind with `frei` unused entries beside those of the blocks and
+// the free extents.
+sim::Profile himemx(const std::vector<uint32_t>& kb, uint32_t frei, uint32_t andere = 0,
+                    sim::XmsPlacement platz = sim::XmsPlacement::kFirstFit) {
+  sim::Profile p = zerstueckelt(kb, platz);
+  for (uint32_t i = 0; i < andere; ++i) p.xms.layout.push_back(sim::XmsExtent{kTrenner, true, 0});
+  p.xms.free_entries = true;
+  p.xms.handles = static_cast<uint16_t>(1 + 2 * kb.size() - 1 + andere + frei);
+  return p;
+}
+
+// The most that whole blocks of `kb` leave free up to `ziel`, every subset
+// tried.
+uint32_t bestes_ganz(const std::vector<uint32_t>& kb, uint32_t ziel) {
+  uint64_t beste = 0;
+  for (uint32_t m = 0; m < (1u << kb.size()); ++m) {
+    uint64_t s = 0;
+    for (size_t i = 0; i < kb.size(); ++i) s += (m >> i & 1) ? kb[i] : 0;
+    if (s <= ziel) beste = std::max(beste, s);
+  }
+  return static_cast<uint32_t>(beste);
+}
+
+TEST_F(Zerstueckelt, RandomLayoutsWithAFullHandleTableKeepTheMostWholeBlocksAllow) {
+  std::mt19937 zz(20270104);
+  uint32_t genau = 0, ganz_genau = 0, darunter = 0;
+  for (int fall = 0; fall < 700; ++fall) {
+    const Ziel& z = kZiele[std::uniform_int_distribution<int>(0, 3)(zz)];
+    const size_t n = std::uniform_int_distribution<size_t>(1, 12)(zz);
+    // Blocks of a few sizes (some equal), 64 KB to the target; now and
+    // then a few of them summing to exactly the target.
+    std::vector<uint32_t> kb;
+    const uint32_t einheit = std::uniform_int_distribution<uint32_t>(64, z.kb / 3)(zz);
+    for (size_t i = 0; i < n; ++i) {
+      kb.push_back(std::uniform_int_distribution<int>(0, 1)(zz)
+                       ? einheit * std::uniform_int_distribution<uint32_t>(1, 3)(zz)
+                       : std::uniform_int_distribution<uint32_t>(64, z.kb)(zz));
+    }
+    if (n >= 3 && std::uniform_int_distribution<int>(0, 3)(zz) == 0) {
+      kb[0] = std::uniform_int_distribution<uint32_t>(64, z.kb - 128)(zz);
+      kb[n - 1] = z.kb - kb[0];
+    }
+    const uint32_t unbenutzt = std::uniform_int_distribution<int>(0, 3)(zz) == 0 ? 1 : 0;
+    const uint32_t andere = std::uniform_int_distribution<uint32_t>(0, 3)(zz);
+    const sim::XmsPlacement platz = std::uniform_int_distribution<int>(0, 1)(zz)
+                                        ? sim::XmsPlacement::kFirstFit
+                                        : sim::XmsPlacement::kBestFit;
+    SCOPED_TRACE("case " + std::to_string(fall) + ": " + name_of(platz) + ", " + text_of(kb) +
+                 (z.max ? std::string(" ") + z.max : "") + ", " + std::to_string(unbenutzt) +
+                 " unused entries");
+    std::vector<std::string> args = {"/ra"};
+    if (z.max) args.insert(args.begin(), z.max);
+    laufe(himemx(kb, unbenutzt, andere, platz), args);
+    const uint32_t vorher = summe(frei_vorher_);
+    if (vorher <= z.kb) {
+      EXPECT_EQ(frei(), frei_vorher_);
+      continue;
+    }
+    const uint32_t nachher = pc_->xms.free_kb();
+    if (unbenutzt > 0) {
+      EXPECT_EQ(nachher, z.kb) << "one entry for a split: exactly the target";
+      ++genau;
+    } else {
+      EXPECT_EQ(nachher, bestes_ganz(kb, z.kb)) << "the most whole blocks leave up to the target";
+      for (const auto& f : frei()) {
+        EXPECT_NE(std::find(frei_vorher_.begin(), frei_vorher_.end(), f), frei_vorher_.end())
+            << "a part of a block free:" << text_of(frei());
+      }
+      (nachher == z.kb ? ganz_genau : darunter) += 1;
+    }
+    wie_modell(n - 1 + andere, modell(frei_vorher_, z.kb, platz, unbenutzt, 255, true), z.kb);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(genau, 100u);
+  EXPECT_GT(ganz_genau, 30u) << "whole blocks summing to the target";
+  EXPECT_GT(darunter, 200u);
+}
+
+TEST_F(Zerstueckelt, TwentyThreeHolesOf50MbInHimemXsFullTable) {
+  // 23 free blocks of 50 MB (1150 MB), 22 blocks of others between them
+  // and 3 more: all 48 entries of HimemX's table in use. 20 blocks stay
+  // free (1000 MB), 3 are locked; with /ra the state screen says so, without
+  // it standard output, and the run waits for nothing.
+  const std::vector<uint32_t> kb(23, 50 * kMb);
+  const sim::Profile p = himemx(kb, 0, 3);
+  ASSERT_EQ(p.xms.handles, 49);
+  laufe(p, {"/ra"});
+  EXPECT_EQ(pc_->xms.free_kb(), 1000 * kMb);
+  EXPECT_EQ(eigene(25).size(), 3u);
+  EXPECT_EQ(bilder_.back().zeile(0, 17), hinweis(1000 * kMb, kZiel));
+  EXPECT_EQ(bilder_.back().attr(0, 17, 2), 0x4F);
+  EXPECT_EQ(stdout_, "");
+
+  ASSERT_EQ(lauf(p, {}, {}), 0);
+  EXPECT_EQ(pc_->xms.free_kb(), 1000 * kMb);
+  EXPECT_TRUE(bilder_.empty()) << "no wait for a key at boot";
+  EXPECT_EQ(stdout_, "XMSKAPPE: " + hinweis(1000 * kMb, kZiel) + "\n");
+
+  // One entry unused: the target exactly, as before; no line.
+  laufe(himemx(kb, 1, 2), {"/ra"});
+  EXPECT_EQ(pc_->xms.free_kb(), kZiel);
+  EXPECT_TRUE(gleich(bilder_.back(), 0, zustand_seite(zustand_frei(50 * kMb, kZiel))));
+}
+
+TEST_F(Zerstueckelt, EightEntriesWholeBlocksSummingToTheTarget) {
+  // /NUMHANDLES=8: four free blocks of 350 MB and the three blocks between
+  // them, one entry for another program: two blocks stay free (700 MB).
+  laufe(himemx(mb({350, 350, 350, 350}), 0, 1), {"/ra"});
+  EXPECT_EQ(pc_->xms.free_kb(), 700 * kMb);
+  // 600, 500 and 520 MB: the largest first would keep 600 MB; 500 and 520
+  // are exactly the target, no line.
+  laufe(himemx(mb({600, 500, 520}), 0), {"/ra"});
+  EXPECT_EQ(frei(), (Frei{{600 * kMb + kTrenner, 500 * kMb}, {1100 * kMb + 2 * kTrenner, 520 * kMb}}));
+  EXPECT_TRUE(gleich(bilder_.back(), 0, zustand_seite(zustand_frei(520 * kMb, kZiel))));
+  // A block larger than the target in a full table: whole blocks leave
+  // nothing free at all.
+  laufe(himemx(mb({2048}), 0), {"/ra"});
+  EXPECT_EQ(pc_->xms.free_kb(), 0u);
+  EXPECT_EQ(bilder_.back().zeile(0, 17), hinweis(0, kZiel));
 }
 
 // ---- the cases of the report, block by block ------------------------------------
@@ -406,19 +613,34 @@ TEST_F(Zerstueckelt, AtMost255BlocksAreLocked) {
   EXPECT_EQ(aufrufe(0x0C), 255u);
   EXPECT_EQ(aufrufe(0x89), 256u);
   EXPECT_EQ(pc_->xms.free_kb(), 128 * kMb + 46 * kMb);
-  wie_modell(300, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 1000, 255));
+  wie_modell(300, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 1000, 255),
+             128 * kMb);
 }
 
-TEST_F(Zerstueckelt, ATargetSpreadOverMoreThan32BlocksIsNotHeld) {
-  // /max=128 from blocks of 3 MB: 43 would have to be held. After 32 the
-  // tool gives them back and reserves nothing.
+TEST_F(Zerstueckelt, ATargetSpreadOverManyBlocksIsHeld) {
+  // /max=128 from blocks of 3 MB: 42 held whole and 2 MB of the 43rd; the
+  // other 7 blocks and the 1 MB behind the part locked.
   laufe(zerstueckelt(std::vector<uint32_t>(50, 3 * kMb), sim::XmsPlacement::kFirstFit, 200),
         {"/max=128", "/ra"});
-  EXPECT_EQ(aufrufe(0x89), 32u);
-  EXPECT_EQ(aufrufe(0x0A), 32u);
-  EXPECT_EQ(aufrufe(0x0C), 0u);
-  EXPECT_EQ(frei(), frei_vorher_);
-  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(pc_->xms.free_kb(), 128 * kMb);
+  EXPECT_EQ(aufrufe(0x89), 43u + 8u);
+  EXPECT_EQ(aufrufe(0x0A), 43u);
+  EXPECT_EQ(aufrufe(0x0C), 8u);
+  wie_modell(49, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 150), 128 * kMb);
+}
+
+TEST_F(Zerstueckelt, ATargetSpreadOverMoreThan64BlocksTakesWholeBlocks) {
+  // /max=128 from 300 blocks of 1000 KB: 132 would have to be held. After
+  // 64 the tool holds no more; the 236 blocks it does not hold are more
+  // than the target already, so it locks all 64.
+  laufe(zerstueckelt(std::vector<uint32_t>(300, 1000), sim::XmsPlacement::kFirstFit, 1024),
+        {"/max=128", "/ra"});
+  EXPECT_EQ(aufrufe(0x89), 64u);
+  EXPECT_EQ(aufrufe(0x0C), 64u);
+  EXPECT_EQ(aufrufe(0x0A), 0u);
+  EXPECT_EQ(pc_->xms.free_kb(), 236u * 1000);
+  wie_modell(299, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 700), 128 * kMb);
+  EXPECT_NE(bilder_.back().zeile(0, 17).find("statt 131072 KB"), std::string::npos);
 }
 
 // ---- failures ---------------------------------------------------------------------
@@ -521,7 +743,9 @@ TEST_F(ZerstueckeltAusfall, ATargetThatCannotBeHeldIsGivenBack) {
 
 TEST_F(ZerstueckeltAusfall, TheHandlesRunOut) {
   // u handles for the tool: the target takes k of them, the rest lock the
-  // largest blocks; too few for the target, nothing is locked.
+  // largest blocks; too few for the target, the largest blocks are held
+  // whole and those locked that leave the most free up to the target
+  // (900 and 900 MB with one handle: one 900 MB block locked).
   for (const auto& kb : {kDrei, kZwei}) {
     const size_t trenner = kb.size() - 1;
     for (uint32_t u = 0; u <= 5; ++u) {
@@ -529,7 +753,7 @@ TEST_F(ZerstueckeltAusfall, TheHandlesRunOut) {
       laufe(zerstueckelt(kb, sim::XmsPlacement::kFirstFit, static_cast<uint16_t>(1 + trenner + u)),
             {"/ra"});
       wie_modell(trenner, modell(vorher(kb), kZiel, sim::XmsPlacement::kFirstFit, u));
-      EXPECT_GE(pc_->xms.free_kb(), kZiel);
+      if (kb == kZwei && u == 1) EXPECT_EQ(pc_->xms.free_kb(), 900 * kMb);
     }
   }
 }
