@@ -15,12 +15,12 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0E3D},
-    {"ABMENU.EXE", 0x1422},
-    {"ABDEMO.EXE", 0x10B2},
-    {"DOSINFO.EXE", 0x05D5},
-    {"HELLOBOX.EXE", 0x0E2C},
-    {"MENUS.EXE", 0x0FE0},
+    {"XMSKAPPE.EXE", 0x0E40},
+    {"ABMENU.EXE", 0x1425},
+    {"ABDEMO.EXE", 0x10B6},
+    {"DOSINFO.EXE", 0x05D8},
+    {"HELLOBOX.EXE", 0x0E30},
+    {"MENUS.EXE", 0x0FE4},
 };
 // clang-format on
 

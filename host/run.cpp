@@ -11,6 +11,7 @@
 #include "a_basis/screen/bildschirm.h"
 #include "host/png.h"
 #include "host/signals.h"
+#include "host/start.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
@@ -217,17 +218,9 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   sum.program_paragraphs = pc->dos.held_paragraphs();
 
   // DOS hands the program its command tail; argv[0] is its path.
-  std::vector<std::string> args = {"C:\\" + program.exe};
-  args.insert(args.end(), o.program_args.begin(), o.program_args.end());
-  std::vector<std::vector<char>> storage;
-  std::vector<char*> argv;
-  for (const std::string& a : args) {
-    storage.emplace_back(a.begin(), a.end());
-    storage.back().push_back('\0');
-  }
-  for (auto& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(args.size());
+  StartArguments start(*pc, "C:\\" + program.exe, command_tail(o.program_args));
+  const int argc = start.argc();
+  char** const argv = start.argv();
 
   std::unique_ptr<Script> script;
   if (!live) {
@@ -240,9 +233,9 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
     ProgramRunning running;
     int rc;
     if (live) {
-      rc = run_live(*pc, [&] { return program.main(argc, argv.data()); }, program.name);
+      rc = run_live(*pc, [&] { return program.main(argc, argv); }, program.name);
     } else {
-      rc = program.main(argc, argv.data());
+      rc = program.main(argc, argv);
     }
     sum.exited = true;
     sum.exit_code = static_cast<uint8_t>(rc);
@@ -330,6 +323,10 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     }
     return 0;
   }
+  // What DOS would not hand the program: said before the run, as DOS
+  // gives no sign of it.
+  const std::string cut = tail_note(command_tail(o.program_args));
+  if (!cut.empty()) say(cut);
   if (!o.png_dir.empty() && !font_available()) {
     say("--png: no console font was found when the runner was built "
         "(tools/ensure-deps installs console-data)");
