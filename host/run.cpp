@@ -185,6 +185,11 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
                  (o.xms_free_given ? "--xms-free" : "the memory of --machine") +
                  " is not used (--reboot starts the file fresh with it)\n";
   }
+  if (state->held_pc() && !(state->driver() == state->options_driver())) {
+    *messages += what + "the PC in this file keeps its XMS driver (" + driver_text(state->driver()) +
+                 "), not the options' (" + driver_text(state->options_driver()) +
+                 "; --reboot starts the file fresh with it)\n";
+  }
   return true;
 }
 

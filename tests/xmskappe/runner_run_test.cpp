@@ -98,6 +98,9 @@ std::string hex_attrs(uint8_t a, int n) {
   return r;
 }
 
+// A state file's first lines as the default machine's driver writes them.
+const std::string kHead = "SIMXMS 3\nhandles 33\nplacement first-fit\nfree_entries no\n";
+
 std::string state_row(const char* label, uint32_t kb) {
   char t[96];
   snprintf(t, sizeof t, " %s%11u%11u%11u%11u", label, kb * 1024u, kb, kb / 1024, kb / 1024 / 1024);
@@ -543,7 +546,7 @@ TEST_F(Runner, AStateFileCutShortIsRefusedAndLeftAsItIs) {
   const std::string file = dir_ + "/pc.xms";
   ASSERT_EQ(run({"--state=" + file, "--xms-free=1G,1G", "--keys=Enter", "/ra"}).rc, 0);
   const std::string whole = slurp(file);
-  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6) << whole;
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 9) << whole;
   for (size_t len : {whole.size() / 2, whole.rfind("end\n"), whole.size() - 1}) {
     SCOPED_TRACE(len);
     const std::string half = whole.substr(0, len);
@@ -580,7 +583,7 @@ TEST_F(Runner, AStateFileOfTheOlderFormatIsRefusedAndRebootReplacesIt) {
   EXPECT_EQ(slurp(file), old);
   const Outcome r = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nend\n");
+  EXPECT_EQ(slurp(file), kHead + "extended_kb 2097152\nend\n");
 }
 
 TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
@@ -620,7 +623,7 @@ TEST_F(Runner, RebootReplacesOnlyAStateFile) {
     std::ofstream f(file, std::ios::trunc);
     f << text;
   };
-  const std::string fresh = "SIMXMS 2\nextended_kb 2097152\nend\n";
+  const std::string fresh = kHead + "extended_kb 2097152\nend\n";
   // Anything but a state file stays as it was, with exit code 2 and one line.
   for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
                                   std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
@@ -656,7 +659,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
+  EXPECT_EQ(slurp(file), kHead + "extended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
   EXPECT_EQ(listing(dir_, "-A"), "pc.xms\npc.xms.tmp\n");
 }
 
@@ -664,7 +667,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
   // The link stays a link and the file it leads to holds the PC: a link
   // to a state file, a chain of two (one absolute), a link to a file not
   // there yet.
-  const std::string saved = "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
+  const std::string saved = kHead + "extended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   const struct {
     const char* was;
@@ -721,6 +724,49 @@ TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
   EXPECT_EQ(run({"--xms-free=4194304K"}).rc, runner::kExitBadOption);
 }
 
+TEST_F(Runner, AStateFileLoadsWhereverItWasWritten) {
+  // DOSBox's driver has 50 handle entries and places blocks best fit; its
+  // PC, saved, keeps both on a run that names no machine.
+  const std::string file = dir_ + "/sd.xms", st = "--state=" + file;
+  ASSERT_EQ(run({"--machine=dosbox", st, "--reboot", "--keys=Enter", "--screens=none"}).rc, 0);
+  EXPECT_EQ(slurp(file),
+            "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 63424\nend\n");
+  {
+    std::ofstream f(file, std::ios::trunc);
+    f << "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 2097152\n"
+         "handle 43 0 1024 1\nhandle 7 3072 1024 0\nend\n";
+  }
+  const Outcome o = run({st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1),
+            "xmskappe: " + st + ": the PC in this file keeps its XMS driver (50 handle entries, best-fit "
+                "placement, free extents without entries), not the options' (33 handle entries, first-fit "
+                "placement, free extents without entries; --reboot starts the file fresh with it)\n");
+  // Saved after the reservation with the same driver, handle 43 kept.
+  const std::string after = slurp(file);
+  const std::string dosbox_head = "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\n";
+  EXPECT_EQ(after.compare(0, dosbox_head.size(), dosbox_head), 0) << after;
+  EXPECT_NE(after.find("handle 43 0 1024 1\n"), std::string::npos) << after;
+
+  // A file of version 2 names no driver: read with the options' one it
+  // is refused with the option that loads it, and that option loads it
+  // (saved as version 3 with its driver).
+  {
+    std::ofstream f(file, std::ios::trunc);
+    f << "SIMXMS 2\nextended_kb 2097152\nhandle 43 0 1024 1\nend\n";
+  }
+  const Outcome v2 = run({st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(v2.rc, runner::kExitBadOption);
+  EXPECT_NE(v2.err.find(file + ":3: handle 43 outside 1..32 (a state file of version 2 does not record its "
+                               "driver's handle entries; one written with --machine=dosbox or "
+                               "--machine=dosbox-x, 50 entries, loads with that option)"),
+            std::string::npos)
+      << v2.err;
+  const Outcome v2d = run({"--machine=dosbox", st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(v2d.rc, 0) << v2d.err;
+  EXPECT_EQ(slurp(file).compare(0, dosbox_head.size(), dosbox_head), 0) << slurp(file);
+}
+
 TEST_F(Runner, AnExistingStateFileSaysThatTheMemoryOptionsAreNotUsed) {
   const std::string st = "--state=" + dir_ + "/pc.xms";
   ASSERT_EQ(run({st, "--xms-free=3G"}).err.find("not used"), std::string::npos) << "a new PC";
@@ -754,7 +800,7 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
   }
   const Outcome b = run({"--state=" + bad});
   EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
-                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 2\")\n");
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 3\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------
