@@ -275,12 +275,15 @@ const Option kOptions[] = {
      }},
     {"--cells", nullptr, nullptr, Group::kScreens, "print the attributes too (hex, 2 digits a cell)",
      set_flag<&Options::cells>},
-    {"--png", "DIR", nullptr, Group::kScreens, "each printed screen as DIR/screen-NNN.png",
+    {"--png", "DIR", nullptr, Group::kScreens,
+     "each printed screen as DIR/screen-NNN.png (an\n"
+     "earlier run's pictures there are removed)",
      [](const Use& u) { return directory_option(u, &u.o.png_dir); }},
     {"--record", "DIR", nullptr, Group::kScreens,
      "the screen recorder's files (SCRnnn.DMP and\n"
      "RECINFO.TXT): every recorded screen, as REC.EXE and\n"
-     "RECDUMP.EXE write them in DOSBox",
+     "RECDUMP.EXE write them in DOSBox (an earlier run's\n"
+     "screen files there are removed)",
      [](const Use& u) { return directory_option(u, &u.o.record_dir); }},
     {"--waits", "all|min:MS|N[-M][,...]", nullptr, Group::kRecorder,
      "also a screen at timed waits (INT 15h AH=86h):\n"

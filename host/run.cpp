@@ -15,6 +15,7 @@
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
+#include "tests/dos/screen_record.h"
 
 namespace runner {
 
@@ -370,11 +371,12 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   std::string werr;
   bool written = true;
   if (!o.png_dir.empty()) {
-    written = make_dirs(o.png_dir, &werr);
+    // The folder holds this run's pictures only: an earlier run's go.
+    std::vector<std::string> names;
+    for (size_t k : chosen) names.push_back(picture_name(k, r.screens.size()));
+    written = make_dirs(o.png_dir, &werr) && remove_earlier(o.png_dir, picture_file, names, &werr);
     for (size_t k = 0; written && k < chosen.size(); ++k) {
-      char name[32];
-      snprintf(name, sizeof name, "/screen-%03zu.png", chosen[k]);
-      written = write_png(o.png_dir + name, r.screens[chosen[k]], &werr);
+      written = write_png(o.png_dir + "/" + names[k], r.screens[chosen[k]], &werr);
     }
   }
   if (written && !o.record_dir.empty()) {
@@ -382,7 +384,13 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     // the chosen timed waits and key tests, and the one at the end.
     std::vector<const Screen*> rec;
     for (const Screen& s : r.screens) rec.push_back(&s);
-    written = make_dirs(o.record_dir, &werr) &&
+    std::vector<std::string> names = {"RECINFO.TXT"};
+    for (size_t i = 0; i < rec.size() && i < kMaxRecordFiles; ++i) {
+      char name[16];
+      rec::file_name(name, static_cast<uint16_t>(i));
+      names.push_back(name);
+    }
+    written = make_dirs(o.record_dir, &werr) && remove_earlier(o.record_dir, record_file, names, &werr) &&
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
   }
   if (!written) messages += werr + "\n";

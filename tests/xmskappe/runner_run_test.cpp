@@ -4,7 +4,9 @@
 // state across runs, runs that cannot go on, and how little conventional
 // memory a /ra run needs.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "host/run.h"
+#include "host/screens.h"
 #include "host/xmskappe/xmskappe.h"
 #include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
@@ -424,6 +427,77 @@ TEST_F(Runner, PngAndRecordFiles) {
   ASSERT_EQ(run({"--keys=Enter", "--png=" + png2, "/a"}).rc, 0);
   EXPECT_TRUE(exists(png2 + "/screen-001.png"));
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
+}
+
+// The names in a folder, sorted byte by byte, a line each.
+std::string names_in(const std::string& dir) {
+  std::vector<std::string> v;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) v.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(v.begin(), v.end());
+  std::string s;
+  for (const std::string& n : v) s += n + "\n";
+  return s;
+}
+
+TEST_F(Runner, AUsedFolderKeepsOnlyThisRunsPicturesAndRecords) {
+  // An earlier run's 17 screens (the warning's countdown), then a run of
+  // 2 into the same folders: only this run's pictures and records stay,
+  // and nothing that is not of the runner's naming goes.
+  const std::string png = dir_ + "/png", rec = dir_ + "/rec";
+  const Outcome first = run({"--xms-free=512M", "--keys=Enter", "--screens=all", "--png=" + png,
+                             "--record=" + rec});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  ASSERT_TRUE(exists(png + "/screen-016.png"));
+  ASSERT_TRUE(exists(rec + "/SCR016.DMP"));
+  const std::string precious = dir_ + "/precious";
+  std::ofstream(precious) << "the user's data\n";
+  for (const std::string& d : {png, rec}) {
+    std::ofstream(d + "/notes.txt") << "mine\n";
+    std::ofstream(d + "/screen-1.png.bak") << "mine\n";
+    ASSERT_EQ(mkdir((d + "/screen-020.png").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((d + "/SCR020.DMP").c_str(), 0755), 0);
+  }
+  std::ofstream(png + "/screen-1000.png") << "an old run of 1001 screens\n";
+  std::ofstream(rec + "/scr017.dmp") << "lower case, as a copy from DOS may have it\n";
+  ASSERT_EQ(symlink("../precious", (png + "/screen-018.png").c_str()), 0);
+  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(names_in(png), "SCR020.DMP\nnotes.txt\nscreen-000.png\nscreen-001.png\nscreen-020.png\nscreen-1.png.bak\n");
+  EXPECT_EQ(names_in(rec), "RECINFO.TXT\nSCR000.DMP\nSCR001.DMP\nSCR020.DMP\nnotes.txt\nscreen-020.png\n"
+                           "screen-1.png.bak\n");
+  EXPECT_EQ(slurp(precious), "the user's data\n") << "a link goes, not what it leads to";
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\n");
+}
+
+TEST(PictureNames, SortInScreenOrderHoweverManyThereAre) {
+  EXPECT_EQ(runner::picture_name(0, 1), "screen-000.png");
+  EXPECT_EQ(runner::picture_name(999, 1000), "screen-999.png") << "three digits up to 1000 screens";
+  EXPECT_EQ(runner::picture_name(5, 1001), "screen-0005.png");
+  EXPECT_EQ(runner::picture_name(1000, 1001), "screen-1000.png");
+  EXPECT_EQ(runner::picture_name(123456, 123457), "screen-123456.png");
+  for (size_t count : {size_t{2}, size_t{1000}, size_t{1001}, size_t{10001}, size_t{2000000}}) {
+    SCOPED_TRACE(count);
+    std::string last;
+    for (size_t i = 0; i < count; i += (count > 20000 ? 997 : 1)) {
+      const std::string name = runner::picture_name(i, count);
+      EXPECT_LT(last, name) << "screen " << i;
+      EXPECT_TRUE(runner::picture_file(name)) << name;
+      last = name;
+    }
+    EXPECT_LT(last, runner::picture_name(count - 1, count) + "~") << "the last one last";
+  }
+  for (const char* n : {"screen-.png", "screen-01a.png", "screen-001.PNG", "xscreen-001.png", "screen-001.png~"}) {
+    EXPECT_FALSE(runner::picture_file(n)) << n;
+  }
+  for (const char* n : {"SCR000.DMP", "scr999.dmp", "RECINFO.TXT"}) EXPECT_TRUE(runner::record_file(n)) << n;
+  for (const char* n : {"SCR00.DMP", "SCR0000.DMP", "SCRabc.DMP", "SCR000.DMP.old", "recinfo.txt"}) {
+    EXPECT_FALSE(runner::record_file(n)) << n;
+  }
 }
 
 TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
