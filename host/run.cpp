@@ -128,14 +128,16 @@ std::string summary_line(const Summary& s) {
   } else {
     line += " | XMS before: free " + kb(s.free_before_kb) + ", largest " + kb(s.largest_before_kb);
     line += " | after: free " + kb(s.free_after_kb) + ", largest " + kb(s.largest_after_kb);
-    line += " | left allocated: ";
-    if (s.blocks.empty()) line += "none";
-    for (size_t i = 0; i < s.blocks.size(); ++i) {
-      const sim::XmsHandleInfo& h = s.blocks[i];
-      if (i > 0) line += ", ";
-      line += "handle " + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
-              std::to_string(h.locks);
-    }
+    const auto list = [](const std::vector<sim::XmsHandleInfo>& blocks) {
+      std::string l;
+      for (const sim::XmsHandleInfo& h : blocks) {
+        l += (l.empty() ? "handle " : ", handle ") + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
+             std::to_string(h.locks);
+      }
+      return l.empty() ? std::string("none") : l;
+    };
+    line += " | left allocated: " + list(s.blocks);
+    if (!s.blocks_before.empty()) line += " | allocated before the run: " + list(s.blocks_before);
   }
   line += " | heap blocks still registered: " + std::to_string(s.heap_blocks);
   const uint32_t peak = s.peak_paragraphs * 16, program = s.program_paragraphs * 16;
@@ -222,6 +224,7 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   sum.free_before_kb = pc->xms.free_kb();
   sum.largest_before_kb = pc->xms.largest_kb();
   sum.program_paragraphs = pc->dos.held_paragraphs();
+  const std::vector<sim::XmsHandleInfo> before = pc->xms.handle_list();
 
   // DOS hands the program its command tail; argv[0] is its path.
   StartArguments start(*pc, "C:\\" + program.exe, command_tail(o.program_args));
@@ -260,7 +263,15 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
 
   sum.free_after_kb = pc->xms.free_kb();
   sum.largest_after_kb = pc->xms.largest_kb();
-  sum.blocks = pc->xms.handle_list();
+  // A block still as it was before the run is not the program's.
+  for (const sim::XmsHandleInfo& h : pc->xms.handle_list()) {
+    bool kept = false;
+    for (const sim::XmsHandleInfo& b : before) {
+      kept = kept || (b.handle == h.handle && b.offset_kb == h.offset_kb && b.size_kb == h.size_kb &&
+                      b.locks == h.locks);
+    }
+    (kept ? sum.blocks_before : sum.blocks).push_back(h);
+  }
   for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
   sum.xms_shown = sum.xms_shown || program.xms_always;
   // The registry outlives a run only in a test process of many runs.

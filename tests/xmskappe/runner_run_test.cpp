@@ -242,8 +242,8 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   // between them. Windows takes every free block: the target stays free
   // where the driver puts a block of its size (first fit: the lowest free
   // block that holds it), every other free block is locked. The summary
-  // lists every block left allocated; the state screen shows the target
-  // free in all.
+  // lists every block the tool left allocated apart from those that were
+  // there before it; the state screen shows the target free in all.
   const struct {
     Args args;
     std::string xms;
@@ -251,30 +251,33 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   } cases[] = {
       {{"--xms-free=2G,900M,1000M"},
        "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1052672 KB locks 1, "
-       "handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1",
+       "allocated: handle 4 1052672 KB locks 1, handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1 | "
+       "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        1044480},
       // No block holds the target: the first 900 MB and 120 MB of the second.
       {{"--xms-free=900M,900M"},
        "free 1843200 KB, largest 921600 KB | after: free 1044480 KB, largest 921600 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 4 798720 KB locks 1",
+       "allocated: handle 4 798720 KB locks 1 | allocated before the run: handle 1 64 KB locks 0",
        921600},
       {{"--xms-free=1G,1500M"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1",
+       "allocated: handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,1G"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1",
+       "allocated: handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
        "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1",
+       "allocated: handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
        "free 2969600 KB, largest 1536000 KB | after: free 524288 KB, largest 524288 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
-       "handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1",
+       "allocated: handle 4 1126400 KB locks 1, handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1 | "
+       "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        524288},
   };
   for (const auto& c : cases) {
@@ -311,7 +314,8 @@ TEST_F(Runner, LessThanTheTargetInAllWarnsWithTheTotal) {
   const auto s = o.screens();
   ASSERT_EQ(s.size(), 17u) << o.out;
   EXPECT_TRUE(shows(s[0], " Du hast nur noch frei:           900 MB")) << o.out;
-  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: handle 1 64 KB locks 0 "),
+  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: none | allocated before the run: handle 1 64 KB "
+                               "locks 0 "),
             std::string::npos)
       << o.summary();
 }
@@ -578,14 +582,15 @@ TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
   EXPECT_EQ(xms_part(second.summary()),
             "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "1044480 KB, largest 1044480 KB | left allocated: handle 2 1052672 KB locks 1");
+            "1044480 KB, largest 1044480 KB | left allocated: none | allocated before the run: handle 2 "
+            "1052672 KB locks 1");
 
   // /max=512 on the saved state: reserves from what is free.
   const Outcome third = run({st, "/max=512"});
   EXPECT_EQ(xms_part(third.summary()),
             "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "524288 KB, largest 524288 KB | left allocated: handle 2 1052672 KB locks 1, handle 3 "
-            "520192 KB locks 1");
+            "524288 KB, largest 524288 KB | left allocated: handle 3 520192 KB locks 1 | allocated before the "
+            "run: handle 2 1052672 KB locks 1");
 
   // A reboot starts from the machine's own memory again.
   const Outcome fresh = run({st, "--reboot", "--xms-free=3G"});
