@@ -536,7 +536,8 @@ std::string help_text(const Program& program) {
   std::string h = "usage: " + program.name + " [options] [--] [program arguments]\n\n";
   h += "Runs " + program.exe + " on a simulated PC. Options begin with -- and come\n"
        "first; the first argument that does not, or everything after --, goes to\n"
-       "the program unchanged, as DOS passes it.\n";
+       "the program as DOS passes it: one command tail of at most 126 characters,\n"
+       "split at blanks into at most 31 arguments (one line says what is cut).\n";
   const std::string block = std::to_string((program.paragraphs + 1u) * 16u) + " bytes with its MCB";
   h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
                         : "The program's own block: " + block + ", the most a small-model program\n"

@@ -1,7 +1,7 @@
 // The runner's command line: `NAME [options] [--] [program arguments]`.
 // Options begin with "--" and come first; the first argument that does
-// not, or everything after "--", goes to the program unchanged, as DOS
-// would pass it. The runner never judges the program's arguments.
+// not, or everything after "--", goes to the program as DOS would pass it
+// (host/start.h). The runner never judges the program's arguments.
 //
 // Every option is one entry of the table in options.cpp: its name, the
 // form of its value, its lines in --help and its effect; --help is made
