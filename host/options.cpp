@@ -47,11 +47,13 @@ bool set_xms_free(const std::string& value, sim::XmsProfile* xms, std::string* e
     std::string why;
     if (item.empty()) return fail(error, opt + ": an empty size in the list");
     if (!parse_size(item, &bytes, &why)) return fail(error, opt + ": " + why);
-    if (bytes % 1024 != 0) {
-      return fail(error, opt + ": " + shown(item) + " is not a whole number of KB");
-    }
     if (bytes / 1024 > kXmsMaxKb) {
       return fail(error, opt + ": " + shown(item) + " is more than the driver can manage (4 GiB - 1 KiB)");
+    }
+    if (bytes % 1024 != 0) {
+      // Only a bare number can be: it counts bytes.
+      return fail(error, opt + ": " + shown(item) + " counts bytes (a number without K, M or G), not a whole "
+                             "number of KB (" + shown(item) + "K is " + shown(item) + " KB)");
     }
     if (sizes.size() == kXmsMaxFreeBlocks) {
       return fail(error, opt + ": more than " + std::to_string(kXmsMaxFreeBlocks) + " free blocks");
@@ -190,7 +192,8 @@ const Option kOptions[] = {
      "free blocks of extended memory in address order,\n"
      "a 64 KB block of another program between each two\n"
      "(SIZE: digits with K, M or G, e.g. 3G, 1020M,\n"
-     "1044480K; at most 4 GiB - 1 KiB in all)",
+     "1044480K; a bare number counts bytes, whole KB;\n"
+     "at most 4 GiB - 1 KiB in all)",
      [](const Use& u) {
        u.o.xms_free_given = true;
        return set_xms_free(u.value, &u.o.profile.xms, u.error);
@@ -217,12 +220,12 @@ const Option kOptions[] = {
        uint64_t bytes = 0;
        std::string why;
        if (!parse_size(u.value, &bytes, &why)) return u.fail(why);
-       if (bytes % 16 != 0) return u.fail("not a whole number of paragraphs (16 bytes)");
        const uint32_t room = max_dos_free(u.o.profile.dos);
        if (bytes / 16 > room) {
          return u.fail("at most " + std::to_string(room * 16) + " bytes (" + std::to_string(room * 16 / 1024) +
                        "K) fit in conventional memory beside DOS and the program");
        }
+       if (bytes % 16 != 0) return u.fail("not a whole number of paragraphs (16 bytes)");
        u.o.profile.dos.free_paragraphs = static_cast<uint16_t>(bytes / 16);
        return true;
      }},
@@ -275,12 +278,15 @@ const Option kOptions[] = {
      }},
     {"--cells", nullptr, nullptr, Group::kScreens, "print the attributes too (hex, 2 digits a cell)",
      set_flag<&Options::cells>},
-    {"--png", "DIR", nullptr, Group::kScreens, "each printed screen as DIR/screen-NNN.png",
+    {"--png", "DIR", nullptr, Group::kScreens,
+     "each printed screen as DIR/screen-NNN.png (an\n"
+     "earlier run's pictures there are removed)",
      [](const Use& u) { return directory_option(u, &u.o.png_dir); }},
     {"--record", "DIR", nullptr, Group::kScreens,
      "the screen recorder's files (SCRnnn.DMP and\n"
      "RECINFO.TXT): every recorded screen, as REC.EXE and\n"
-     "RECDUMP.EXE write them in DOSBox",
+     "RECDUMP.EXE write them in DOSBox (an earlier run's\n"
+     "screen files there are removed)",
      [](const Use& u) { return directory_option(u, &u.o.record_dir); }},
     {"--waits", "all|min:MS|N[-M][,...]", nullptr, Group::kRecorder,
      "also a screen at timed waits (INT 15h AH=86h):\n"
@@ -404,9 +410,12 @@ bool parse_size(const std::string& text, uint64_t* bytes, std::string* error) {
   const std::string bad = "\"" + shown(text) + "\" is not a size (digits, then K, M or G, e.g. 3G, 1020M, 1044480K)";
   size_t i = 0;
   uint64_t v = 0;
+  // Digits beyond what 64 bits hold give the largest value: the caller's
+  // own bound then says what is too large.
+  constexpr uint64_t kMax = ~0ull;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (v > (1ull << 40)) return fail(error, "\"" + shown(text) + "\" is too large (at most 1 TiB)");
-    v = v * 10 + static_cast<unsigned>(text[i] - '0');
+    const unsigned d = static_cast<unsigned>(text[i] - '0');
+    v = v > (kMax - d) / 10 ? kMax : v * 10 + d;
     ++i;
   }
   if (i == 0) return fail(error, bad);
@@ -420,8 +429,7 @@ bool parse_size(const std::string& text, uint64_t* bytes, std::string* error) {
     }
     if (++i != text.size()) return fail(error, bad);
   }
-  if (v > (1ull << 40) / unit) return fail(error, "\"" + shown(text) + "\" is too large (at most 1 TiB)");
-  *bytes = v * unit;
+  *bytes = v > kMax / unit ? kMax : v * unit;
   return true;
 }
 
@@ -528,7 +536,8 @@ std::string help_text(const Program& program) {
   std::string h = "usage: " + program.name + " [options] [--] [program arguments]\n\n";
   h += "Runs " + program.exe + " on a simulated PC. Options begin with -- and come\n"
        "first; the first argument that does not, or everything after --, goes to\n"
-       "the program unchanged, as DOS passes it.\n";
+       "the program as DOS passes it: one command tail of at most 126 characters,\n"
+       "split at blanks into at most 31 arguments (one line says what is cut).\n";
   const std::string block = std::to_string((program.paragraphs + 1u) * 16u) + " bytes with its MCB";
   h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
                         : "The program's own block: " + block + ", the most a small-model program\n"

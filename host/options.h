@@ -1,7 +1,7 @@
 // The runner's command line: `NAME [options] [--] [program arguments]`.
 // Options begin with "--" and come first; the first argument that does
-// not, or everything after "--", goes to the program unchanged, as DOS
-// would pass it. The runner never judges the program's arguments.
+// not, or everything after "--", goes to the program as DOS would pass it
+// (host/start.h). The runner never judges the program's arguments.
 //
 // Every option is one entry of the table in options.cpp: its name, the
 // form of its value, its lines in --help and its effect; --help is made
@@ -105,7 +105,9 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
                         std::string* error);
 
 // A size: decimal digits, then K, M or G (KiB, MiB, GiB; also lower case)
-// or nothing (bytes). False with a message for anything else or above 1 TiB.
+// or nothing (bytes). False with a message for anything else; a size
+// beyond 64 bits gives the largest 64-bit value (the caller's bound says
+// what is too large).
 bool parse_size(const std::string& text, uint64_t* bytes, std::string* error);
 
 // YYYY-MM-DDTHH:MM:SS, a real date of the years 1900..2099.

@@ -11,9 +11,11 @@
 #include "a_basis/screen/bildschirm.h"
 #include "host/png.h"
 #include "host/signals.h"
+#include "host/start.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
+#include "tests/dos/screen_record.h"
 
 namespace runner {
 
@@ -126,14 +128,16 @@ std::string summary_line(const Summary& s) {
   } else {
     line += " | XMS before: free " + kb(s.free_before_kb) + ", largest " + kb(s.largest_before_kb);
     line += " | after: free " + kb(s.free_after_kb) + ", largest " + kb(s.largest_after_kb);
-    line += " | left allocated: ";
-    if (s.blocks.empty()) line += "none";
-    for (size_t i = 0; i < s.blocks.size(); ++i) {
-      const sim::XmsHandleInfo& h = s.blocks[i];
-      if (i > 0) line += ", ";
-      line += "handle " + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
-              std::to_string(h.locks);
-    }
+    const auto list = [](const std::vector<sim::XmsHandleInfo>& blocks) {
+      std::string l;
+      for (const sim::XmsHandleInfo& h : blocks) {
+        l += (l.empty() ? "handle " : ", handle ") + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
+             std::to_string(h.locks);
+      }
+      return l.empty() ? std::string("none") : l;
+    };
+    line += " | left allocated: " + list(s.blocks);
+    if (!s.blocks_before.empty()) line += " | allocated before the run: " + list(s.blocks_before);
   }
   line += " | heap blocks still registered: " + std::to_string(s.heap_blocks);
   const uint32_t peak = s.peak_paragraphs * 16, program = s.program_paragraphs * 16;
@@ -184,6 +188,11 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
                  (o.xms_free_given ? "--xms-free" : "the memory of --machine") +
                  " is not used (--reboot starts the file fresh with it)\n";
   }
+  if (state->held_pc() && !(state->driver() == state->options_driver())) {
+    *messages += what + "the PC in this file keeps its XMS driver (" + driver_text(state->driver()) +
+                 "), not the options' (" + driver_text(state->options_driver()) +
+                 "; --reboot starts the file fresh with it)\n";
+  }
   return true;
 }
 
@@ -215,19 +224,12 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   sum.free_before_kb = pc->xms.free_kb();
   sum.largest_before_kb = pc->xms.largest_kb();
   sum.program_paragraphs = pc->dos.held_paragraphs();
+  const std::vector<sim::XmsHandleInfo> before = pc->xms.handle_list();
 
   // DOS hands the program its command tail; argv[0] is its path.
-  std::vector<std::string> args = {"C:\\" + program.exe};
-  args.insert(args.end(), o.program_args.begin(), o.program_args.end());
-  std::vector<std::vector<char>> storage;
-  std::vector<char*> argv;
-  for (const std::string& a : args) {
-    storage.emplace_back(a.begin(), a.end());
-    storage.back().push_back('\0');
-  }
-  for (auto& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(args.size());
+  StartArguments start(*pc, "C:\\" + program.exe, command_tail(o.program_args));
+  const int argc = start.argc();
+  char** const argv = start.argv();
 
   std::unique_ptr<Script> script;
   if (!live) {
@@ -240,9 +242,9 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
     ProgramRunning running;
     int rc;
     if (live) {
-      rc = run_live(*pc, [&] { return program.main(argc, argv.data()); }, program.name);
+      rc = run_live(*pc, [&] { return program.main(argc, argv); }, program.name);
     } else {
-      rc = program.main(argc, argv.data());
+      rc = program.main(argc, argv);
     }
     sum.exited = true;
     sum.exit_code = static_cast<uint8_t>(rc);
@@ -261,7 +263,15 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
 
   sum.free_after_kb = pc->xms.free_kb();
   sum.largest_after_kb = pc->xms.largest_kb();
-  sum.blocks = pc->xms.handle_list();
+  // A block still as it was before the run is not the program's.
+  for (const sim::XmsHandleInfo& h : pc->xms.handle_list()) {
+    bool kept = false;
+    for (const sim::XmsHandleInfo& b : before) {
+      kept = kept || (b.handle == h.handle && b.offset_kb == h.offset_kb && b.size_kb == h.size_kb &&
+                      b.locks == h.locks);
+    }
+    (kept ? sum.blocks_before : sum.blocks).push_back(h);
+  }
   for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
   sum.xms_shown = sum.xms_shown || program.xms_always;
   // The registry outlives a run only in a test process of many runs.
@@ -330,6 +340,10 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     }
     return 0;
   }
+  // What DOS would not hand the program: said before the run, as DOS
+  // gives no sign of it.
+  const std::string cut = tail_note(command_tail(o.program_args));
+  if (!cut.empty()) say(cut);
   if (!o.png_dir.empty() && !font_available()) {
     say("--png: no console font was found when the runner was built "
         "(tools/ensure-deps installs console-data)");
@@ -368,11 +382,12 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   std::string werr;
   bool written = true;
   if (!o.png_dir.empty()) {
-    written = make_dirs(o.png_dir, &werr);
+    // The folder holds this run's pictures only: an earlier run's go.
+    std::vector<std::string> names;
+    for (size_t k : chosen) names.push_back(picture_name(k, r.screens.size()));
+    written = make_dirs(o.png_dir, &werr) && remove_earlier(o.png_dir, picture_file, names, &werr);
     for (size_t k = 0; written && k < chosen.size(); ++k) {
-      char name[32];
-      snprintf(name, sizeof name, "/screen-%03zu.png", chosen[k]);
-      written = write_png(o.png_dir + name, r.screens[chosen[k]], &werr);
+      written = write_png(o.png_dir + "/" + names[k], r.screens[chosen[k]], &werr);
     }
   }
   if (written && !o.record_dir.empty()) {
@@ -380,7 +395,13 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
     // the chosen timed waits and key tests, and the one at the end.
     std::vector<const Screen*> rec;
     for (const Screen& s : r.screens) rec.push_back(&s);
-    written = make_dirs(o.record_dir, &werr) &&
+    std::vector<std::string> names = {"RECINFO.TXT"};
+    for (size_t i = 0; i < rec.size() && i < kMaxRecordFiles; ++i) {
+      char name[16];
+      rec::file_name(name, static_cast<uint16_t>(i));
+      names.push_back(name);
+    }
+    written = make_dirs(o.record_dir, &werr) && remove_earlier(o.record_dir, record_file, names, &werr) &&
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
   }
   if (!written) messages += werr + "\n";

@@ -32,7 +32,11 @@ struct Summary {
   bool xms_shown = false;  // the program called the driver (or always reports it)
   uint32_t free_before_kb = 0, largest_before_kb = 0;
   uint32_t free_after_kb = 0, largest_after_kb = 0;
-  std::vector<sim::XmsHandleInfo> blocks;  // allocated after the run
+  // Allocated after the run: by the program (also one it changed), and
+  // those that were there before it, as they were (another program's, an
+  // earlier run's of a state file).
+  std::vector<sim::XmsHandleInfo> blocks;
+  std::vector<sim::XmsHandleInfo> blocks_before;
   uint16_t heap_blocks = 0;         // still registered in the library's heap registry
   uint32_t program_paragraphs = 0;  // the program's own block with its MCB
   uint32_t peak_paragraphs = 0;     // most the program held (own block and heap blocks)

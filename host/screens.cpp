@@ -1,9 +1,13 @@
 #include "host/screens.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/bda.h"
 #include "host/cp437.h"
@@ -125,6 +129,64 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
              " screens recorded, SCR000.DMP to SCR999.DMP name " + std::to_string(kMaxRecordFiles) +
              ": the last " + std::to_string(screens.size() - named) + " are lost (RECINFO.TXT counts them)";
     return false;
+  }
+  return true;
+}
+
+std::string picture_name(size_t index, size_t count) {
+  int width = 3;
+  for (size_t n = count > 0 ? count - 1 : 0; n >= 1000; n /= 10) ++width;
+  char name[40];
+  snprintf(name, sizeof name, "screen-%0*zu.png", width, index);
+  return name;
+}
+
+namespace {
+
+bool all_digits(const std::string& s, size_t from, size_t to) {
+  if (from >= to) return false;
+  for (size_t i = from; i < to; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool picture_file(const std::string& n) {
+  return n.size() > 11 && n.compare(0, 7, "screen-") == 0 && n.compare(n.size() - 4, 4, ".png") == 0 &&
+         all_digits(n, 7, n.size() - 4);
+}
+
+bool record_file(const std::string& n) {
+  if (n == "RECINFO.TXT") return true;
+  std::string u = n;
+  for (char& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return u.size() == 10 && u.compare(0, 3, "SCR") == 0 && u.compare(6, 4, ".DMP") == 0 && all_digits(u, 3, 6);
+}
+
+bool remove_earlier(const std::string& dir, bool (*ours)(const std::string& name),
+                    const std::vector<std::string>& keep, std::string* error) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    *error = dir + ": " + strerror(errno);
+    return false;
+  }
+  std::vector<std::string> gone;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (!ours(name) || std::find(keep.begin(), keep.end(), name) != keep.end()) continue;
+    struct stat st;
+    if (lstat((dir + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    gone.push_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : gone) {
+    const std::string path = dir + "/" + name;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      *error = path + ": not removed (a file of an earlier run): " + strerror(errno);
+      return false;
+    }
   }
   return true;
 }

@@ -62,6 +62,22 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
                   size_t keys_given_out, size_t keys_in_script, std::string* error,
                   unsigned extra = 0);
 
+// The picture of screen `index` of a run of `count` screens in --png's
+// folder: "screen-NNN.png", three digits, more when the run has more than
+// 1000 screens, so that the names of one run sort in screen order.
+std::string picture_name(size_t index, size_t count);
+// Names that the runner writes into --png's folder (screen-<digits>.png)
+// and --record's (SCRnnn.DMP in either case, RECINFO.TXT).
+bool picture_file(const std::string& name);
+bool record_file(const std::string& name);
+
+// Removes from `dir` what an earlier run left there: each entry whose name
+// `ours` accepts and `keep` does not hold, unless it is a directory
+// (symbolic links go, never what they lead to). Nothing else in `dir` is
+// touched. False with a message naming the first that could not go.
+bool remove_earlier(const std::string& dir, bool (*ours)(const std::string& name),
+                    const std::vector<std::string>& keep, std::string* error);
+
 // Makes a directory and its parents; false with a message.
 bool make_dirs(const std::string& dir, std::string* error);
 

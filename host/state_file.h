@@ -4,14 +4,21 @@
 // (sim::XmsState).
 //
 // The file is text, a line each:
-//   SIMXMS 2
+//   SIMXMS 3
+//   handles <entries>                 (the driver's handle table, handle 0 unused)
+//   placement first-fit|best-fit      (where it puts a block)
+//   free_entries yes|no               (free extents take table entries)
 //   extended_kb <KB>
 //   handle <number> <offset KB> <size KB> <lock count>    (each handle in use)
 //   end
-// The last line is required: a file cut short (a full disk, a copy broken
-// off) lacks it and is refused, instead of loading as a smaller PC. Version
-// 1 files had no such line and are refused the same way; --reboot replaces
-// them.
+// The driver's lines make the file load wherever it was written: its
+// blocks are those of a driver with these entries and this placement,
+// whatever the options of a later run say. A line may end in CR LF. The
+// last line is required: a file cut short (a full disk, a copy broken off)
+// lacks it and is refused, instead of loading as a smaller PC. Version 2
+// files (no driver lines) are read with the options' driver and saved as
+// version 3; version 1 files had no end line and are refused the same way
+// as a file cut short; --reboot replaces them.
 #pragma once
 
 #include <stdint.h>
@@ -27,11 +34,28 @@ namespace runner {
 // A state file is a regular file of at most this size (a line per handle).
 constexpr uint32_t kStateMaxBytes = 4u << 20;
 
-// The file's text for `s`.
-std::string state_text(const sim::XmsState& s);
-// `text` read as a state file of a driver with `handles` handles. False with
-// "PATH:LINE: why" in *error (`path` names the file in it).
-bool parse_state(const std::string& text, const std::string& path, uint16_t handles,
+// What a state file's blocks depend on beyond themselves: the driver
+// that placed them.
+struct StateDriver {
+  uint16_t handles = 33;  // handle table entries (sim::XmsProfile::handles)
+  sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit;
+  bool free_entries = false;
+};
+inline bool operator==(const StateDriver& a, const StateDriver& b) {
+  return a.handles == b.handles && a.placement == b.placement && a.free_entries == b.free_entries;
+}
+StateDriver state_driver(const sim::XmsProfile& p);
+void apply_driver(const StateDriver& d, sim::XmsProfile* p);
+// "50 handle entries, best-fit placement, free extents without entries".
+std::string driver_text(const StateDriver& d);
+
+// The file's text for `s` kept by driver `d`.
+std::string state_text(const sim::XmsState& s, const StateDriver& d);
+// `text` read as a state file. *driver: the options' driver on entry (a
+// file of version 2 records none and is read with it), the file's on
+// return. False with "PATH:LINE: why" in *error (`path` names the file in
+// it) and *out, *driver as they were.
+bool parse_state(const std::string& text, const std::string& path, StateDriver* driver,
                  sim::XmsState* out, std::string* error);
 
 enum class StateRead { kMissing, kRead, kFailed };
@@ -43,7 +67,8 @@ StateRead read_state_file(const std::string& path, std::string* text, std::strin
 // `s`: written under a unique name beside it, then renamed over it, so that
 // a reader never sees half a file; the file keeps its permissions. A file
 // without write permission is refused and stays.
-bool write_state_file(const std::string& path, const sim::XmsState& s, std::string* error);
+bool write_state_file(const std::string& path, const sim::XmsState& s, const StateDriver& d,
+                      std::string* error);
 // Whether `path` may be replaced by a fresh state: it does not exist, is
 // empty, or begins as a state file (of any version). False with the reason.
 bool replaceable_state(const std::string& path, std::string* why);
@@ -70,14 +95,17 @@ class StateFile {
   };
 
   // Takes the lock (`waiting` is called once before waiting for another
-  // run), then reads `path` into `xms` (its memory and blocks, used instead
-  // of the profile's), or with `reboot` writes the profile's fresh PC to it
-  // at once. Not kReady: *error says why, one line, and the file is as it
+  // run), then reads `path` into `xms` (its memory, blocks and driver, used
+  // instead of the profile's), or with `reboot` writes the profile's fresh
+  // PC to it at once. Not kReady: *error says why, one line, and the file is as it
   // was. Pre: `path` is not empty.
   Opened open(const std::string& path, bool reboot, sim::XmsProfile* xms,
               const std::function<void()>& waiting, std::string* error);
   // The file held a PC before the run (so the options' memory is not used).
   bool held_pc() const { return held_pc_; }
+  // The driver the file keeps, and the one the options gave before it.
+  const StateDriver& driver() const { return driver_; }
+  const StateDriver& options_driver() const { return options_driver_; }
   // From now on each change of `xms` is saved; the first save that fails
   // ends saving, and save_error() says why. `xms` must outlive the saving
   // or be given up with forget().
@@ -89,6 +117,7 @@ class StateFile {
   StateLock lock_;
   std::string path_;
   bool held_pc_ = false;
+  StateDriver driver_, options_driver_;
   sim::XmsDriver* xms_ = nullptr;
   std::string save_error_;
 };

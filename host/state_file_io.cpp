@@ -79,14 +79,15 @@ std::string read_only_state(const std::string& path) {
   return "";
 }
 
-bool write_state_file(const std::string& name, const sim::XmsState& s, std::string* error) {
+bool write_state_file(const std::string& name, const sim::XmsState& s, const StateDriver& d,
+                      std::string* error) {
   const std::string path = state_target(name);
   const std::string read_only = read_only_state(path);
   if (!read_only.empty()) {
     *error = read_only;
     return false;
   }
-  const std::string text = state_text(s);
+  const std::string text = state_text(s, d);
   // The file keeps its permissions (a new one gets those of the umask).
   struct stat st;
   const int mode = stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
@@ -113,6 +114,7 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
                                   const std::function<void()>& waiting, std::string* error) {
   path_ = path;
   held_pc_ = false;
+  options_driver_ = driver_ = state_driver(*xms);
   save_error_.clear();
   switch (lock_.take(path, waiting, error)) {
     case StateLock::Taken::kYes:
@@ -142,7 +144,7 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
     sim::XmsProfile fresh = *xms;
     fresh.resume = false;
     state = sim::XmsDriver(mem, fresh).state();
-    if (!write_state_file(path, state, error)) return Opened::kNotWritten;
+    if (!write_state_file(path, state, driver_, error)) return Opened::kNotWritten;
   } else {
     std::string text;
     switch (read_state_file(path, &text, error)) {
@@ -154,8 +156,9 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
       case StateRead::kRead:
         break;
     }
-    if (!parse_state(text, path, xms->handles, &state, error)) return Opened::kRefused;
+    if (!parse_state(text, path, &driver_, &state, error)) return Opened::kRefused;
     held_pc_ = true;
+    apply_driver(driver_, xms);
   }
   xms->resume = true;
   xms->saved = std::move(state);
@@ -166,7 +169,7 @@ void StateFile::keep(sim::XmsDriver& xms) {
   xms_ = &xms;
   xms.on_change = [this] {
     if (xms_ == nullptr || !save_error_.empty()) return;
-    write_state_file(path_, xms_->state(), &save_error_);
+    write_state_file(path_, xms_->state(), driver_, &save_error_);
   };
 }
 

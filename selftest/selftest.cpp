@@ -360,7 +360,29 @@ void formate() {
 void far_zugriffe();
 void far_layout();
 
-int main(int, char**) {
+namespace {
+
+bool gleich(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // It takes no arguments: --help (or /?) says what it does, anything else
+  // is refused before a check runs (it switches video modes).
+  if (argc > 1) {
+    const bool hilfe = argc == 2 && (gleich(argv[1], "--help") || gleich(argv[1], "/?"));
+    if (!hilfe) rt_printf("selftest: unknown argument %s\r\n", argv[1]);
+    rt_puts("usage: selftest\r\n"
+            "Checks the machine services the library relies on (run time formats,\r\n"
+            "registers, keyboard, DOS memory, far memory, XMS, CMOS clock, video\r\n"
+            "cursor, memory and modes): one line per check, then \"N passed, M failed\";\r\n"
+            "exit code 0 when none failed, 1 otherwise, 2 for an argument.\r\n"
+            "It feeds its own keys and switches video modes; it takes no arguments.\r\n");
+    return hilfe ? 0 : 2;
+  }
   rt_puts("XMSKAPPE machine self-check\r\n");
   formate();
   register_segmente();

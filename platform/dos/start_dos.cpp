@@ -10,6 +10,7 @@
 // standard output at the end.
 #include <stdint.h>
 
+#include "platform/command_tail.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
@@ -55,12 +56,9 @@ namespace {
 
 using platform::FarPtr;
 
-const int kMaxArgs = 32;
-char g_tail[128];
+char g_tail[platform::kTailMax + 1];
 char g_prog[128];
-char* g_argv[kMaxArgs + 1];
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
+char* g_argv[platform::kMaxArguments + 2];
 
 bool g_stapel = false;  // XKSTAPEL is set: the stack report at the end
 
@@ -98,36 +96,6 @@ void program_name(uint16_t psp) {
   g_prog[k] = 0;
 }
 
-// The command tail at PSP:80h: a length byte, the text, a carriage return.
-int split_tail(uint16_t psp) {
-  FarPtr t = FarPtr::at(psp, 0x80);
-  uint16_t len = t.get8(0);
-  if (len > 126) len = 126;
-  uint16_t n = 0;
-  for (uint16_t i = 0; i < len; ++i) {
-    char c = static_cast<char>(t.get8(static_cast<uint16_t>(1 + i)));
-    if (c == '\r' || c == 0) break;
-    g_tail[n++] = c;
-  }
-  g_tail[n] = 0;
-
-  int argc = 0;
-  g_argv[argc++] = g_prog;
-  char* p = g_tail;
-  while (argc < kMaxArgs) {
-    while (blank(*p)) *p++ = 0;
-    if (*p == 0) break;
-    g_argv[argc++] = p;
-    while (*p != 0 && !blank(*p)) ++p;
-  }
-  if (argc == kMaxArgs) {  // cut the last one at its end
-    while (*p != 0 && !blank(*p)) ++p;
-    *p = 0;
-  }
-  g_argv[argc] = nullptr;
-  return argc;
-}
-
 // Bytes of the stack the run has written: from the top down to the lowest
 // byte that no longer holds the start-up's pattern.
 uint16_t stapel_benutzt() {
@@ -148,7 +116,8 @@ extern "C" void xk_start() {
   platform::dos_resize(psp, paras);
 
   program_name(psp);
-  int argc = split_tail(psp);
+  g_argv[0] = g_prog;
+  int argc = platform::split_command_tail(FarPtr::at(psp, platform::kTailOffset), g_tail, g_argv);
   for (XkCtor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int rc = main(argc, g_argv);
   if (g_stapel) {

@@ -987,6 +987,53 @@ test_xmskappe() {
   done
 }
 
+# ---- the command tail: DOS's limits on both targets ---------------------------
+#
+# DOS hands a program at most 126 characters behind its name (DOSBox's
+# shell cuts a longer line there, the blank in front counted), and the
+# start-up splits them into at most 31 arguments. Each limit is run at it
+# and one beyond, with "/a" last: kept, the state screen; cut off or
+# dropped, the warning with its countdown. The runner gives the simulated
+# PC the same tail and must say what it cut.
+xk_tail_cases() {
+  local x121 x122 a30 a31
+  x121=$(printf 'x%.0s' $(seq 121))
+  x122=$(printf 'x%.0s' $(seq 122))
+  a30=$(printf 'x %.0s' $(seq 30))
+  a31=$(printf 'x %.0s' $(seq 31))
+  # name|keys|expect|runner's note (- none)|arguments
+  printf '%s\n' \
+    "tail_126|1C0D|0:XMS Version:       03.00|-|/$x121 /a" \
+    "tail_127|1C0D|0:Das soll uebrig bleiben:        1020 MB|DOS passes the first 126 and cuts off \"a\"|/$x122 /a" \
+    "args_31|1C0D|0:XMS Version:       03.00|-|$a30/a" \
+    "args_32|1C0D|0:Das soll uebrig bleiben:        1020 MB|passes the first 31 of 32 arguments and drops \"/a\"|$a31/a"
+}
+
+test_command_tail() {
+  local line name keys expect note args pids=()
+  while IFS='|' read -r name keys expect note args; do
+    [[ "$name" =~ ${XK_DOS_SCENARIOS:-.} ]] || continue
+    xk_dosbox "$name" false true "$keys" "$args" &
+    pids+=($!)
+  done < <(xk_tail_cases)
+  [ ${#pids[@]} -gt 0 ] || return
+  wait "${pids[@]}"
+  while IFS='|' read -r name keys expect note args; do
+    [[ "$name" =~ ${XK_DOS_SCENARIOS:-.} ]] || continue
+    xk_sim "$name" false true "$keys" "$args"
+    xk_check "$name" false true "$keys" "$expect" "$args"
+    local err="$XK_RUN_DIR/xk_$name/sim.err"
+    if [ "$note" = - ]; then
+      grep -E 'cuts off|drops' "$err" >/dev/null &&
+        not_ok "$name: the runner says it cut a command line DOS passes whole: $(grep -E 'cuts off|drops' "$err")" ||
+        ok "$name: the runner passes the whole command line and says nothing of it"
+    else
+      grep -F -- "$note" "$err" >/dev/null && ok "$name: the runner says: $note" ||
+        { not_ok "$name: the runner does not say '$note'"; sed 's/^/    /' "$err"; }
+    fi
+  done < <(xk_tail_cases)
+}
+
 # The block that the runner's machines give each program (the summary's
 # "program block", with its MCB) is its EXE's own (program_paragraphs).
 # A run with no keys: the summary comes also when the run ends at the
@@ -1036,6 +1083,7 @@ main() {
   done
   test_stack
   test_xmskappe
+  test_command_tail
   wait
   zeit_check false
   zeit_check true

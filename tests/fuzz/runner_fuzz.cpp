@@ -70,7 +70,9 @@ void state_file(const std::string& text) {
   for (uint16_t handles : {uint16_t{128}, uint16_t{50}}) {
     sim::XmsState s;
     std::string error;
-    if (!runner::parse_state(text, "f", handles, &s, &error)) {
+    runner::StateDriver d;
+    d.handles = handles;
+    if (!runner::parse_state(text, "f", &d, &s, &error)) {
       if (error.compare(0, 2, "f:") != 0 || error.find(": ", 2) == std::string::npos) {
         fail("state file message without its place: " + error, input);
       }
@@ -79,20 +81,23 @@ void state_file(const std::string& text) {
       }
       continue;
     }
-    if (!sim::XmsDriver::check_state(s, handles).empty()) fail("accepted a state no driver holds", input);
-    const std::string again = runner::state_text(s);
+    if (!sim::XmsDriver::check_state(s, d.handles).empty()) fail("accepted a state no driver holds", input);
+    const std::string again = runner::state_text(s, d);
     sim::XmsState back;
-    if (!runner::parse_state(again, "f", handles, &back, &error) || !same(back, s)) {
+    runner::StateDriver d2;
+    d2.handles = handles;
+    if (!runner::parse_state(again, "f", &d2, &back, &error) || !same(back, s) || !(d2 == d)) {
       fail("a state's text does not read back as the state: " + error, input);
     }
     sim::Memory mem;
     sim::XmsProfile p;
-    p.handles = handles;
+    runner::apply_driver(d, &p);
     p.resume = true;
     p.saved = s;
     if (!same(sim::XmsDriver(mem, p).state(), s)) fail("a resumed driver lost blocks", input);
     for (size_t cut : {again.size() / 2, again.size() - 1, again.size() - 4}) {
-      if (runner::parse_state(again.substr(0, cut), "f", handles, &back, &error)) {
+      runner::StateDriver d3 = d;
+      if (runner::parse_state(again.substr(0, cut), "f", &d3, &back, &error)) {
         fail("a state file cut after " + std::to_string(cut) + " bytes was read", input);
       }
     }

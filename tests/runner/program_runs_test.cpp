@@ -220,7 +220,7 @@ TEST_F(ProgramRuns, MachineOptionsReachTheProgram) {
       // Two free blocks, another program's 64 KB block between them.
       {{"--xms-free=1G,512M"},
        "XMS before: free 1572864 KB, largest 1048576 KB | after: free 1572864 KB, largest 1048576 KB | "
-       "left allocated: handle 1 64 KB locks 0"},
+       "left allocated: none | allocated before the run: handle 1 64 KB locks 0"},
       {{"--xms=2.0", "--xms-revision=0x0250", "--xms-placement=best-fit", "--xms-free=64M"},
        "XMS before: free 65536 KB, largest 65536 KB | after: free 65536 KB, largest 65536 KB | "
        "left allocated: none"},

@@ -28,8 +28,33 @@ sim::XmsState sample() {
   s.blocks = {{1, 1000, 500, 3}, {2, 0, 0, 0}, {3, 0, 700, 255}};
   return s;
 }
+StateDriver driver(uint16_t handles, sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit,
+                   bool free_entries = false) {
+  StateDriver d;
+  d.handles = handles;
+  d.placement = placement;
+  d.free_entries = free_entries;
+  return d;
+}
 const char kSample[] =
+    "SIMXMS 3\nhandles 128\nplacement first-fit\nfree_entries no\nextended_kb 4500\nhandle 1 1000 500 "
+    "3\nhandle 2 0 0 0\nhandle 3 0 700 255\nend\n";
+// The same PC in a file of version 2, which names no driver.
+const char kSampleV2[] =
     "SIMXMS 2\nextended_kb 4500\nhandle 1 1000 500 3\nhandle 2 0 0 0\nhandle 3 0 700 255\nend\n";
+
+// What a refusal of a version 2 file with a handle beyond the options'
+// driver adds: the option that makes it load.
+const char kV2Hint[] =
+    " (a state file of version 2 does not record its driver's handle entries; one written with "
+    "--machine=dosbox or --machine=dosbox-x, 50 entries, loads with that option)";
+
+// Read with the options' driver of `handles` entries.
+bool parse_state(const std::string& text, const std::string& path, uint16_t handles, sim::XmsState* out,
+                 std::string* error) {
+  StateDriver d = driver(handles);
+  return runner::parse_state(text, path, &d, out, error);
+}
 
 class StateFileTest : public test_support::TempDir {
  protected:
@@ -37,12 +62,14 @@ class StateFileTest : public test_support::TempDir {
 };
 
 TEST_F(StateFileTest, TheTextEndsWithItsEndLineAndReadsBackTheSame) {
-  EXPECT_EQ(state_text(sample()), kSample);
+  EXPECT_EQ(state_text(sample(), driver(128)), kSample);
   sim::XmsState back;
   std::string err;
   ASSERT_TRUE(parse_state(kSample, "f", 128, &back, &err)) << err;
   EXPECT_TRUE(back == sample());
   // Blank lines and spaces between the words are read as a user may write them.
+  ASSERT_TRUE(parse_state(kSampleV2, "f", 128, &back, &err)) << err;
+  EXPECT_TRUE(back == sample());
   ASSERT_TRUE(parse_state("\n SIMXMS  2\n\nextended_kb\t4500\nhandle 1 1000 500 3 \nhandle 2 0 0 0\n"
                           "handle 3 0 700 255\n\nend\n",
                           "f", 128, &back, &err))
@@ -50,7 +77,7 @@ TEST_F(StateFileTest, TheTextEndsWithItsEndLineAndReadsBackTheSame) {
   EXPECT_TRUE(back == sample());
   sim::XmsState none;
   none.total_kb = 0;
-  ASSERT_TRUE(parse_state(state_text(none), "f", 128, &back, &err)) << err;
+  ASSERT_TRUE(parse_state(state_text(none, driver(128)), "f", 128, &back, &err)) << err;
   EXPECT_EQ(back.total_kb, 0u);
   EXPECT_TRUE(back.blocks.empty());
 }
@@ -82,11 +109,26 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
   const Case cases[] = {
       {"", ":0: empty file"},
       {"\n\n", ":2: empty file"},
-      {"XMS 2\nend\n", ":1: not an XMS state file (expected \"SIMXMS 2\")"},
+      {"XMS 2\nend\n", ":1: not an XMS state file (expected \"SIMXMS 3\")"},
       {"SIMXMS 1\nextended_kb 10\n",
        ":1: a state file of version 1, without the end line that tells a whole file from one cut "
        "short; --reboot starts it fresh"},
-      {"SIMXMS 3\nextended_kb 10\nend\n", ":1: unsupported version 3"},
+      {"SIMXMS 4\nextended_kb 10\nend\n", ":1: unsupported version 4"},
+      {"SIMXMS 3\nextended_kb 10\nend\n", ":2: expected \"handles <2..65535>\""},
+      {"SIMXMS 3\nhandles 1\nplacement best-fit\nfree_entries no\nextended_kb 10\nend\n",
+       ":2: expected \"handles <2..65535>\""},
+      {"SIMXMS 3\nhandles 65536\nplacement best-fit\nfree_entries no\nextended_kb 10\nend\n",
+       ":2: expected \"handles <2..65535>\""},
+      {"SIMXMS 3\nhandles 50\nplacement worst-fit\nfree_entries no\nextended_kb 10\nend\n",
+       ":3: expected \"placement first-fit|best-fit\""},
+      {"SIMXMS 3\nhandles 50\nfree_entries no\nplacement best-fit\nextended_kb 10\nend\n",
+       ":3: expected \"placement first-fit|best-fit\""},
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries 1\nextended_kb 10\nend\n",
+       ":4: expected \"free_entries yes|no\""},
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nend\n", ":4: expected \"free_entries yes|no\""},
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nend\n", ":5: \"extended_kb\" line missing"},
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 100\nhandle 50 0 10 0\nend\n",
+       ":6: handle 50 outside 1..49"},
       {"SIMXMS 2\nextended_kb 10\nend\nhandle 1 0 10 0\n", ":4: cut short: the last line is not \"end\""},
       {"SIMXMS 2\nextended_kb 10\nend\n\n", ":4: cut short"},
       {"SIMXMS 2\nextended_kb 10\nend \n", ":3: cut short"},
@@ -100,7 +142,7 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0 junk\nend\n", ":3: expected \"handle"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 -1 10 0\nend\n", ":3: expected \"handle"},
       {"SIMXMS 2\nextended_kb 100\nhandle 0 0 10 0\nend\n", ":3: handle 0 outside 1..127"},
-      {"SIMXMS 2\nextended_kb 100\nhandle 128 0 10 0\nend\n", ":3: handle 128 outside 1..127"},
+      {"SIMXMS 2\nextended_kb 100\nhandle 128 0 10 0\nend\n", ":3: handle 128 outside 1..127 (a state file of version 2"},
       {"SIMXMS 2\nextended_kb 100\nhandle 65536 0 10 0\nend\n", ":3: handle 65536 outside 1..127"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0\n\nhandle 1 20 10 0\nend\n", ":5: handle 1 given twice"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0\nhandle 2 9 10 0\nend\n",
@@ -119,7 +161,59 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
   sim::XmsState s;
   std::string err;
   EXPECT_FALSE(parse_state("SIMXMS 2\nextended_kb 100\nhandle 50 0 10 0\nend\n", "f", 50, &s, &err));
-  EXPECT_EQ(err, "f:3: handle 50 outside 1..49");
+  EXPECT_EQ(err, "f:3: handle 50 outside 1..49" + std::string(kV2Hint));
+}
+
+TEST_F(StateFileTest, AFileKeepsItsDriverAndLoadsWhateverTheOptionsSay) {
+  // Written by DOSBox's driver (50 entries, best fit), read where the
+  // options give HIMEM.SYS's 33: the file's driver, handle 43 and all.
+  sim::XmsState dosbox;
+  dosbox.total_kb = 63424;
+  dosbox.blocks = {{43, 0, 1024, 1}};
+  const StateDriver written = driver(50, sim::XmsPlacement::kBestFit, true);
+  const std::string text = state_text(dosbox, written);
+  EXPECT_EQ(text,
+            "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries yes\nextended_kb 63424\nhandle 43 0 "
+            "1024 1\nend\n");
+  StateDriver d = driver(33);
+  sim::XmsState back;
+  std::string err;
+  ASSERT_TRUE(runner::parse_state(text, "sd.xms", &d, &back, &err)) << err;
+  EXPECT_TRUE(back == dosbox);
+  EXPECT_TRUE(d == written);
+  // The profile the next driver starts with.
+  sim::XmsProfile p;
+  apply_driver(d, &p);
+  EXPECT_EQ(p.handles, 50);
+  EXPECT_EQ(p.placement, sim::XmsPlacement::kBestFit);
+  EXPECT_TRUE(p.free_entries);
+  EXPECT_TRUE(state_driver(p) == written);
+
+  // A file of version 2 names no driver: read with the options', a handle
+  // beyond them is refused with the option that loads it; the driver stays.
+  d = driver(33);
+  EXPECT_FALSE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n", "sd.xms", &d,
+                                   &back, &err));
+  EXPECT_EQ(err, "sd.xms:3: handle 43 outside 1..32" + std::string(kV2Hint));
+  EXPECT_TRUE(d == driver(33));
+  d = driver(50);
+  ASSERT_TRUE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n", "sd.xms", &d,
+                                  &back, &err))
+      << err;
+  EXPECT_TRUE(d == driver(50));
+}
+
+TEST_F(StateFileTest, LinesEndingInCrLfAreRead) {
+  std::string crlf;
+  for (char c : std::string(kSample)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  sim::XmsState back;
+  std::string err;
+  ASSERT_TRUE(parse_state(crlf, "f", 33, &back, &err)) << err;
+  EXPECT_TRUE(back == sample());
+  // Cut short stays cut short.
+  EXPECT_FALSE(parse_state(crlf.substr(0, crlf.size() - 2), "f", 33, &back, &err));
+  EXPECT_NE(err.find("cut short"), std::string::npos) << err;
+  EXPECT_FALSE(parse_state(crlf.substr(0, crlf.size() - 1), "f", 33, &back, &err)) << "a CR without its LF";
 }
 
 TEST_F(StateFileTest, AFileIsReplacedByANewOneThatKeepsItsMode) {
@@ -130,7 +224,7 @@ TEST_F(StateFileTest, AFileIsReplacedByANewOneThatKeepsItsMode) {
   ASSERT_EQ(stat(file.c_str(), &before), 0);
   ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
   std::string err;
-  ASSERT_TRUE(write_state_file(link, sample(), &err)) << err;
+  ASSERT_TRUE(write_state_file(link, sample(), driver(128), &err)) << err;
   EXPECT_EQ(slurp(file), kSample);
   EXPECT_EQ(mode_of(file), 0640u);
   struct stat now;
@@ -153,7 +247,7 @@ TEST_F(StateFileTest, AReadOnlyFileIsNeverReplaced) {
                 file + ": read-only (mode 0" + (mode == 0444 ? "444" : mode == 0400 ? "400" : "000") +
                     "), not replaced");
       std::string err;
-      EXPECT_FALSE(write_state_file(name, sample(), &err));
+      EXPECT_FALSE(write_state_file(name, sample(), driver(128), &err));
       EXPECT_EQ(err, read_only_state(name));
       ASSERT_EQ(chmod(file.c_str(), 0600), 0);
       EXPECT_EQ(slurp(file), text);

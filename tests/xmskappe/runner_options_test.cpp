@@ -242,8 +242,20 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--xms-revision=0x"}, "--xms-revision=0x: expected 1 to 4 hexadecimal digits (e.g. 0301 or 0x035F)"},
       {{"--xms-free=3T"},
        "--xms-free=3T: \"3T\" is not a size (digits, then K, M or G, e.g. 3G, 1020M, 1044480K)"},
-      {{"--xms-free=1000"}, "--xms-free=1000: 1000 is not a whole number of KB"},
+      {{"--xms-free=1000"},
+       "--xms-free=1000: 1000 counts bytes (a number without K, M or G), not a whole number of KB (1000K is "
+       "1000 KB)"},
       {{"--xms-free=4G"}, "--xms-free=4G: 4G is more than the driver can manage (4 GiB - 1 KiB)"},
+      // Any size beyond it says the same, however large.
+      {{"--xms-free=1024G"}, "--xms-free=1024G: 1024G is more than the driver can manage (4 GiB - 1 KiB)"},
+      {{"--xms-free=1025G"}, "--xms-free=1025G: 1025G is more than the driver can manage (4 GiB - 1 KiB)"},
+      {{"--xms-free=99999999999999999999999K"},
+       "--xms-free=99999999999999999999999K: 99999999999999999999999K is more than the driver can manage "
+       "(4 GiB - 1 KiB)"},
+      {{"--dos-free=99999999999999999999999"},
+       "--dos-free=99999999999999999999999: at most " + std::to_string(kDefaultDosFree * 16) + " bytes (" +
+           std::to_string(kDefaultDosFree * 16 / 1024) +
+           "K) fit in conventional memory beside DOS and the program"},
       {{"--xms-free=2G,2G"},
        "--xms-free=2G,2G: 4194368 KB of extended memory in all (with the blocks between), more "
        "than the driver can manage (4194303 KB = 4 GiB - 1 KiB)"},
@@ -300,8 +312,10 @@ TEST(RunnerOptions, Sizes) {
       {"1044480K", 1044480ull << 10},
       {"1024G", 1ull << 40},
       {"0001M", 1ull << 20},
-      {"1025G", ~0ull},
-      {"99999999999999999999", ~0ull},
+      {"1025G", 1025ull << 30},
+      {"18446744073709551615", ~0ull - 1},  // (the largest, read as such below)
+      {"99999999999999999999", ~0ull - 1},
+      {"20000000000G", ~0ull - 1},
       {"", ~0ull},
       {"K", ~0ull},
       {"1KB", ~0ull},
@@ -318,6 +332,9 @@ TEST(RunnerOptions, Sizes) {
     if (c.bytes == ~0ull) {
       EXPECT_FALSE(ok) << "\"" << c.text << "\" gave " << v;
       EXPECT_FALSE(error.empty()) << c.text;
+    } else if (c.bytes == ~0ull - 1) {
+      EXPECT_TRUE(ok) << "\"" << c.text << "\": " << error;
+      EXPECT_EQ(v, ~0ull) << c.text << ": beyond 64 bits, the largest value";
     } else {
       EXPECT_TRUE(ok) << "\"" << c.text << "\": " << error;
       EXPECT_EQ(v, c.bytes) << c.text;

@@ -420,7 +420,7 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
         "heap blocks still registered: 0 | conventional memory peak: ";
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
-    EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 524288\nend\n");
+    EXPECT_EQ(slurp(file), "SIMXMS 3\nhandles 33\nplacement first-fit\nfree_entries no\nextended_kb 524288\nend\n");
   }
 }
 

@@ -4,7 +4,9 @@
 // state across runs, runs that cannot go on, and how little conventional
 // memory a /ra run needs.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "host/run.h"
+#include "host/screens.h"
 #include "host/xmskappe/xmskappe.h"
 #include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
@@ -97,6 +100,9 @@ std::string hex_attrs(uint8_t a, int n) {
   for (int i = 0; i < n; ++i) r += t;
   return r;
 }
+
+// A state file's first lines as the default machine's driver writes them.
+const std::string kHead = "SIMXMS 3\nhandles 33\nplacement first-fit\nfree_entries no\n";
 
 std::string state_row(const char* label, uint32_t kb) {
   char t[96];
@@ -236,8 +242,8 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   // between them. Windows takes every free block: the target stays free
   // where the driver puts a block of its size (first fit: the lowest free
   // block that holds it), every other free block is locked. The summary
-  // lists every block left allocated; the state screen shows the target
-  // free in all.
+  // lists every block the tool left allocated apart from those that were
+  // there before it; the state screen shows the target free in all.
   const struct {
     Args args;
     std::string xms;
@@ -245,30 +251,33 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   } cases[] = {
       {{"--xms-free=2G,900M,1000M"},
        "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1052672 KB locks 1, "
-       "handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1",
+       "allocated: handle 4 1052672 KB locks 1, handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1 | "
+       "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        1044480},
       // No block holds the target: the first 900 MB and 120 MB of the second.
       {{"--xms-free=900M,900M"},
        "free 1843200 KB, largest 921600 KB | after: free 1044480 KB, largest 921600 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 4 798720 KB locks 1",
+       "allocated: handle 4 798720 KB locks 1 | allocated before the run: handle 1 64 KB locks 0",
        921600},
       {{"--xms-free=1G,1500M"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1",
+       "allocated: handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,1G"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1",
+       "allocated: handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
        "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1",
+       "allocated: handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
        "free 2969600 KB, largest 1536000 KB | after: free 524288 KB, largest 524288 KB | left "
-       "allocated: handle 1 64 KB locks 0, handle 2 64 KB locks 0, handle 4 1126400 KB locks 1, "
-       "handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1",
+       "allocated: handle 4 1126400 KB locks 1, handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1 | "
+       "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        524288},
   };
   for (const auto& c : cases) {
@@ -305,7 +314,8 @@ TEST_F(Runner, LessThanTheTargetInAllWarnsWithTheTotal) {
   const auto s = o.screens();
   ASSERT_EQ(s.size(), 17u) << o.out;
   EXPECT_TRUE(shows(s[0], " Du hast nur noch frei:           900 MB")) << o.out;
-  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: handle 1 64 KB locks 0 "),
+  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: none | allocated before the run: handle 1 64 KB "
+                               "locks 0 "),
             std::string::npos)
       << o.summary();
 }
@@ -425,6 +435,77 @@ TEST_F(Runner, PngAndRecordFiles) {
   EXPECT_FALSE(exists(png2 + "/screen-000.png"));
 }
 
+// The names in a folder, sorted byte by byte, a line each.
+std::string names_in(const std::string& dir) {
+  std::vector<std::string> v;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) v.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(v.begin(), v.end());
+  std::string s;
+  for (const std::string& n : v) s += n + "\n";
+  return s;
+}
+
+TEST_F(Runner, AUsedFolderKeepsOnlyThisRunsPicturesAndRecords) {
+  // An earlier run's 17 screens (the warning's countdown), then a run of
+  // 2 into the same folders: only this run's pictures and records stay,
+  // and nothing that is not of the runner's naming goes.
+  const std::string png = dir_ + "/png", rec = dir_ + "/rec";
+  const Outcome first = run({"--xms-free=512M", "--keys=Enter", "--screens=all", "--png=" + png,
+                             "--record=" + rec});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  ASSERT_TRUE(exists(png + "/screen-016.png"));
+  ASSERT_TRUE(exists(rec + "/SCR016.DMP"));
+  const std::string precious = dir_ + "/precious";
+  std::ofstream(precious) << "the user's data\n";
+  for (const std::string& d : {png, rec}) {
+    std::ofstream(d + "/notes.txt") << "mine\n";
+    std::ofstream(d + "/screen-1.png.bak") << "mine\n";
+    ASSERT_EQ(mkdir((d + "/screen-020.png").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((d + "/SCR020.DMP").c_str(), 0755), 0);
+  }
+  std::ofstream(png + "/screen-1000.png") << "an old run of 1001 screens\n";
+  std::ofstream(rec + "/scr017.dmp") << "lower case, as a copy from DOS may have it\n";
+  ASSERT_EQ(symlink("../precious", (png + "/screen-018.png").c_str()), 0);
+  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
+  ASSERT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(names_in(png), "SCR020.DMP\nnotes.txt\nscreen-000.png\nscreen-001.png\nscreen-020.png\nscreen-1.png.bak\n");
+  EXPECT_EQ(names_in(rec), "RECINFO.TXT\nSCR000.DMP\nSCR001.DMP\nSCR020.DMP\nnotes.txt\nscreen-020.png\n"
+                           "screen-1.png.bak\n");
+  EXPECT_EQ(slurp(precious), "the user's data\n") << "a link goes, not what it leads to";
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\n");
+}
+
+TEST(PictureNames, SortInScreenOrderHoweverManyThereAre) {
+  EXPECT_EQ(runner::picture_name(0, 1), "screen-000.png");
+  EXPECT_EQ(runner::picture_name(999, 1000), "screen-999.png") << "three digits up to 1000 screens";
+  EXPECT_EQ(runner::picture_name(5, 1001), "screen-0005.png");
+  EXPECT_EQ(runner::picture_name(1000, 1001), "screen-1000.png");
+  EXPECT_EQ(runner::picture_name(123456, 123457), "screen-123456.png");
+  for (size_t count : {size_t{2}, size_t{1000}, size_t{1001}, size_t{10001}, size_t{2000000}}) {
+    SCOPED_TRACE(count);
+    std::string last;
+    for (size_t i = 0; i < count; i += (count > 20000 ? 997 : 1)) {
+      const std::string name = runner::picture_name(i, count);
+      EXPECT_LT(last, name) << "screen " << i;
+      EXPECT_TRUE(runner::picture_file(name)) << name;
+      last = name;
+    }
+    EXPECT_LT(last, runner::picture_name(count - 1, count) + "~") << "the last one last";
+  }
+  for (const char* n : {"screen-.png", "screen-01a.png", "screen-001.PNG", "xscreen-001.png", "screen-001.png~"}) {
+    EXPECT_FALSE(runner::picture_file(n)) << n;
+  }
+  for (const char* n : {"SCR000.DMP", "scr999.dmp", "RECINFO.TXT"}) EXPECT_TRUE(runner::record_file(n)) << n;
+  for (const char* n : {"SCR00.DMP", "SCR0000.DMP", "SCRabc.DMP", "SCR000.DMP.old", "recinfo.txt"}) {
+    EXPECT_FALSE(runner::record_file(n)) << n;
+  }
+}
+
 TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
   // An adversary's links where the pictures go: a symbolic link to a
   // file outside, one to nothing yet, a hard link. Each is replaced by the
@@ -503,14 +584,15 @@ TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
   EXPECT_EQ(xms_part(second.summary()),
             "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "1044480 KB, largest 1044480 KB | left allocated: handle 2 1052672 KB locks 1");
+            "1044480 KB, largest 1044480 KB | left allocated: none | allocated before the run: handle 2 "
+            "1052672 KB locks 1");
 
   // /max=512 on the saved state: reserves from what is free.
   const Outcome third = run({st, "/max=512"});
   EXPECT_EQ(xms_part(third.summary()),
             "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "524288 KB, largest 524288 KB | left allocated: handle 2 1052672 KB locks 1, handle 3 "
-            "520192 KB locks 1");
+            "524288 KB, largest 524288 KB | left allocated: handle 3 520192 KB locks 1 | allocated before the "
+            "run: handle 2 1052672 KB locks 1");
 
   // A reboot starts from the machine's own memory again.
   const Outcome fresh = run({st, "--reboot", "--xms-free=3G"});
@@ -545,7 +627,7 @@ TEST_F(Runner, AStateFileCutShortIsRefusedAndLeftAsItIs) {
   const std::string file = dir_ + "/pc.xms";
   ASSERT_EQ(run({"--state=" + file, "--xms-free=1G,1G", "--keys=Enter", "/ra"}).rc, 0);
   const std::string whole = slurp(file);
-  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6) << whole;
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 9) << whole;
   for (size_t len : {whole.size() / 2, whole.rfind("end\n"), whole.size() - 1}) {
     SCOPED_TRACE(len);
     const std::string half = whole.substr(0, len);
@@ -582,7 +664,7 @@ TEST_F(Runner, AStateFileOfTheOlderFormatIsRefusedAndRebootReplacesIt) {
   EXPECT_EQ(slurp(file), old);
   const Outcome r = run({"--state=" + file, "--reboot", "--keys=Enter", "/a"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nend\n");
+  EXPECT_EQ(slurp(file), kHead + "extended_kb 2097152\nend\n");
 }
 
 TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
@@ -622,7 +704,7 @@ TEST_F(Runner, RebootReplacesOnlyAStateFile) {
     std::ofstream f(file, std::ios::trunc);
     f << text;
   };
-  const std::string fresh = "SIMXMS 2\nextended_kb 2097152\nend\n";
+  const std::string fresh = kHead + "extended_kb 2097152\nend\n";
   // Anything but a state file stays as it was, with exit code 2 and one line.
   for (const std::string& text : {std::string("# XMSKAPPE\n\nA user's notes, not a state file.\n"),
                                   std::string("extended_kb 10\nSIMXMS 1\n"), std::string("x")}) {
@@ -658,7 +740,7 @@ TEST_F(Runner, StateFileTakesNoOtherNamesBesideIt) {
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0755), 0);
   const Outcome o = run({"--state=" + file});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(slurp(file), "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
+  EXPECT_EQ(slurp(file), kHead + "extended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n");
   EXPECT_EQ(listing(dir_, "-A"), "pc.xms\npc.xms.tmp\n");
 }
 
@@ -666,7 +748,7 @@ TEST_F(Runner, AStateFileBehindALinkIsWrittenThroughIt) {
   // The link stays a link and the file it leads to holds the PC: a link
   // to a state file, a chain of two (one absolute), a link to a file not
   // there yet.
-  const std::string saved = "SIMXMS 2\nextended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
+  const std::string saved = kHead + "extended_kb 2097152\nhandle 2 1044480 1052672 1\nend\n";
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   const struct {
     const char* was;
@@ -723,6 +805,49 @@ TEST_F(Runner, StateFilesAndXmsFreeShareOneLimit) {
   EXPECT_EQ(run({"--xms-free=4194304K"}).rc, runner::kExitBadOption);
 }
 
+TEST_F(Runner, AStateFileLoadsWhereverItWasWritten) {
+  // DOSBox's driver has 50 handle entries and places blocks best fit; its
+  // PC, saved, keeps both on a run that names no machine.
+  const std::string file = dir_ + "/sd.xms", st = "--state=" + file;
+  ASSERT_EQ(run({"--machine=dosbox", st, "--reboot", "--keys=Enter", "--screens=none"}).rc, 0);
+  EXPECT_EQ(slurp(file),
+            "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 63424\nend\n");
+  {
+    std::ofstream f(file, std::ios::trunc);
+    f << "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 2097152\n"
+         "handle 43 0 1024 1\nhandle 7 3072 1024 0\nend\n";
+  }
+  const Outcome o = run({st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1),
+            "xmskappe: " + st + ": the PC in this file keeps its XMS driver (50 handle entries, best-fit "
+                "placement, free extents without entries), not the options' (33 handle entries, first-fit "
+                "placement, free extents without entries; --reboot starts the file fresh with it)\n");
+  // Saved after the reservation with the same driver, handle 43 kept.
+  const std::string after = slurp(file);
+  const std::string dosbox_head = "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\n";
+  EXPECT_EQ(after.compare(0, dosbox_head.size(), dosbox_head), 0) << after;
+  EXPECT_NE(after.find("handle 43 0 1024 1\n"), std::string::npos) << after;
+
+  // A file of version 2 names no driver: read with the options' one it
+  // is refused with the option that loads it, and that option loads it
+  // (saved as version 3 with its driver).
+  {
+    std::ofstream f(file, std::ios::trunc);
+    f << "SIMXMS 2\nextended_kb 2097152\nhandle 43 0 1024 1\nend\n";
+  }
+  const Outcome v2 = run({st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(v2.rc, runner::kExitBadOption);
+  EXPECT_NE(v2.err.find(file + ":3: handle 43 outside 1..32 (a state file of version 2 does not record its "
+                               "driver's handle entries; one written with --machine=dosbox or "
+                               "--machine=dosbox-x, 50 entries, loads with that option)"),
+            std::string::npos)
+      << v2.err;
+  const Outcome v2d = run({"--machine=dosbox", st, "--keys=Enter", "/ra"});
+  EXPECT_EQ(v2d.rc, 0) << v2d.err;
+  EXPECT_EQ(slurp(file).compare(0, dosbox_head.size(), dosbox_head), 0) << slurp(file);
+}
+
 TEST_F(Runner, AnExistingStateFileSaysThatTheMemoryOptionsAreNotUsed) {
   const std::string st = "--state=" + dir_ + "/pc.xms";
   ASSERT_EQ(run({st, "--xms-free=3G"}).err.find("not used"), std::string::npos) << "a new PC";
@@ -756,7 +881,7 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
   }
   const Outcome b = run({"--state=" + bad});
   EXPECT_EQ(b.err, "xmskappe: --state=" + dir_ + "/\\xC3(.xms: " + dir_ +
-                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 2\")\n");
+                       "/\\xC3(.xms:1: not an XMS state file (expected \"SIMXMS 3\")\n");
 }
 
 // ---- conventional memory ---------------------------------------------------------

@@ -230,13 +230,15 @@ TEST(RunnerScreens, SummaryLine) {
   s.largest_before_kb = 2097152;
   s.free_after_kb = 1044480;
   s.largest_after_kb = 1044480;
-  s.blocks = {sim::XmsHandleInfo{1, 0, 64, 0, 0}, sim::XmsHandleInfo{3, 64, 1052672, 1, 0}};
+  s.blocks = {sim::XmsHandleInfo{3, 64, 1052672, 1, 0}};
+  s.blocks_before = {sim::XmsHandleInfo{1, 0, 64, 0, 0}, sim::XmsHandleInfo{2, 1052736, 64, 0, 0}};
   s.program_paragraphs = 0xD81;
   s.peak_paragraphs = 0xD81 + 290;
   EXPECT_EQ(runner::summary_line(s),
             "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: "
-            "free 1044480 KB, largest 1044480 KB | left allocated: handle 1 64 KB locks 0, "
-            "handle 3 1052672 KB locks 1 | heap blocks still registered: 2 | conventional memory "
+            "free 1044480 KB, largest 1044480 KB | left allocated: handle 3 1052672 KB locks 1 | allocated "
+            "before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0 | heap blocks still registered: "
+            "2 | conventional memory "
             "peak: 59952 bytes (59 KB) = program block 55312 + heap 4640");
   s.exited = false;
   s.xms = false;
@@ -247,7 +249,8 @@ TEST(RunnerScreens, SummaryLine) {
             "registered: 0 | conventional memory peak: 55312 bytes (55 KB) = program block 55312 + heap 0");
   s.xms = true;
   s.blocks.clear();
-  EXPECT_NE(runner::summary_line(s).find("| left allocated: none |"), std::string::npos);
+  s.blocks_before.clear();
+  EXPECT_NE(runner::summary_line(s).find("| left allocated: none | heap"), std::string::npos);
   // A program that made no XMS call: no XMS part, whatever the machine has.
   s.program = "abmenu";
   s.xms_shown = false;
