@@ -16,7 +16,7 @@ struct BlockFigure {
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
     {"XMSKAPPE.EXE", 0x0E3D},
-    {"ABMENU.EXE", 0x1422},
+    {"ABMENU.EXE", 0x1438},
     {"ABDEMO.EXE", 0x10B2},
     {"DOSINFO.EXE", 0x05D5},
     {"HELLOBOX.EXE", 0x0E2C},
