@@ -43,6 +43,7 @@ constexpr int kKeysEveryMs = 10;   // how often a running program's polls read t
 constexpr int kWaitSliceMs = 100;  // a blocking key wait wakes this often (signals)
 constexpr int kEscDelayMs = 25;    // ESC alone vs. ESC starting a sequence (Alt)
 constexpr int kNoteMs = 3000;      // how long the note of a cropped screen stands
+constexpr int kExtendedCodes = 1024;  // key codes above KEY_MAX that terminfo's extended keys may take
 
 uint64_t host_ms() {
   using namespace std::chrono;
@@ -237,12 +238,24 @@ int free_code(int* next) {
 // rxvt and console sequences that terminfo leaves out (tmux's and screen's
 // entries lack most modified keys), and the keypad's application sequences.
 void learn_modified_keys() {
+  // The extended capabilities' codes (kEND3, kcbt's twin, ...): known by
+  // their sequences, so that an ESC before them adds Alt.
+  for (int code = KEY_MAX + 1; code <= KEY_MAX + kExtendedCodes; ++code) {
+    char* bound = keybound(code, 0);
+    if (bound == nullptr) continue;
+    Learned l;
+    if (term::bios_key_of_sequence(bound, false, &l.plain)) {
+      term::bios_key_of_sequence(bound, true, &l.alt);
+      g.extra[code] = l;
+    }
+    free(bound);
+  }
   for (const char* const* n = term::kModifiedKeyNames; *n != nullptr; ++n) {
     const char* seq = tigetstr(*n);
     if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) continue;
     const int code = key_defined(seq);
     Learned l;
-    if (code <= 0) continue;
+    if (code <= 0 || g.extra.count(code) != 0) continue;
     if (term::bios_key_of_sequence(seq, false, &l.plain)) {
       term::bios_key_of_sequence(seq, true, &l.alt);
     } else if (term::bios_key_of_name(*n, &l.plain)) {

@@ -174,6 +174,10 @@ bool char_key(uint32_t c, bool alt, uint16_t* ax) {
 }
 
 bool code_key(int code, bool alt, uint16_t* ax) {
+  // vt220's Find and Select (rxvt's and vt220's terminfo name CSI 1~ and
+  // CSI 4~ so) stand where the PC has Home and End.
+  if (code == KEY_FIND) code = KEY_HOME;
+  if (code == KEY_SELECT) code = KEY_END;
   for (const GreyKey& g : kGrey) {
     if (code == g.code || code == g.shifted) {
       *ax = alt ? g.alt : g.plain;
