@@ -233,13 +233,13 @@ int free_code(int* next) {
   }
 }
 
-// The modified keys as this terminal sends them: ncurses gives each
-// extended capability (kEND3, ...) a key code of its own. Then the xterm,
-// rxvt and console sequences that terminfo leaves out (tmux's and screen's
-// entries lack most modified keys), and the keypad's application sequences.
+// The modified keys as this terminal sends them: the codes ncurses gave
+// terminfo's extended capabilities (kEND3, ...), known by their sequences
+// (failing that by their names) so that an ESC before them adds Alt; then
+// the xterm, rxvt and console sequences that terminfo leaves out (tmux's
+// and screen's entries lack most modified keys) and the keypad's
+// application sequences, each on a code of its own.
 void learn_modified_keys() {
-  // The extended capabilities' codes (kEND3, kcbt's twin, ...): known by
-  // their sequences, so that an ESC before them adds Alt.
   for (int code = KEY_MAX + 1; code <= KEY_MAX + kExtendedCodes; ++code) {
     char* bound = keybound(code, 0);
     if (bound == nullptr) continue;
