@@ -173,13 +173,15 @@ const char kTastenHilfe[] =
     "Textfeld: Enter uebernimmt den Text, Esc laesst ihn, wie er war\n"
     "Zahlenfelder: Enter prueft die Zahl, Esc bricht ab, F1 Editorhilfe\n"
     "Hexzahl wie %lX: Vorzeichen und 0x erlaubt, -1 ist FFFFFFFF\n"
+    "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe\n"
+    "auf eine Taste, bis Alt+Ende; die Zeile ueber dem Ergebnis sagt es\n"
     "\n"
     "Weiter mit einer Taste";
 uint8_t tastenhilfe() {
-  const int16_t z = static_cast<int16_t>((vga.bZeilen - 11) / 2);
+  const int16_t z = static_cast<int16_t>((vga.bZeilen - 13) / 2);
   bs(BSPUSH, O);
-  rahmen(9, 3, z, static_cast<int16_t>(vga.wSpalten - 4), 13, 9, 14, O, O);
-  anzt(kTastenHilfe, 4, static_cast<int16_t>(z + 1), static_cast<int16_t>(vga.wSpalten - 6), 11,
+  rahmen(9, 3, z, static_cast<int16_t>(vga.wSpalten - 4), 15, 9, 14, O, O);
+  anzt(kTastenHilfe, 4, static_cast<int16_t>(z + 1), static_cast<int16_t>(vga.wSpalten - 6), 13,
        15, 1, O, O, ANZ_LINKS);
   getch2();
   bs(BSPOP, O);
@@ -290,14 +292,33 @@ void zustand() {
        ANZ_SCHNEIDEN | ANZ_LINKS);
 }
 
+// The step mode of the library: after the first page box of the run every
+// anzt waits for a key, until Alt+End at one of these waits.
+bool schrittmodus() { return (besy.wDebugFlags & 1) != 0; }
+
+// The line above the result line: the title, or while the step mode is on
+// what it does and which key ends it.
+void titelzeile(bool schritt) {
+  const int16_t z = static_cast<int16_t>(vga.bZeilen - 4);
+  if (schritt) {
+    anzt("Schrittmodus ein: jede Ausgabe wartet auf eine Taste, Alt+Ende beendet ihn", 1, z,
+         static_cast<int16_t>(vga.wSpalten), 1, 4, 15, O, O, O);
+  } else {
+    anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1, z,
+         static_cast<int16_t>(vga.wSpalten), 1, 1, 11, O, O, O);
+  }
+}
+
+// The title line comes first: in the step mode it stands at the first wait
+// of the screen. Alt+End at one of the waits: the title again.
 void hauptbild() {
   cls(1, 15, O);
+  const bool schritt = schrittmodus();
+  titelzeile(schritt);
   menuwag(kHaupt, 1, 1, O, 1, 7, 0, 4, 1, 1, O);
-  anzt("A_BASIS: Menues, Eingabefelder und die Diagnose von anzt", 1,
-       static_cast<int16_t>(vga.bZeilen - 4),
-       static_cast<int16_t>(vga.wSpalten), 1, 1, 11, O, O, O);
   ergebnis_zeigen();
   zustand();
+  if (schritt && !schrittmodus()) titelzeile(false);
 }
 
 // Esc at the bar: a question over the screen; Esc again or J ends.

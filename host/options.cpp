@@ -242,14 +242,18 @@ const Option kOptions[] = {
      }},
     {"--reboot", nullptr, nullptr, Group::kMachine, "start FILE fresh (only a state file is replaced)",
      set_flag<&Options::reboot>},
-    {"--clock", "YYYY-MM-DDTHH:MM:SS", nullptr, Group::kMachine, "the machine's date and time at power-on",
+    {"--clock", "YYYY-MM-DDTHH:MM:SS", nullptr, Group::kMachine,
+     "the machine's date and time at power-on (default:\n"
+     "the host's local time in a live run and with\n"
+     "--real-time, else 1999-12-24T09:05:03)",
      [](const Use& u) {
        std::string why;
        if (!parse_clock(u.value, &u.o.profile.clock.start, &why)) return runner::fail(u.error, u.name + ": " + why);
        u.o.clock_given = true;
        return true;
      }},
-    {"--real-time", nullptr, nullptr, Group::kMachine, "waits take real time (default: virtual time)",
+    {"--real-time", nullptr, nullptr, Group::kMachine, "waits take real time (default: virtual time, also\n"
+     "for the clock; a live run's time is real)",
      set_flag<&Options::real_time>},
     {"--keys", "LIST", nullptr, Group::kScreens,
      "keys typed, one at each wait, comma-separated: a\n"

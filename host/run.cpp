@@ -1,6 +1,7 @@
 #include "host/run.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -158,6 +159,13 @@ void interrupted(Report* r, int sig) {
   r->exit_code = 128 + sig;
 }
 
+// The live run's terminal closed: its hangup, also when only its input
+// ended (the hangup ignored), which is no script's end of keys.
+void terminal_gone(Report* r) {
+  interrupted(r, SIGHUP);
+  r->ended = "the terminal was closed";
+}
+
 bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::XmsProfile* xms,
                  std::string* messages, Report* report) {
   const std::string what = "--state=" + o.state_file + ": ";
@@ -211,6 +219,9 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   }
 
   p.keyboard.script.clear();  // keys come from the script hook or the terminal
+  // A live run's time is real from power-on: its clock shows the host's
+  // local time unless --clock gave a moment.
+  if (live) p.clock.virtual_time = false;
   std::unique_ptr<sim::Pc> pc(new sim::Pc(p));
   if (!o.state_file.empty()) state.keep(pc->xms);
   pc->on_fatal = [](const std::string& why) { throw RunEnded{why}; };
@@ -253,8 +264,14 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
     sum.exit_code = e.code;
   } catch (const RunEnded& e) {
     report.ended = e.why;
+  } catch (const TerminalClosed&) {
+    terminal_gone(&report);
   } catch (const Interrupted& e) {
-    interrupted(&report, e.signal);
+    if (live && e.signal == SIGHUP && terminal_closed()) {
+      terminal_gone(&report);
+    } else {
+      interrupted(&report, e.signal);
+    }
   }
   pc->on_call = nullptr;
   pc->clock.on_poll = nullptr;
@@ -409,7 +426,9 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   // written, ends the run the same way.
   if (r.signal == 0 && stop_signal() != 0) {
     interrupted(&r, stop_signal());
-    messages += "run ended: " + r.ended + " while its screens and files were written\n";
+    if (mode.live && r.signal == SIGHUP && terminal_closed()) terminal_gone(&r);
+    messages += "run ended: " + r.ended +
+                (mode.live ? " after the program's end\n" : " while its screens and files were written\n");
   }
   say(messages);
   err << summary_line(r.summary) << "\n";

@@ -43,6 +43,7 @@ constexpr int kKeysEveryMs = 10;   // how often a running program's polls read t
 constexpr int kWaitSliceMs = 100;  // a blocking key wait wakes this often (signals)
 constexpr int kEscDelayMs = 25;    // ESC alone vs. ESC starting a sequence (Alt)
 constexpr int kNoteMs = 3000;      // how long the note of a cropped screen stands
+constexpr int kExtendedCodes = 1024;  // key codes above KEY_MAX that terminfo's extended keys may take
 
 uint64_t host_ms() {
   using namespace std::chrono;
@@ -66,6 +67,11 @@ struct SavedHooks {
   std::function<void(char)> on_stdout;
 };
 
+// A key code the terminal learnt: its BIOS word alone and after an ESC (Alt).
+struct Learned {
+  uint16_t plain, alt;
+};
+
 struct Session {
   sim::Pc* pc = nullptr;
   SCREEN* screen = nullptr;
@@ -73,7 +79,7 @@ struct Session {
   bool utf8 = false;
   bool alt_screen = false;  // the terminal has a screen of its own for full-screen programs
   term::Palette palette;
-  std::map<int, uint16_t> extra;  // key codes of modified and keypad keys beyond ncurses' own
+  std::map<int, Learned> extra;   // key codes of modified and keypad keys beyond ncurses' own
   std::deque<uint16_t> pending;      // keys the ring had no room for
   Shot shown;                        // what the terminal shows
   bool repaint = true;               // the terminal must be painted anew
@@ -86,6 +92,7 @@ struct Session {
 };
 
 Session g;
+bool g_closed = false;  // the terminal closed under the run (outlives the session)
 std::string g_name = "runner";  // the program's, for the note about a small terminal
 std::terminate_handler g_old_terminate = nullptr;
 
@@ -217,20 +224,60 @@ void deliver() {
   while (!g.pending.empty() && g.pc->keyboard.push(g.pending.front())) g.pending.pop_front();
 }
 
-// The modified cursor keys as this terminal sends them: ncurses gives each
-// extended capability a key code of its own. The keypad's application
-// sequences where terminfo has none for them.
+// A key code that ncurses has not given out, from `*next` on.
+int free_code(int* next) {
+  for (;; ++*next) {
+    char* bound = keybound(*next, 0);
+    if (bound == nullptr) return (*next)++;
+    free(bound);
+  }
+}
+
+// The modified keys as this terminal sends them: the codes ncurses gave
+// terminfo's extended capabilities (kEND3, ...), known by their sequences
+// (failing that by their names) so that an ESC before them adds Alt; then
+// the xterm, rxvt and console sequences that terminfo leaves out (tmux's
+// and screen's entries lack most modified keys) and the keypad's
+// application sequences, each on a code of its own.
 void learn_modified_keys() {
+  for (int code = KEY_MAX + 1; code <= KEY_MAX + kExtendedCodes; ++code) {
+    char* bound = keybound(code, 0);
+    if (bound == nullptr) continue;
+    Learned l;
+    if (term::bios_key_of_sequence(bound, false, &l.plain)) {
+      term::bios_key_of_sequence(bound, true, &l.alt);
+      g.extra[code] = l;
+    }
+    free(bound);
+  }
   for (const char* const* n = term::kModifiedKeyNames; *n != nullptr; ++n) {
     const char* seq = tigetstr(*n);
     if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) continue;
     const int code = key_defined(seq);
-    uint16_t ax;
-    if (code > 0 && term::bios_key_of_name(*n, &ax)) g.extra[code] = ax;
+    Learned l;
+    if (code <= 0 || g.extra.count(code) != 0) continue;
+    if (term::bios_key_of_sequence(seq, false, &l.plain)) {
+      term::bios_key_of_sequence(seq, true, &l.alt);
+    } else if (term::bios_key_of_name(*n, &l.plain)) {
+      l.alt = l.plain;
+    } else {
+      continue;
+    }
+    g.extra[code] = l;
   }
-  int code = KEY_MAX + 1;
-  for (const term::KeypadSequence* k = term::kKeypadSequences; k->seq != nullptr; ++k, ++code) {
-    if (key_defined(k->seq) == 0 && define_key(k->seq, code) == OK) g.extra[code] = k->ax;
+  int next = KEY_MAX + 1;
+  for (const std::string& seq : term::key_sequences()) {
+    Learned l;
+    if (key_defined(seq.c_str()) != 0 || !term::bios_key_of_sequence(seq, false, &l.plain)) continue;
+    term::bios_key_of_sequence(seq, true, &l.alt);
+    const int code = free_code(&next);
+    if (define_key(seq.c_str(), code) == OK) g.extra[code] = l;
+  }
+  for (const term::KeypadSequence* k = term::kKeypadSequences; k->seq != nullptr; ++k) {
+    if (key_defined(k->seq) != 0) continue;
+    const int code = free_code(&next);
+    const uint16_t alt = k->ax == sim::key::keypad_enter ? 0xA600 : k->ax;
+    if (define_key(k->seq, code) == OK) g.extra[code] = Learned{k->ax, alt};
   }
 }
 
@@ -245,6 +292,7 @@ Read read_key(int timeout_ms, uint16_t* ax) {
     if (rc == ERR) {
       struct pollfd p = {0, POLLIN, 0};
       if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        g_closed = true;
         return Read::kClosed;
       }
       return Read::kNone;
@@ -267,7 +315,7 @@ Read read_key(int timeout_ms, uint16_t* ax) {
     if (k.is_code) {
       auto it = g.extra.find(static_cast<int>(k.value));
       if (it != g.extra.end()) {
-        *ax = it->second;
+        *ax = k.alt ? it->second.alt : it->second.plain;
         return Read::kKey;
       }
     }
@@ -291,9 +339,16 @@ void take_keys() {
 // (stop_if_signalled), which reports it; the session's end restores the
 // terminal on the way.
 
-// The machine was entered: now and then take keys and redraw.
-void service() {
+// An ending signal or a closed terminal ends the run.
+void stop_if_ended() {
   stop_if_signalled();
+  if (g_closed) throw TerminalClosed{};
+}
+
+// The machine was entered: now and then take keys and redraw. A terminal
+// that has closed ends also a program that never waits for a key.
+void service() {
+  stop_if_ended();
   if (!g.active) return;
   const uint64_t now = host_ms();
   if (now - g.last_keys >= static_cast<uint64_t>(kKeysEveryMs)) take_keys();
@@ -305,12 +360,12 @@ bool wait_key() {
   deliver();
   if (g.pc->keyboard.buffered() > 0) return true;
   for (;;) {
-    stop_if_signalled();
+    stop_if_ended();
     if (!g.active) return false;
     draw(false);
     uint16_t ax;
     Read r = read_key(kWaitSliceMs, &ax);
-    if (r == Read::kClosed) return false;
+    if (r == Read::kClosed) stop_if_ended();
     if (r == Read::kKey) {
       g.pending.push_back(ax);
       deliver();
@@ -325,7 +380,7 @@ void wait_real(uint64_t ms) {
   const uint64_t until = host_ms() + ms;
   draw(false);
   for (;;) {
-    stop_if_signalled();
+    stop_if_ended();
     const uint64_t now = host_ms();
     if (now >= until) return;
     uint64_t slice = until - now;
@@ -336,7 +391,8 @@ void wait_real(uint64_t ms) {
       g.pending.push_back(ax);
       deliver();
     } else if (r == Read::kClosed) {
-      usleep(static_cast<useconds_t>(slice * 1000));
+      stop_if_ended();
+      usleep(static_cast<useconds_t>(slice * 1000));  // the session has ended: time still passes
     }
     draw(false);
   }
@@ -346,6 +402,7 @@ void wait_real(uint64_t ms) {
 
 bool start(sim::Pc& pc) {
   g = Session();
+  g_closed = false;
   g.pc = &pc;
   const char* loc = setlocale(LC_CTYPE, nullptr);
   g.locale = loc != nullptr ? loc : "C";
@@ -415,6 +472,12 @@ bool start(sim::Pc& pc) {
 }
 
 }  // namespace
+
+bool terminal_closed() {
+  if (g_closed) return true;
+  struct pollfd p = {0, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 std::string terminal_refusal() {
   if (!isatty(0)) return "standard input is not a terminal";

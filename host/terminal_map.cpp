@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <string.h>
 
+#include <set>
+
 #include "host/cp437.h"
 #include "platform/sim/keyboard.h"
 
@@ -172,6 +174,10 @@ bool char_key(uint32_t c, bool alt, uint16_t* ax) {
 }
 
 bool code_key(int code, bool alt, uint16_t* ax) {
+  // vt220's Find and Select (rxvt's and vt220's terminfo name CSI 1~ and
+  // CSI 4~ so) stand where the PC has Home and End.
+  if (code == KEY_FIND) code = KEY_HOME;
+  if (code == KEY_SELECT) code = KEY_END;
   for (const GreyKey& g : kGrey) {
     if (code == g.code || code == g.shifted) {
       *ax = alt ? g.alt : g.plain;
@@ -234,6 +240,203 @@ bool bios_key_of_name(const char* capability, uint16_t* ax) {
     }
   }
   return false;
+}
+
+namespace {
+
+// The keys that escape sequences name: 0..9 the cursor block in kGrey's
+// order, then the keypad's centre, F1..F12, and the keys with a character
+// that xterm's modifyOtherKeys reports.
+constexpr int kCentre = 10, kF1 = 11, kEnterKey = 23, kTabKey = 24, kBackKey = 25, kEscKey = 26;
+constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
+
+// What the PC's keyboard gives for a key held with Shift, Alt, Ctrl:
+// Alt above Ctrl above Shift, as the BIOS has one word per key and state.
+uint16_t word_of(int key, unsigned mods) {
+  const bool alt = (mods & kAlt) != 0, ctrl = (mods & kCtrl) != 0, shift = (mods & kShift) != 0;
+  if (key < kCentre) {
+    const GreyKey& g = kGrey[key];
+    return alt ? g.alt : ctrl ? g.ctrl : g.plain;
+  }
+  if (key == kCentre) return ctrl && !alt ? 0x8F00 : 0x4C00;  // Alt with it types a number
+  if (key < kEnterKey) return fkey(key - kF1 + 1, alt ? 3 : ctrl ? 2 : shift ? 1 : 0);
+  switch (key) {
+    case kEnterKey: return alt ? 0x1C00 : ctrl ? k::ctrl_enter : k::enter;
+    case kTabKey: return alt ? 0xA500 : ctrl ? 0x9400 : shift ? k::shift_tab : k::tab;
+    case kBackKey: return alt ? 0x0E00 : ctrl ? 0x0E7F : k::backspace;
+    default: return alt ? 0x0100 : k::esc;
+  }
+}
+
+// The key of a final letter of CSI and SS3 (A..D, H, F, E, P..S), -1 if none.
+int letter_key(char c) {
+  switch (c) {
+    case 'A': return 0;  // up
+    case 'B': return 1;  // down
+    case 'C': return 3;  // right
+    case 'D': return 2;  // left
+    case 'H': return 4;  // home
+    case 'F': return 5;  // end
+    case 'E': return kCentre;
+    case 'P': case 'Q': case 'R': case 'S': return kF1 + (c - 'P');
+    default: return -1;
+  }
+}
+
+// The key of CSI n~ (vt220, xterm, rxvt, the console), -1 if none.
+int tilde_key(int n) {
+  switch (n) {
+    case 1: case 7: return 4;  // home
+    case 2: return 8;          // ins
+    case 3: return 9;          // del
+    case 4: case 8: return 5;  // end
+    case 5: return 6;          // page up
+    case 6: return 7;          // page down
+    case 23: return kF1 + 10;
+    case 24: return kF1 + 11;
+    default: break;
+  }
+  if (n >= 11 && n <= 15) return kF1 + n - 11;
+  if (n >= 17 && n <= 21) return kF1 + 5 + n - 17;
+  return -1;
+}
+
+// The key of a character code of modifyOtherKeys, -1 if none.
+int other_key(int c) {
+  switch (c) {
+    case 9: return kTabKey;
+    case 13: return kEnterKey;
+    case 27: return kEscKey;
+    case 8: case 127: return kBackKey;
+    default: return -1;
+  }
+}
+
+// The modifier parameter m (1 + the bits) as Shift, Alt, Ctrl; false
+// outside 1..16.
+bool mods_of(int m, unsigned* mods) {
+  if (m < 1 || m > 16) return false;
+  const unsigned bits = static_cast<unsigned>(m - 1);
+  *mods = (bits & 7) | ((bits & 8) != 0 ? kAlt : 0);
+  return true;
+}
+
+// The numbers between the introducer and the final byte: up to three,
+// separated by ';', each of one to three digits. "" gives none.
+bool params_of(const std::string& body, int* nums, int* count) {
+  *count = 0;
+  if (body.empty()) return true;
+  size_t at = 0;
+  for (;;) {
+    if (*count == 3) return false;
+    int v = 0, digits = 0;
+    while (at < body.size() && body[at] >= '0' && body[at] <= '9') {
+      v = v * 10 + (body[at++] - '0');
+      if (++digits > 3) return false;
+    }
+    if (digits == 0) return false;
+    nums[(*count)++] = v;
+    if (at == body.size()) return true;
+    if (body[at++] != ';') return false;
+  }
+}
+
+// The key and modifiers a sequence names; false for one not known.
+bool decode(const std::string& s, int* key, unsigned* mods) {
+  if (s.size() < 3 || s[0] != '\033' || (s[1] != '[' && s[1] != 'O')) return false;
+  const bool csi = s[1] == '[';
+  const char fin = s.back();
+  const std::string body = s.substr(2, s.size() - 3);
+  *mods = 0;
+  if (csi && body == "[") {  // the Linux console's F1..F5
+    if (fin < 'A' || fin > 'E') return false;
+    *key = kF1 + (fin - 'A');
+    return true;
+  }
+  int n[3] = {0, 0, 0}, count = 0;
+  if (!params_of(body, n, &count)) return false;
+  *key = letter_key(fin);
+  if (*key >= 0) {
+    if (count == 0) return true;
+    if (count == 2 && n[0] == 1) return mods_of(n[1], mods);
+    return !csi && count == 1 && mods_of(n[0], mods);  // SS3 m X
+  }
+  if (fin >= 'a' && fin <= 'd' && count == 0) {  // rxvt: CSI Shift, SS3 Ctrl
+    static const int kArrows[4] = {0, 1, 3, 2};
+    *key = kArrows[fin - 'a'];
+    *mods = csi ? kShift : kCtrl;
+    return true;
+  }
+  if (!csi) return false;
+  if (fin == 'Z' && count == 0) {
+    *key = kTabKey;
+    *mods = kShift;
+    return true;
+  }
+  if (fin == 'u' && (count == 1 || count == 2)) {
+    *key = other_key(n[0]);
+    return *key >= 0 && mods_of(count == 2 ? n[1] : 1, mods);
+  }
+  if (fin == '~' && count == 3 && n[0] == 27) {
+    *key = other_key(n[2]);
+    return *key >= 0 && mods_of(n[1], mods);
+  }
+  if (count == 0 || count > 2) return false;
+  *key = tilde_key(n[0]);
+  if (*key < 0) return false;
+  switch (fin) {
+    case '~': return count == 1 || mods_of(n[1], mods);
+    case '$': *mods = kShift; return count == 1;
+    case '^': *mods = kCtrl; return count == 1;
+    case '@': *mods = kCtrl | kShift; return count == 1;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool bios_key_of_sequence(const std::string& seq, bool alt, uint16_t* ax) {
+  int key = -1;
+  unsigned mods = 0;
+  if (!decode(seq, &key, &mods)) return false;
+  *ax = word_of(key, alt ? mods | kAlt : mods);
+  return true;
+}
+
+std::vector<std::string> key_sequences() {
+  std::vector<std::string> all;
+  std::set<std::string> seen;
+  const auto add = [&](const std::string& s) {
+    if (seen.insert(s).second) all.push_back(s);
+  };
+  const std::string esc = "\033";
+  for (char c = 'A'; c <= 'E'; ++c) add(esc + "[[" + c);
+  for (const char c : std::string("ABCDHFEPQRS")) {
+    add(esc + "[" + c);
+    add(esc + "O" + c);
+    for (int m = 2; m <= 8; ++m) {
+      add(esc + "[1;" + std::to_string(m) + c);
+      add(esc + "O" + std::to_string(m) + c);
+    }
+  }
+  for (int n = 1; n <= 24; ++n) {
+    if (tilde_key(n) < 0) continue;
+    const std::string csi = esc + "[" + std::to_string(n);
+    for (const char* fin : {"~", "$", "^", "@"}) add(csi + fin);
+    for (int m = 2; m <= 8; ++m) add(csi + ";" + std::to_string(m) + "~");
+  }
+  for (char c = 'a'; c <= 'd'; ++c) {
+    add(esc + "[" + c);
+    add(esc + "O" + c);
+  }
+  add(esc + "[Z");
+  for (int c : {9, 13, 27, 127}) {
+    for (int m = 2; m <= 8; ++m) {
+      add(esc + "[27;" + std::to_string(m) + ";" + std::to_string(c) + "~");
+      add(esc + "[" + std::to_string(c) + ";" + std::to_string(m) + "u");
+    }
+  }
+  return all;
 }
 
 const KeypadSequence kKeypadSequences[] = {

@@ -7,6 +7,9 @@
 
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 namespace runner {
 namespace term {
 
@@ -64,6 +67,22 @@ bool bios_key(const TermKey& k, uint16_t* ax);
 bool bios_key_of_name(const char* capability, uint16_t* ax);
 // The names bios_key_of_name knows, ending with nullptr.
 extern const char* const kModifiedKeyNames[];
+
+// The escape sequences of the cursor block, the keypad's centre, the
+// function keys and the modified Enter, Tab, Backspace and Esc as xterm,
+// tmux, screen, rxvt and the Linux console send them, known here whatever
+// the terminfo entry says: CSI and SS3 letters (A..D, H, F, E, P..S) with
+// the modifier parameter (CSI 1;m X, SS3 m X; m = 1 + Shift 1 + Alt 2 +
+// Ctrl 4, Meta 8 counting as Alt), CSI n~ and CSI n;m~ (1..8 the cursor
+// block, 11..24 F1..F12), rxvt's CSI n$ n^ n@, CSI a..d and SS3 a..d, the
+// console's CSI [A..E, CSI Z, and xterm's CSI 27;m;c~ and CSI c;m u for
+// c = 9, 13, 27, 127. The BIOS word of a whole sequence, with Alt added
+// when `alt` (an ESC came before it); false for a sequence it does not
+// know or a key the PC has no word for.
+bool bios_key_of_sequence(const std::string& seq, bool alt, uint16_t* ax);
+// Every sequence bios_key_of_sequence knows with the modifiers 2..8, for
+// the terminal to learn (each once).
+std::vector<std::string> key_sequences();
 
 // The keypad in application mode as VT100s send it (ESC O letter), for
 // terminals whose terminfo entry leaves those keys out (tmux's): the PC's

@@ -359,14 +359,60 @@ TEST_F(Abmenu, HelpOfItsOwnKeys) {
   EXPECT_EQ(lauf({key::ch('h'), key::ch('t'), key::enter, key::ch('n')}), 0);
   ASSERT_EQ(bilder_.size(), 4u);
   const Bild& h = bilder_[2];
-  EXPECT_EQ(h.text(0, 8, 4, 74),
+  EXPECT_EQ(h.text(0, 7, 4, 74),
             "=============================Tasten von ABMENU============================");
   EXPECT_NE(zeile_mit(h, "Menueleiste und Menues: der hervorgehobene Buchstabe, gross oder klein"),
             0);
   EXPECT_NE(zeile_mit(h, "Esc schliesst ein Menue; in der Leiste fragt es nach dem Ende"), 0);
-  EXPECT_EQ(h.text(0, 12, 4, 60), "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)");
-  EXPECT_EQ(h.attr(0, 9, 4), 0xF1);
+  EXPECT_EQ(h.text(0, 11, 4, 60), "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)");
+  EXPECT_EQ(h.text(0, 16, 4, 69), "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe");
+  EXPECT_EQ(h.text(0, 17, 4, 66), "auf eine Taste, bis Alt+Ende; die Zeile ueber dem Ergebnis sagt es");
+  EXPECT_EQ(h.text(0, 19, 4, 22), "Weiter mit einer Taste");
+  EXPECT_EQ(h.attr(0, 8, 4), 0xF1);
+  EXPECT_EQ(h.text(0, 20, 3, 76), std::string(76, '\x04')) << "the frame around all of it";
   EXPECT_EQ(ergebnis_von(bilder_[3]), "Hilfe: die Tasten von ABMENU");
+}
+
+// After a reported misuse every output waits for a key (the library's
+// step mode): ABMENU's title line says so and names Alt+End, from the
+// first wait of its screen on; Alt+End there ends it, the screen is drawn
+// to its end at once and the title comes back. Another key keeps it.
+TEST_F(Abmenu, StepModeIsShownOnTheTitleLine) {
+  const char* const hinweis = "Schrittmodus ein: jede Ausgabe wartet auf eine Taste, Alt+Ende beendet ihn";
+  const char* const titel = "A_BASIS: Menues, Eingabefelder und die Diagnose von anzt";
+  // D F: the view; Esc ends it; Enter at the box's step wait, Enter at its
+  // own, Enter at the overflowing text's; then the main screen's waits.
+  const std::vector<sim::ScriptKey> hinein = {key::ch('D'), key::ch('F'), key::esc,
+                                              key::enter,   key::enter,   key::enter};
+  for (const bool alt_ende : {true, false}) {
+    SCOPED_TRACE(alt_ende ? "Alt+End" : "Enter");
+    std::vector<sim::ScriptKey> k = hinein;
+    k.push_back(alt_ende ? key::alt_end : key::enter);
+    if (!alt_ende) {
+      k.push_back(key::alt_end);
+    }
+    k.push_back(key::ch('n'));
+    EXPECT_EQ(lauf(k), 0);
+    EXPECT_EQ(zeile_mit(bei(0), hinweis), 0) << "no step mode at the start";
+    EXPECT_EQ(bei(0).zeile(0, 21), titel);
+    // The first wait of the main screen: cleared, its title line the hint.
+    const Bild& b = bei(hinein.size());
+    EXPECT_EQ(zeile_mit(b, hinweis), 21) << "above the result line";
+    EXPECT_EQ(b.attr(0, 21, 1), 0x4F);
+    EXPECT_EQ(b.zeile(0, 2), "") << "the bar not yet drawn";
+    const Bild& danach = bei(hinein.size() + 1);
+    if (alt_ende) {
+      EXPECT_EQ(danach.zeile(0, 21), titel) << "the screen drawn to its end";
+      EXPECT_NE(zeile_mit(danach, "Eingabe"), 0);
+      EXPECT_EQ(besy.wDebugFlags & 1, 0);
+      EXPECT_EQ(bilder_.size(), hinein.size() + 2);
+    } else {
+      EXPECT_EQ(zeile_mit(danach, hinweis), 21) << "still on";
+      EXPECT_EQ(bilder_.size(), hinein.size() + 3);
+      EXPECT_EQ(besy.wDebugFlags & 1, 0) << "Alt+End at the next wait";
+    }
+    TearDown();
+  }
 }
 
 // Blink mode and the fast clock: their result lines say what they switch.

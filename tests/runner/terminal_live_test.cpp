@@ -103,6 +103,9 @@ int greeter() {
 
 class LiveTerminalTest : public ::testing::Test {
  protected:
+  // The terminal the child believes it runs on.
+  virtual const char* term_name() const { return "xterm-256color"; }
+
   void SetUp() override {
     const int probe = posix_openpt(O_RDWR | O_NOCTTY);
     if (probe < 0) GTEST_SKIP() << "no pseudo terminals on this machine";
@@ -118,7 +121,7 @@ class LiveTerminalTest : public ::testing::Test {
       close(p[0]);
       g_report = p[1];
       ::signal(SIGINT, SIG_DFL);  // also when the tests run in a background job
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", term_name(), 1);
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LINES");
       unsetenv("COLUMNS");
@@ -164,11 +167,15 @@ class LiveTerminalTest : public ::testing::Test {
   bool reported(const std::string& s) {
     return until([&] { return reports_.find(s + "\n") != std::string::npos; });
   }
-  // Types `bytes` as one burst and waits for the program's report of it.
+  // Types `bytes` as one burst and waits for the program's next report,
+  // which must be `want`: one key, that key.
   void type(const std::string& bytes, const std::string& want) {
+    const size_t from = reports_.size();
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    EXPECT_TRUE(reported(want)) << "typed " << ::testing::PrintToString(bytes)
-                                << ", reports:\n" << reports_;
+    const bool came = until([&] { return reports_.find('\n', from) != std::string::npos; });
+    EXPECT_TRUE(came && reports_.compare(from, want.size() + 1, want + "\n") == 0)
+        << "typed " << ::testing::PrintToString(bytes) << ", want " << want << ", reports:\n"
+        << reports_.substr(from);
   }
   int exit_status() {
     int status = 0;
@@ -205,7 +212,8 @@ TEST_F(LiveTerminalTest, KeysArriveAsBiosWordsAndTheTerminalIsRestoredOnReturn) 
       {"\033", "key 011B"},       {"\001", "key 1E01"},        {"\033[15;2~", "key 5800"},
   };
   for (const auto& k : kKeys) type(k.bytes, k.want);
-  type("w", "waited real");
+  type("w", "key 1177");
+  ASSERT_TRUE(reported("waited real")) << reports_;
   type("q", "key 1071");
   ASSERT_TRUE(reported("returned 42 restored")) << reports_;
   const int status = exit_status();
@@ -240,6 +248,81 @@ TEST_F(LiveTerminalTest, CtrlCEndsTheRunWithTheTerminalRestored) {
   EXPECT_NE(screen_.find("Hallo", back), std::string::npos);
   EXPECT_NE(reports_.find("interrupted 2 restored\n"), std::string::npos) << reports_;
   EXPECT_EQ(reports_.find("returned"), std::string::npos) << "the program did not go on";
+}
+
+// The modified keys as xterm, tmux, rxvt and the console send them reach
+// the program as the PC's words on terminals whose terminfo entry names
+// none of them (screen, linux) as on xterm's, also after an ESC (Alt).
+const struct {
+  const char* bytes;
+  const char* want;
+} kModified[] = {
+    {"\033[1;3F", "key 9F00"},        {"\033\033[4~", "key 9F00"},   {"\033\033[F", "key 9F00"},
+    {"\033[4;3~", "key 9F00"},        {"\033O3F", "key 9F00"},       {"\033[1;5D", "key 73E0"},
+    {"\033\033[1;5D", "key 9B00"},    {"\033[1;5C", "key 74E0"},     {"\033[1;3A", "key 9800"},
+    {"\033[1;3H", "key 9700"},        {"\033[1;5H", "key 77E0"},     {"\033[5;5~", "key 84E0"},
+    {"\033[6;3~", "key A100"},        {"\033[3;3~", "key A300"},     {"\033[2;5~", "key 92E0"},
+    {"\033[1;2P", "key 5400"},        {"\033[1;5Q", "key 5F00"},     {"\033[15;3~", "key 6C00"},
+    {"\033[24;2~", "key 8800"},       {"\033[[A", "key 3B00"},       {"\033Od", "key 73E0"},
+    {"\033[8^", "key 75E0"},          {"\033[Z", "key 0F00"},        {"\033[13;5u", "key 1C0A"},
+    {"\033[27;5;13~", "key 1C0A"},    {"\033[27;5;9~", "key 9400"},  {"\033\033OM", "key A600"},
+    {"\033[1;5F", "key 75E0"},        {"\033[4~", "key 4FE0"},       {"\033[F", "key 4FE0"},
+};
+
+class LiveTerminalOnScreenTest : public LiveTerminalTest {
+ protected:
+  const char* term_name() const override { return "screen"; }
+};
+class LiveTerminalOnConsoleTest : public LiveTerminalTest {
+ protected:
+  const char* term_name() const override { return "linux"; }
+};
+
+class LiveTerminalOnRxvtTest : public LiveTerminalTest {
+ protected:
+  const char* term_name() const override { return "rxvt-unicode"; }
+};
+class LiveTerminalOnVt220Test : public LiveTerminalTest {
+ protected:
+  const char* term_name() const override { return "vt220"; }
+};
+
+TEST_F(LiveTerminalTest, ModifiedKeysOfEveryTerminal) {
+  started();
+  for (const auto& k : kModified) type(k.bytes, k.want);
+  type("q", "key 1071");
+  EXPECT_TRUE(reported("returned 42 restored")) << reports_;
+}
+
+TEST_F(LiveTerminalOnScreenTest, ModifiedKeysWhereTerminfoNamesNone) {
+  started();
+  for (const auto& k : kModified) type(k.bytes, k.want);
+  type("q", "key 1071");
+  EXPECT_TRUE(reported("returned 42 restored")) << reports_;
+}
+
+TEST_F(LiveTerminalOnConsoleTest, ModifiedKeysWhereTerminfoNamesNone) {
+  started();
+  for (const auto& k : kModified) type(k.bytes, k.want);
+  type("\033[25~", "key 5400");  // the console's Shift+F1, terminfo's F13
+  type("q", "key 1071");
+  EXPECT_TRUE(reported("returned 42 restored")) << reports_;
+}
+
+TEST_F(LiveTerminalOnRxvtTest, ModifiedKeysBesideRxvtsOwn) {
+  started();
+  for (const auto& k : kModified) type(k.bytes, k.want);
+  type("\033[7~", "key 47E0");  // rxvt's Home and End
+  type("\033\033[8~", "key 9F00");
+  type("q", "key 1071");
+  EXPECT_TRUE(reported("returned 42 restored")) << reports_;
+}
+
+TEST_F(LiveTerminalOnVt220Test, ModifiedKeysWhereTerminfoNamesNone) {
+  started();
+  for (const auto& k : kModified) type(k.bytes, k.want);
+  type("q", "key 1071");
+  EXPECT_TRUE(reported("returned 42 restored")) << reports_;
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ const KeyCase kKeys[] = {
     {"keypad 7 (NumLock off)", code(KEY_A1), k::home},
     {"keypad 5 (NumLock off)", code(KEY_B2), 0x4C00},
     {"keypad 3 (NumLock off)", code(KEY_C3), k::pgdn},
+    {"find (vt220's Home)", code(KEY_FIND), k::grey_home},
+    {"select (vt220's End)", code(KEY_SELECT), k::grey_end},
+    {"alt+select", code(KEY_SELECT, true), k::alt_end},
     {"alt+end", code(KEY_END, true), k::alt_end},
     {"alt+up", code(KEY_UP, true), k::alt_up},
     {"alt+del", code(KEY_DC, true), k::alt_del},
@@ -166,6 +169,144 @@ TEST(TerminalKeysTest, XtermModifiedCursorKeys) {
   }
   for (const char* bad : {"kEND", "kEND2", "kEND8", "kFOO3", "kLFT", "3", ""}) {
     EXPECT_FALSE(bios_key_of_name(bad, &ax)) << bad;
+  }
+}
+
+// The sequences terminals send for modified keys, whatever terminfo says:
+// the BIOS word of each, alone and after an ESC (Alt).
+TEST(TerminalKeysTest, EscapeSequencesOfEveryTerminalBecomeBiosKeyWords) {
+  const struct {
+    const char* seq;
+    uint16_t ax, with_esc;  // alone, after an ESC
+  } kSeqs[] = {
+      // xterm and tmux: CSI 1;m X, the modifier 1 + Shift 1 + Alt 2 + Ctrl 4.
+      {"\033[1;3F", k::alt_end, k::alt_end},
+      {"\033[1;4F", k::alt_end, k::alt_end},     // Shift+Alt
+      {"\033[1;7F", k::alt_end, k::alt_end},     // Ctrl+Alt
+      {"\033[1;8F", k::alt_end, k::alt_end},     // Ctrl+Shift+Alt
+      {"\033[1;11F", k::alt_end, k::alt_end},    // Meta counts as Alt
+      {"\033[1;5F", 0x75E0, k::alt_end},
+      {"\033[1;6F", 0x75E0, k::alt_end},         // Ctrl+Shift
+      {"\033[1;2F", k::grey_end, k::alt_end},    // Shift: the plain word
+      {"\033[F", k::grey_end, k::alt_end},
+      {"\033OF", k::grey_end, k::alt_end},       // application mode
+      {"\033[H", k::grey_home, k::alt_home},
+      {"\033[1;3H", k::alt_home, k::alt_home},
+      {"\033[1;5A", 0x8DE0, k::alt_up},
+      {"\033[1;3B", k::alt_down, k::alt_down},
+      {"\033[1;5C", 0x74E0, k::alt_right},
+      {"\033[1;5D", 0x73E0, k::alt_left},
+      {"\033[1;2D", k::grey_left, k::alt_left},
+      {"\033[A", k::grey_up, k::alt_up},
+      {"\033OB", k::grey_down, k::alt_down},
+      {"\033[E", 0x4C00, 0x4C00},                // the keypad's centre
+      {"\033[1;5E", 0x8F00, 0x4C00},
+      {"\033OP", k::f1, 0x6800},
+      {"\033[1;2P", 0x5400, 0x6800},             // Shift+F1
+      {"\033[1;5Q", 0x5F00, 0x6900},             // Ctrl+F2
+      {"\033[1;3R", 0x6A00, 0x6A00},             // Alt+F3
+      {"\033[1;6S", 0x6100, 0x6B00},             // Ctrl+Shift+F4
+      // SS3 with the modifier (older xterm, konsole).
+      {"\033O3F", k::alt_end, k::alt_end},
+      {"\033O2P", 0x5400, 0x6800},
+      {"\033O5A", 0x8DE0, k::alt_up},
+      // CSI n~ and CSI n;m~ (vt220, tmux, screen, the console, rxvt).
+      {"\033[1~", k::grey_home, k::alt_home},
+      {"\033[2~", k::grey_ins, k::alt_ins},
+      {"\033[3~", k::grey_del, k::alt_del},
+      {"\033[4~", k::grey_end, k::alt_end},
+      {"\033[5~", k::grey_pgup, k::alt_pgup},
+      {"\033[6~", k::grey_pgdn, k::alt_pgdn},
+      {"\033[7~", k::grey_home, k::alt_home},  // rxvt
+      {"\033[8~", k::grey_end, k::alt_end},    // rxvt
+      {"\033[4;3~", k::alt_end, k::alt_end},
+      {"\033[3;5~", 0x93E0, k::alt_del},
+      {"\033[2;5~", 0x92E0, k::alt_ins},
+      {"\033[5;5~", 0x84E0, k::alt_pgup},
+      {"\033[6;3~", k::alt_pgdn, k::alt_pgdn},
+      {"\033[11~", k::f1, 0x6800},
+      {"\033[15~", k::f5, 0x6C00},
+      {"\033[17~", k::f6, 0x6D00},
+      {"\033[21~", k::f10, 0x7100},
+      {"\033[23~", k::f11, 0x8B00},
+      {"\033[24~", k::f12, 0x8C00},
+      {"\033[15;2~", 0x5800, 0x6C00},
+      {"\033[24;5~", 0x8A00, 0x8C00},
+      {"\033[23;3~", 0x8B00, 0x8B00},
+      // rxvt: Shift $, Ctrl ^, Ctrl+Shift @; Shift and Ctrl arrows.
+      {"\033[8$", k::grey_end, k::alt_end},
+      {"\033[8^", 0x75E0, k::alt_end},
+      {"\033[7@", 0x77E0, k::alt_home},
+      {"\033[11^", 0x5E00, 0x6800},
+      {"\033[a", k::grey_up, k::alt_up},
+      {"\033[d", k::grey_left, k::alt_left},
+      {"\033Oc", 0x74E0, k::alt_right},
+      {"\033Ob", 0x91E0, k::alt_down},
+      // The Linux console's F1..F5.
+      {"\033[[A", k::f1, 0x6800},
+      {"\033[[E", k::f5, 0x6C00},
+      {"\033[Z", k::shift_tab, 0xA500},
+      // xterm's modifyOtherKeys and CSI u.
+      {"\033[27;5;13~", k::ctrl_enter, 0x1C00},
+      {"\033[27;3;13~", 0x1C00, 0x1C00},
+      {"\033[27;2;9~", k::shift_tab, 0xA500},
+      {"\033[27;5;9~", 0x9400, 0xA500},
+      {"\033[27;5;127~", 0x0E7F, 0x0E00},
+      {"\033[27;3;27~", 0x0100, 0x0100},
+      {"\033[13;5u", k::ctrl_enter, 0x1C00},
+      {"\033[9;2u", k::shift_tab, 0xA500},
+      {"\033[127;3u", 0x0E00, 0x0E00},
+  };
+  for (const auto& c : kSeqs) {
+    const std::string name = ::testing::PrintToString(std::string(c.seq));
+    uint16_t ax = 0;
+    ASSERT_TRUE(bios_key_of_sequence(c.seq, false, &ax)) << name;
+    EXPECT_EQ(hex4(ax), hex4(c.ax)) << name;
+    ASSERT_TRUE(bios_key_of_sequence(c.seq, true, &ax)) << name << " after ESC";
+    EXPECT_EQ(hex4(ax), hex4(c.with_esc)) << name << " after ESC";
+  }
+}
+
+TEST(TerminalKeysTest, UnknownSequencesAreNoKeys) {
+  for (const char* bad :
+       {"", "\033", "\033[", "\033O", "x[1;3F", "\033[1;3", "\033[1;0F", "\033[1;17F", "\033[2;3F",
+        "\033[1;3;5F", "\033[;3F", "\033[1;;3F", "\033[1234~", "\033[9~", "\033[16~", "\033[22~",
+        "\033[25~", "\033[0~", "\033[3;0~", "\033[27;5;65~", "\033[27;5~", "\033[65;5u", "\033[1;5X",
+        "\033[[F", "\033[[", "\033Oa1", "\033[1a", "\033[3;5$", "\033O1;2;3A", "\033]3F", "\033[M",
+        "\033[3x~"}) {
+    uint16_t ax = 0x1234;
+    EXPECT_FALSE(bios_key_of_sequence(bad, false, &ax)) << ::testing::PrintToString(std::string(bad));
+    EXPECT_EQ(ax, 0x1234);
+  }
+}
+
+// The sequences the live terminal learns: each once, each known, and with
+// every modifier 2..8 of the cursor block and the function keys.
+TEST(TerminalKeysTest, TheLearntSequencesAreKnownAndComplete) {
+  const std::vector<std::string> all = key_sequences();
+  std::set<std::string> seen;
+  for (const std::string& s : all) {
+    uint16_t ax = 0;
+    EXPECT_TRUE(bios_key_of_sequence(s, false, &ax)) << ::testing::PrintToString(s);
+    EXPECT_TRUE(seen.insert(s).second) << "twice: " << ::testing::PrintToString(s);
+    // No sequence is the start of another: the terminal could not tell them apart.
+    for (const std::string& t : all) {
+      if (&s != &t && t.size() > s.size()) {
+        EXPECT_NE(t.compare(0, s.size(), s), 0) << ::testing::PrintToString(s) << " starts "
+                                                << ::testing::PrintToString(t);
+      }
+    }
+  }
+  for (int m = 2; m <= 8; ++m) {
+    const std::string mod = std::to_string(m);
+    for (const std::string& s : {"\033[1;" + mod + "F", "\033[1;" + mod + "A", "\033[1;" + mod + "P",
+                                 "\033[4;" + mod + "~", "\033[24;" + mod + "~", "\033O" + mod + "H",
+                                 "\033[27;" + mod + ";13~", "\033[9;" + mod + "u"}) {
+      EXPECT_EQ(seen.count(s), 1u) << ::testing::PrintToString(s);
+    }
+  }
+  for (const char* s : {"\033[8$", "\033[2^", "\033[6@", "\033[[C", "\033[c", "\033Oa", "\033[Z"}) {
+    EXPECT_EQ(seen.count(s), 1u) << ::testing::PrintToString(std::string(s));
   }
 }
 

@@ -68,6 +68,8 @@ class Proc {
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
     long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
     bool stdout_closed = false;     // the pipe's reader is gone before anything is written
+    bool stderr_pipe = false;       // with `pty`: standard error through a pipe all the same
+    std::vector<int> ignored;       // signals ignored when the program starts (nohup: SIGHUP)
   };
 
   Proc(const std::string& program, const std::vector<std::string>& args, const Setup& setup) {
@@ -76,6 +78,7 @@ class Proc {
     all.insert(all.end(), args.begin(), args.end());
     int out[2] = {-1, -1}, err[2] = {-1, -1};
     if (setup.pty) {
+      if (setup.stderr_pipe && pipe(err) != 0) return;
       winsize ws{};
       ws.ws_row = static_cast<unsigned short>(setup.rows);
       ws.ws_col = static_cast<unsigned short>(setup.cols);
@@ -90,6 +93,11 @@ class Proc {
       // As a shell starts a program in the foreground, also when the tests
       // run in a background job (which ignores SIGINT and SIGQUIT).
       for (int sig : runner::kEndingSignals) ::signal(sig, SIG_DFL);
+      for (int sig : setup.ignored) ::signal(sig, SIG_IGN);
+      if (setup.pty && err[1] >= 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+      }
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
@@ -120,6 +128,10 @@ class Proc {
       argv.push_back(nullptr);
       execv(path.c_str(), argv.data());
       _exit(127);
+    }
+    if (setup.pty && err[1] >= 0) {
+      close(err[1]);
+      err_fd_ = err[0];
     }
     if (!setup.pty) {
       if (out[1] >= 0) close(out[1]);
@@ -188,6 +200,12 @@ class Proc {
   void signal(int sig) { kill(pid_, sig); }
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // The terminal closes (its window or session): the program's terminal
+  // hangs up. What it wrote until then stays in `term`.
+  void close_terminal() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
   }
   void resize(int rows, int cols) {
     winsize ws{};
