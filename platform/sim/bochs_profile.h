@@ -8,10 +8,12 @@
 //  - video: VGA colour, mode 3; AH=1Bh puts rows - 1 into byte 22h; a
 //    line that the teletype scrolls in takes the attribute under the
 //    cursor (the BIOS shows a TAB as one blank, but DOS's console turns
-//    TABs into blanks before). A ROM font load rounds the page length up
-//    to 512 bytes (1000h, 1200h, 2000h) and sets the cursor to 0C/0D,
-//    0A/0B, 06/07: no page rule of the simulated VGA has that, the
-//    nearest (2 KB) is taken, so the 28-row mode differs;
+//    TABs into blanks before). A ROM font load sets the page length to
+//    rows x columns x 2 rounded up to 256 bytes (80 columns 1000h, 1200h,
+//    2000h; 40 columns 0800h, 0900h, 1000h) and the cursor to the font's
+//    lines - 4 and - 3 (0C/0D, 0A/0B), 06/07 for the 8x8 font: no page
+//    rule of the simulated VGA has that, the nearest (2 KB) is taken, so
+//    the 28-row modes differ (page length and pages in use);
 //  - INT 15h AH=86h waits its time but returns CF = 1 (AH = 86h);
 //  - CMOS in BCD, 24 hours.
 // `build/<program> --machine=bochs` with --ram=SIZE.
