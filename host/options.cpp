@@ -4,8 +4,10 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "platform/sim/bochs_profile.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
+#include "platform/sim/qemu_profile.h"
 
 namespace runner {
 
@@ -133,7 +135,26 @@ struct Option {
   bool (*apply)(const Use& u);
 };
 
-const char* const kMachines[] = {"default", "dosbox", "dosbox-x", nullptr};
+const char* const kMachines[] = {"default", "dosbox", "dosbox-x", "qemu", "qemu-q35", "bochs", nullptr};
+enum MachineWord : size_t { kDefault, kDosbox, kDosboxX, kQemu, kQemuQ35, kBochs };
+
+// The preset of a --machine word, with the RAM of --ram where it has one.
+sim::Profile preset(size_t word, uint32_t ram_mb) {
+  switch (word) {
+    case kDosbox: return sim::dosbox_profile();
+    case kDosboxX: return sim::dosbox_x_profile();
+    case kQemu: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kI440fx);
+    case kQemuQ35: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kQ35);
+    default: return sim::bochs_profile(ram_mb ? ram_mb : sim::kBochsDefaultRamMb);
+  }
+}
+
+const char kRamNeedsPreset[] =
+    "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)";
+
+// The least RAM of a --ram (the emulators' figures were measured from there).
+constexpr uint32_t kMinRamMb = 16;
+
 const char* const kXmsVersions[] = {"3.0", "2.0", "none", nullptr};
 const char* const kPlacements[] = {"first-fit", "best-fit", nullptr};
 const char* const kAdapters[] = {"vga", "mono", "ega", nullptr};
@@ -166,13 +187,40 @@ const Option kOptions[] = {
      "a preset, applied first; dosbox = DOSBox 0.74 as\n"
      "measured (XMS 3.00 rev. 3.01, 63424 KB free, its\n"
      "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
-     "(1047488 KB free); the program keeps its own block,\n"
-     "the conventional memory in all as measured",
+     "(1047488 KB free); qemu (i440fx), qemu-q35 and\n"
+     "bochs = FreeDOS, FreeCOM and HimemX 3.35 there as\n"
+     "measured, with the RAM of --ram; the program keeps\n"
+     "its own block, the conventional memory in all as\n"
+     "measured",
      [](const Use& u) {
        u.o.machine_given = true;
-       if (u.word == 0) return true;  // the default machine, set before any option
-       u.o.profile = u.word == 1 ? sim::dosbox_profile() : sim::dosbox_x_profile();
+       if (u.o.ram_mb != 0 && u.word != kQemu && u.word != kQemuQ35 && u.word != kBochs) {
+         return runner::fail(u.error, kRamNeedsPreset);
+       }
+       if (u.word == kDefault) return true;  // the default machine, set before any option
+       if (u.word == kBochs && u.o.ram_mb > sim::kBochsMaxRamMb) {
+         return u.fail("Bochs takes at most " + std::to_string(sim::kBochsMaxRamMb) + " MB of RAM (--ram=" +
+                       std::to_string(u.o.ram_mb) + "M)");
+       }
+       u.o.profile = preset(u.word, u.o.ram_mb);
        own_block(&u.o.profile.dos, u.o.program_paragraphs);
+       return true;
+     }},
+    {"--ram", "SIZE", nullptr, Group::kMachine,
+     "the RAM of --machine=qemu, qemu-q35 or bochs\n"
+     "(default 2G; whole MB, at least 16M; bochs at most\n"
+     "2G); the free XMS follows the BIOS's memory map:\n"
+     "qemu keeps 3G below 4 GB from 3584M on, qemu-q35 2G\n"
+     "from 2816M on, HimemX uses nothing above 4 GB",
+     [](const Use& u) {
+       uint64_t bytes = 0;
+       std::string why;
+       if (!parse_size(u.value, &bytes, &why)) return u.fail(why);
+       if (bytes % (1u << 20) != 0) return u.fail("not a whole number of MB");
+       if (bytes < (static_cast<uint64_t>(kMinRamMb) << 20)) {
+         return u.fail("at least " + std::to_string(kMinRamMb) + " MB");
+       }
+       u.o.ram_mb = static_cast<uint32_t>(bytes >> 20);
        return true;
      }},
     {"--xms", nullptr, kXmsVersions, Group::kMachine, "XMS driver version, or no driver",
@@ -518,11 +566,12 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
     *out = o;
     return true;
   }
-  // The preset first, whatever its place; then the others in their order.
-  for (int pass = 0; pass < 2; ++pass) {
+  // The RAM first, then the preset, whatever their places; then the others
+  // in their order.
+  for (int pass = 0; pass < 3; ++pass) {
     for (const Given& g : given) {
-      const bool preset = g.option == find_option("--machine");
-      if (preset != (pass == 0)) continue;
+      const int stage = g.option == find_option("--ram") ? 0 : g.option == find_option("--machine") ? 1 : 2;
+      if (stage != pass) continue;
       const std::string what = g.arg->name + "=" + shown(g.arg->value);
       size_t word = 0;
       if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, &word, error)) return false;
@@ -530,6 +579,7 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
     }
   }
   if (o.reboot && o.state_file.empty()) return fail(error, "--reboot needs --state=FILE (the PC to start fresh)");
+  if (o.ram_mb != 0 && !o.machine_given) return fail(error, kRamNeedsPreset);
   if (o.real_time) o.profile.clock.virtual_time = false;
   o.profile.clock.host_date = !o.clock_given;
   *out = o;

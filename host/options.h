@@ -59,6 +59,7 @@ struct Options {
   bool reboot = false;           // --reboot: FILE starts fresh
   bool xms_free_given = false;   // --xms-free
   bool machine_given = false;    // --machine
+  uint32_t ram_mb = 0;           // --ram: the RAM of a QEMU or Bochs preset (0: its default)
   bool real_time = false;        // --real-time
   bool clock_given = false;      // --clock
   ScreenMode screens = ScreenMode::kFinal;

@@ -130,7 +130,8 @@ TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
   EXPECT_NE(runner::help_text(own).find("MEINPROG.EXE has no figure in host/programs.cpp"), std::string::npos);
   for (const runner::Program& p : {kMenu, own}) {
     SCOPED_TRACE(p.name);
-    for (const Args& args : {Args{}, Args{"--machine=dosbox"}, Args{"--machine=dosbox-x"}}) {
+    for (const Args& args : {Args{}, Args{"--machine=dosbox"}, Args{"--machine=dosbox-x"}, Args{"--machine=qemu"},
+                             Args{"--machine=qemu-q35", "--ram=3G"}, Args{"--machine=bochs"}}) {
       SCOPED_TRACE(join(args));
       runner::Options o;
       std::string error;
@@ -145,6 +146,65 @@ TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
   EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs, 0x06A1 + 0x97CC);
   ASSERT_TRUE(runner::parse_command_line(kMenu, {"--machine=dosbox", "--dos-free=75520"}, &o, &error)) << error;
   EXPECT_EQ(o.profile.dos.free_paragraphs, 75520 / 16);
+}
+
+TEST(RunnerProgramOptions, QemuAndBochsPresetsTakeTheirRam) {
+  // The free XMS as measured (FreeCOM's 102 KB block allocated below it),
+  // whatever the order of --ram and --machine; --xms-free replaces it all.
+  const struct {
+    Args args;
+    uint32_t free_kb;
+  } cases[] = {
+      {{"--machine=qemu"}, 2095834},
+      {{"--ram=1536M", "--machine=qemu"}, 1571546},
+      {{"--machine=qemu", "--ram=3583M"}, 3667674},
+      {{"--machine=qemu", "--ram=4G"}, 3144410},
+      {{"--machine=qemu-q35"}, 2095830},
+      {{"--machine=qemu-q35", "--ram=2560M"}, 2620118},
+      {{"--machine=qemu-q35", "--ram=3G"}, 2095830},
+      {{"--machine=bochs"}, 2095898},
+      {{"--machine=bochs", "--ram=512M"}, 523034},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    runner::Options o;
+    std::string error;
+    ASSERT_TRUE(runner::parse_command_line(kMenu, c.args, &o, &error)) << error;
+    ASSERT_EQ(o.profile.xms.layout.size(), 2u);
+    EXPECT_TRUE(o.profile.xms.layout[0].allocated);
+    EXPECT_EQ(o.profile.xms.layout[0].kb, 102u);
+    EXPECT_FALSE(o.profile.xms.layout[1].allocated);
+    EXPECT_EQ(o.profile.xms.layout[1].kb, c.free_kb);
+    EXPECT_EQ(o.profile.xms.revision, 0x0323);
+    EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs, 0x05D5 + 0x952D);
+  }
+  runner::Options o;
+  std::string error;
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--xms-free=1G", "--machine=qemu", "--ram=3G"}, &o, &error))
+      << error;
+  EXPECT_TRUE(o.profile.xms.layout.empty());
+  EXPECT_EQ(o.profile.xms.free_kb, 1024u * 1024);
+  EXPECT_TRUE(o.profile.xms.free_entries) << "still HimemX";
+
+  const struct {
+    Args args;
+    std::string error;
+  } bad[] = {
+      {{"--ram=2G"}, "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)"},
+      {{"--machine=dosbox-x", "--ram=2G"},
+       "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)"},
+      {{"--machine=bochs", "--ram=2049M"}, "--machine=bochs: Bochs takes at most 2048 MB of RAM (--ram=2049M)"},
+      {{"--machine=qemu", "--ram=15M"}, "--ram=15M: at least 16 MB"},
+      {{"--machine=qemu", "--ram=2047K"}, "--ram=2047K: not a whole number of MB"},
+      {{"--machine=qemu", "--ram=2T"},
+       "--ram=2T: \"2T\" is not a size (digits, then K, M or G, e.g. 3G, 1020M, 1044480K)"},
+      {{"--machine=qemu", "--ram"}, "--ram needs a value: --ram=..."},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(join(c.args));
+    EXPECT_FALSE(runner::parse_command_line(kMenu, c.args, &o, &error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {

@@ -96,7 +96,8 @@ TEST_F(ProgramRuns, HelpNamesTheProgramAndEveryOption) {
               std::string::npos)
         << o.out;
     for (const char* name :
-         {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
+         {"--machine=default|dosbox|dosbox-x|qemu|qemu-q35|bochs", "--ram=SIZE", "--xms=3.0|2.0|none",
+          "--xms-revision=HEX",
           "--xms-free=SIZE[,SIZE...]", "--xms-placement=first-fit|best-fit", "--video=vga|mono|ega",
           "--dos-free=SIZE", "--state=FILE", "--reboot", "--clock=YYYY-MM-DDTHH:MM:SS", "--real-time",
           "--keys=LIST", "--keys=@FILE", "--screens=final|waits|all|none", "--cells", "--png=DIR",
@@ -114,7 +115,8 @@ TEST_F(ProgramRuns, BadOptionsAreRefusedInOneLineAndNothingRuns) {
     Args args;
     std::string message;
   } cases[] = {
-      {{"--machine=nonsense"}, "abmenu: --machine=nonsense: expected default, dosbox or dosbox-x"},
+      {{"--machine=nonsense"}, "abmenu: --machine=nonsense: expected default, dosbox, dosbox-x, qemu, qemu-q35 or bochs"},
+      {{"--ram=4G", "--machine=bochs"}, "abmenu: --machine=bochs: Bochs takes at most 2048 MB of RAM (--ram=4096M)"},
       {{"--video=cga"}, "abmenu: --video=cga: expected vga, mono or ega"},
       {{"--screens=some"}, "abmenu: --screens=some: expected final, waits, all or none"},
       {{"--xms-placement=worst"}, "abmenu: --xms-placement=worst: expected first-fit or best-fit"},

@@ -98,6 +98,21 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(o.profile.xms.free_kb, 1047104u);
          EXPECT_TRUE(o.profile.xms.hma);
        }},
+      // FreeDOS and HimemX in QEMU with 3.5 GB: FreeCOM's block below the
+      // free memory; the tool's own block.
+      {{"--ram=3583M", "--machine=qemu"}, [](const Options& o) {
+         ASSERT_EQ(o.profile.xms.layout.size(), 2u);
+         EXPECT_EQ(o.profile.xms.layout[1].kb, 3667674u);
+         EXPECT_EQ(o.profile.xms.revision, 0x0323);
+         EXPECT_TRUE(o.profile.xms.free_entries);
+         EXPECT_TRUE(o.profile.video.state_rows_minus_one);
+         EXPECT_FALSE(o.profile.wait_sets_carry);
+         EXPECT_EQ(o.profile.dos.program_paragraphs, runner::default_machine(runner::xmskappe()).dos.program_paragraphs);
+       }},
+      {{"--machine=bochs"}, [](const Options& o) {
+         EXPECT_EQ(o.profile.xms.layout[1].kb, 2095898u);
+         EXPECT_TRUE(o.profile.wait_sets_carry);
+       }},
       // The preset first, wherever it stands.
       {{"--xms-free=63296K", "--machine=dosbox"}, [](const Options& o) {
          EXPECT_EQ(o.profile.xms.free_kb, 63296u);
@@ -210,7 +225,7 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--cells=1"}, "--cells takes no value"},
       {{"--help=x"}, "--help takes no value"},
       {{"--xms=3.0", "--xms=2.0"}, "--xms given twice"},
-      {{"--machine=dos"}, "--machine=dos: expected default, dosbox or dosbox-x"},
+      {{"--machine=dos"}, "--machine=dos: expected default, dosbox, dosbox-x, qemu, qemu-q35 or bochs"},
       {{"--xms=4.0"}, "--xms=4.0: expected 3.0, 2.0 or none"},
       {{"--xms=\x01"}, "--xms=\\x01: expected 3.0, 2.0 or none"},
       // Only printable UTF-8 stands as it is: invalid bytes, a sequence cut
@@ -382,7 +397,8 @@ TEST(RunnerOptions, Keys) {
 
 TEST(RunnerOptions, HelpNamesEveryOption) {
   const std::string help = runner::help_text(runner::xmskappe());
-  for (const char* name : {"--machine=default|dosbox|dosbox-x", "--xms=3.0|2.0|none", "--xms-revision=HEX",
+  for (const char* name : {"--machine=default|dosbox|dosbox-x|qemu|qemu-q35|bochs", "--ram=SIZE",
+                           "--xms=3.0|2.0|none", "--xms-revision=HEX",
                            "--xms-free=SIZE[,SIZE...]", "--xms-placement=", "--video=vga|mono|ega",
                            "--dos-free=SIZE", "--keys=LIST", "--state=FILE", "--reboot",
                            "--clock=YYYY-MM-DDTHH:MM:SS", "--real-time",
