@@ -15,12 +15,12 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0E47},
-    {"ABMENU.EXE", 0x142B},
-    {"ABDEMO.EXE", 0x10BA},
-    {"DOSINFO.EXE", 0x05D5},
-    {"HELLOBOX.EXE", 0x0E34},
-    {"MENUS.EXE", 0x0FE8},
+    {"XMSKAPPE.EXE", 0x0ED3},
+    {"ABMENU.EXE", 0x1445},
+    {"ABDEMO.EXE", 0x10BE},
+    {"DOSINFO.EXE", 0x05D8},
+    {"HELLOBOX.EXE", 0x0E38},
+    {"MENUS.EXE", 0x0FEB},
 };
 // clang-format on
 
