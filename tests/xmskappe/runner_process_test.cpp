@@ -379,7 +379,7 @@ TEST_F(RunnerProcess, ASignalWhileTheOptionsAreReadEndsTheRunAsAnyOther) {
       SCOPED_TRACE(std::string(option) + " " + strsignal(sig));
       Proc p({option + fifo, "/a"}, Proc::Setup{});
       ASSERT_TRUE(p.started());
-      usleep(300 * 1000);
+      ASSERT_TRUE(p.until_blocked_in_open());
       p.signal(sig);
       EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
       EXPECT_EQ(p.out, "");
