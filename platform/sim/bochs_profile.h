@@ -16,6 +16,9 @@
 //    the 28-row modes differ (page length and pages in use);
 //  - INT 15h AH=86h waits its time but returns CF = 1 (AH = 86h);
 //  - CMOS in BCD, 24 hours.
+// Left as the simulated VGA has them (the library reads none of them):
+// the state block's bytes 20h/21h (00h here), 2Dh (03h), 31h (00h) and
+// the BIOS data area's 0065h/0066h (00h).
 // `build/<program> --machine=bochs` with --ram=SIZE.
 #pragma once
 

@@ -17,6 +17,9 @@
 //    that the teletype scrolls in is blank with 07h (the BIOS shows a
 //    TAB's glyph, but DOS's console turns TABs into blanks before);
 //  - INT 15h AH=86h waits and returns CF = 0; CMOS in BCD, 24 hours.
+// Left as the simulated VGA has them (the library reads none of them):
+// the state block's bytes 20h/21h (00h here), 2Dh (00h) and the BIOS data
+// area's 0065h/0066h (00h).
 // `build/<program> --machine=qemu` (or qemu-q35) with --ram=SIZE.
 #pragma once
 
