@@ -15,7 +15,7 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0EC5},
+    {"XMSKAPPE.EXE", 0x0EC6},
     {"ABMENU.EXE", 0x1422},
     {"ABDEMO.EXE", 0x10B2},
     {"DOSINFO.EXE", 0x05D5},
