@@ -318,12 +318,14 @@ int main(int argc, char** argv) {
     if (!textteilcmp(arg, "/ra").is_null()) sOption.anzeigen = 1;
     platform::FarPtr mb = textteilcmp(arg, "/max=");
     if (!mb.is_null()) {
-      if (wDosZeile < 0) wDosZeile = 0;  // the box gives DOS's screen back
+      // A box gives the screen under it back (DOS's, or the help's): the
+      // cursor goes where it stood there.
       if (textlaenge(mb) != 3) {
         if (bKnapp) {
           zeile_aus("MB nicht mit 3 Zeichen eingegeben");
           return 8;
         }
+        if (wDosZeile < 0) wDosZeile = 0;
         anzerrt1("MB nicht mit 3 Zeichen eingegeben");
         return ende(0);
       }
@@ -334,6 +336,7 @@ int main(int argc, char** argv) {
           zeile_aus("Werte von 128-999 zulaessig");
           return 8;
         }
+        if (wDosZeile < 0) wDosZeile = 0;
         anzerrv1("Werte von 128-999 zulaessig", "Das ist dein Wert", static_cast<int32_t>(wert));
         return ende(0);
       }

@@ -5,7 +5,8 @@
 // these checks failing (abort with a message):
 //  - main returns 0 and the run does not end through DOS;
 //  - without a DOS refusal nothing goes to standard output (the heap
-//    monitor's reports are the only text the tool prints there);
+//    monitor's reports are the only text the tool prints there) but the
+//    line of a reservation that did not leave exactly the target free;
 //  - the DOS memory control block chain stays valid;
 //  - every lock and free of the XMS driver names a handle that a successful
 //    allocation of the run returned and did not free since;
@@ -113,7 +114,7 @@ void ergebnis_pruefen(const sim::XmsDriver& x, size_t eigene_vorher) {
 // Windows takes every free block: the total free after the run against the
 // target the run read (sXms.lUebrig), `vorher` KB having been free.
 void regel_pruefen(const sim::XmsDriver& x, const sim::Profile& p, uint32_t vorher,
-                   const std::vector<std::string>& args) {
+                   const std::vector<std::string>& args, const std::string& ausgabe, bool refused) {
   bool gefragt = false, gestoert = false, frei_verweigert = false;
   uint32_t allokationen = 0;
   for (const sim::XmsCall& c : x.log()) {
@@ -124,9 +125,23 @@ void regel_pruefen(const sim::XmsDriver& x, const sim::Profile& p, uint32_t vorh
   }
   if (!gefragt) {
     if (allokationen) fail("XMS allocations without a query of the free memory");
+    if (!refused && !ausgabe.empty()) fail("standard output: " + ausgabe.substr(0, 200));
     return;  // an option error ended the run before the driver
   }
   const uint32_t ziel = sXms.lUebrig, nachher = x.free_kb();
+  // Without /ra the line of the target not met goes to standard output,
+  // with the total of the last 88h (the driver's answer, right or not).
+  uint32_t zuletzt = 0;
+  for (const sim::XmsCall& c : x.log()) zuletzt = c.function == 0x88 ? c.edx_out : zuletzt;
+  const std::string zeile = "XMSKAPPE: Ziel nicht genau erreicht: frei bleiben " +
+                            std::to_string(zuletzt) + " KB statt " + std::to_string(ziel) + " KB";
+  if (!refused && !ausgabe.empty() && ausgabe != zeile + "\n" && ausgabe != zeile + "\r\n") {
+    fail("standard output: " + ausgabe.substr(0, 200));
+  }
+  if (!refused && !ausgabe.empty() && (allokationen == 0 || zuletzt == ziel)) {
+    fail("the line of the target not met, but " + std::to_string(allokationen) +
+         " allocations and " + std::to_string(zuletzt) + " KB free: " + ausgabe);
+  }
   const std::string zahlen = std::to_string(vorher) + " KB free before, " + std::to_string(nachher) +
                              " KB after, target " + std::to_string(ziel) + " KB";
   if ((vorher <= ziel || p.xms.version < 0x0300) && allokationen) {
@@ -185,12 +200,11 @@ int run_input(const uint8_t* data, size_t size) {
     fail("more than " + std::to_string(kTasten) + " waits for a key");
   }
   if (rc != 0) fail("main returned " + std::to_string(rc));
-  if (pc->dos.refused() == 0 && !ausgabe.empty()) fail("standard output: " + ausgabe.substr(0, 200));
   std::vector<sim::McbInfo> kette;
   if (!pc->dos.walk(&kette)) fail("the MCB chain is broken");
   handles_pruefen(pc->xms);
   ergebnis_pruefen(pc->xms, eigene_vorher);
-  regel_pruefen(pc->xms, profile, frei_vorher, args);
+  regel_pruefen(pc->xms, profile, frei_vorher, args, ausgabe, pc->dos.refused() != 0);
 
   sim::install(nullptr);
   pc.reset();

@@ -91,6 +91,7 @@ const Pfad kPfade[] = {
     {{}, Pc::kViel, 0, kDosSpalte, kDosZeile},  // reserved silently: left where it was
     {{"/ra"}, Pc::kVoll, 1, 1, 18},             // below the line of the target not met (row 17)
     {{}, Pc::kVoll, 0, 1, kDosZeile + 1},       // that line on standard output, at DOS's cursor
+    {{"/max=512"}, Pc::kVoll, 0, 1, kDosZeile + 1},
 };
 
 TEST_F(Rueckgabe, AVisibleCursorBelowTheLastTextOnEveryPath) {
