@@ -44,6 +44,11 @@ std::string tail_note(const CommandTail& t) {
             " characters; DOS passes the first " + std::to_string(platform::kTailMax) + " and cuts off \"" +
             shown(t.line.substr(t.text.size())) + "\"\n";
   }
+  const size_t cr = t.text.find('\r');
+  if (cr != std::string::npos) {
+    note += "a carriage return in the arguments ends DOS's command tail: the program does not get \"" +
+            shown(t.text.substr(cr + 1)) + "\"\n";
+  }
   const std::vector<std::string> words = words_of(t.text);
   if (words.size() > static_cast<size_t>(platform::kMaxArguments)) {
     std::string rest;

@@ -23,7 +23,8 @@ CommandTail command_tail(const std::vector<std::string>& args);
 
 // What of the command line the program does not get, in lines for
 // standard error ("" = it gets all): the characters DOS cuts off behind
-// the 126th, the arguments the start-up drops behind the 31st.
+// the 126th, those behind a carriage return (it ends the tail), the
+// arguments the start-up drops behind the 31st.
 std::string tail_note(const CommandTail& t);
 
 // The program's argc/argv: `tail` written at PSP:80h of `pc` (count byte,

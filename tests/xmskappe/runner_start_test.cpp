@@ -77,6 +77,8 @@ TEST(RunnerStart, TheProgramGetsItsArgumentsAsTheDosStartUpSplitsTheTail) {
       {"31 arguments", with(repeated("x", 30), "/a"), with(repeated("x", 30), "/a"), ""},
       {"32: the last dropped", with(repeated("x", 31), "/a"), repeated("x", 31),
        "the DOS start-up passes the first 31 of 32 arguments and drops \"/a\""},
+      {"a carriage return ends the tail", {"a\rb", "/a"}, {"a"},
+       "a carriage return in the arguments ends DOS's command tail: the program does not get \"b /a\""},
       {"35 before /a", with(repeated("ab", 35), "/a"), repeated("ab", 31),
        "passes the first 31 of 36 arguments and drops \"ab ab ab ab /a\""},
   };
