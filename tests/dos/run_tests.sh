@@ -374,7 +374,7 @@ sim_side() {
   local machine=$1 limit=$2 prog=$3 keys=$4 mem=$5 out=$6 what=$7
   shift 7  # the rest: further options of the recording run, then the program's arguments
   local exe free emu=DOSBox
-  [ "$machine" = dosbox-x ] && emu=DOSBox-X
+  case "$machine" in dosbox-x) emu=DOSBox-X ;; qemu*) emu=QEMU ;; bochs) emu=Bochs ;; esac
   rm -rf "$out"
   if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
     not_ok "$what: $XK_HOSTED_BUILD/$prog not built"

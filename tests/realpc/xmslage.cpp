@@ -3,11 +3,12 @@
 // the blocks allocated stay allocated when the program ends (the driver
 // keeps them), so the program started next finds the layout:
 //   +K      allocate K KB (89h); the blocks of a run count 1, 2, ...
-//   +KxN    N such blocks
+//   +KxN    N such blocks; +K,L,...xN the sizes in turn, N times (holes
+//           and the blocks between them)
 //   -I      free block I of this run; -I:J blocks I to J; -I:J:S every S-th
 //   =K      allocate one block of the total free (88h EDX) less K KB, so
 //           that K KB stay free in all (when one free block holds it)
-//   FILL    allocate 1-KB blocks until the driver has no handle left (A1h)
+//   FILL    allocate 1-KB blocks while the driver has a handle left (0Eh)
 //   INFO    the driver's answers, one line each:
 //             XMS version VVVV revision RRRR
 //             XMS 08h largest K total K bl BB
@@ -16,8 +17,9 @@
 //             XMS free blocks N: K K ...   (largest first, found by
 //             allocating the largest free block whole until none is left,
 //             which takes no new handle, and freeing them again)
-// Each allocation prints "XMSLAGE block I handle H KB K at ADDR" (its
-// linear address, locked and unlocked again) or the driver's error.
+// Each allocation prints "XMSLAGE block I handle H KB K size S at ADDR"
+// (the size the driver gives it, 8Eh, and its linear address, locked and
+// unlocked again) or the driver's error.
 // Exit code 1 without a driver, 2 at a step it cannot read, 3 when an
 // allocation or free (other than FILL's last) fails.
 #include "platform/machine.h"
@@ -73,8 +75,23 @@ bool allocate(uint32_t kb, bool quiet) {
   CpuRegs l = xms(0x0C, h);
   unsigned long at = l.ax() == 1 ? (static_cast<unsigned long>(l.dx()) << 16) | l.bx() : 0;
   if (l.ax() == 1) xms(0x0D, h);
-  rt_printf("XMSLAGE block %u handle %04X KB %lu at %08lX\r\n", g_count, h, static_cast<unsigned long>(kb), at);
+  // The block's size as the driver keeps it: a driver without a handle
+  // for the rest may give a whole larger free block.
+  CpuRegs q = xms(0x8E, h);
+  unsigned long got = q.ax() == 1 ? static_cast<unsigned long>(q.edx) : 0;
+  rt_printf("XMSLAGE block %u handle %04X KB %lu size %lu at %08lX\r\n", g_count, h,
+            static_cast<unsigned long>(kb), got, at);
   return true;
+}
+
+// Free handles as 0Eh reports them for one of our blocks; -1 when we hold none.
+int free_handles() {
+  for (uint16_t i = g_count; i != 0; --i) {
+    if (g_handle[i - 1] == 0) continue;
+    CpuRegs q = xms(0x0E, g_handle[i - 1]);
+    return q.ax() == 1 ? q.bl() : -1;
+  }
+  return -1;
 }
 
 bool release(uint16_t i) {
@@ -163,19 +180,27 @@ int main(int argc, char** argv) {
     if (same(p, "INFO")) {
       info();
     } else if (same(p, "FILL")) {
+      // Only while a handle is left: without one a driver may hand out a
+      // whole free block for the 1 KB asked.
       uint16_t n = 0;
-      while (allocate(1, true)) ++n;
+      while (free_handles() != 0 && allocate(1, true)) ++n;
       rt_printf("XMSLAGE fill: %u blocks of 1 KB\r\n", n);
     } else if (*p == '+' && number(++p, &a)) {
+      // +K[,K...][xN]: the sizes in turn, N times
+      uint32_t seq[8];
+      uint16_t n = 0;
+      seq[n++] = a;
+      while (*p == ',' && n < 8 && number(++p, &seq[n])) ++n;
+      b = 1;
       if (*p == 'x' || *p == 'X') {
         ++p;
         if (!number(p, &b)) b = 0;
-      } else {
-        b = 1;
       }
       if (*p != 0 || b == 0) return 2;
       for (uint32_t k = 0; k < b; ++k) {
-        if (!allocate(a, false)) rc = 3;
+        for (uint16_t j = 0; j < n; ++j) {
+          if (!allocate(seq[j], false)) rc = 3;
+        }
       }
     } else if (*p == '-' && number(++p, &a)) {
       b = a;
