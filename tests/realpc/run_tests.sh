@@ -22,16 +22,22 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The DOSBox harness's library: ok/not_ok, scr_to_text, compare_screens,
-# check_recinfo, rec_dos_free, program_paragraphs, sim_side, load_scenarios.
+# check_recinfo, rec_dos_free, program_paragraphs, load_scenarios.
 XK_DOS_LIB=1 . "$here/../dos/run_tests.sh"
 # shellcheck source=tests/realpc/fixtures.sh
 . "$here/fixtures.sh"
 
 XK_REALPC_CASE_FILE="$here/cases.txt"
 XK_REALPC_SIM_TIMEOUT=${XK_REALPC_SIM_TIMEOUT:-120}
-# The screens are compared at this RAM, the presets' default.
+# The screens are compared at this RAM, the presets' default; the
+# scenarios that reserve also at 512 MB, where the warning comes.
 XK_REALPC_COMPARE_RAM=2048
+XK_REALPC_WARN_SCENARIOS='^(noargs|ra|max5_0)$'
 XK_EMU_NAME=QEMU
+# A walk's differing screens shown in full: the first three.
+XK_COMPARE_SHOW=${XK_COMPARE_SHOW:-3}
+# A boot on a loaded host takes many times its 3 seconds.
+export XK_REALPC_TIMEOUT=${XK_REALPC_TIMEOUT:-240}
 
 # ---- running boots at once -------------------------------------------------
 
@@ -306,8 +312,8 @@ sim_machine_ok() {
 # tests/dos/run_tests.sh's xk_dosbox, with XMSLAGE's report of the driver
 # around it and the cursor after the program.
 scenario_boot() {
-  local emu=$1 name=$2 xms=$4 keys=$5 args=$6
-  local dir="$XK_RUN_DIR/xk_${emu}_$name" machine=pc
+  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 ram=$7
+  local dir="$XK_RUN_DIR/xk_${emu}_${ram}_$name" machine=pc
   [ "$emu" = bochs ] && machine=i440fx
   mkdir -p "$dir"
   if [ "$xms" = false ]; then : >"$dir/config.txt"; fi
@@ -321,7 +327,32 @@ RECDUMP
 RPCTOOL CURSOR > CURSOR.TXT
 DOSINFO > AFTER.TXT
 EOF
-  boot_bg "$dir" "$emu" "$XK_REALPC_COMPARE_RAM" "$machine"
+  boot_bg "$dir" "$emu" "$ram" "$machine"
+}
+
+# recinfo_same <emulator's out dir> <sim's record dir> <label>: both sides
+# took as many keys of the script, none waited beyond it, nothing lost (the
+# scenarios' keys were written for DOSBox's 63 MB, where every reservation
+# run is the warning: here a run may take fewer).
+recinfo_same() {
+  local a=$1/RECINFO.TXT b=$2/RECINFO.TXT k
+  local ka kb
+  ka=$(info_value "$a" keys) kb=$(info_value "$b" keys)
+  if [ ! -f "$a" ] || [ ! -f "$b" ]; then
+    not_ok "$3: no recorder counts ($a, $b)"
+    return
+  fi
+  for k in lost extra; do
+    if [ "$(info_value "$a" $k)" != 0 ] || [ "$(info_value "$b" $k)" != 0 ]; then
+      not_ok "$3: $k: $(info_value "$a" $k) in $XK_EMU_NAME, $(info_value "$b" $k) on the simulated PC"
+      return
+    fi
+  done
+  if [ -n "$ka" ] && [ "$ka" = "$kb" ]; then
+    ok "$3: $ka of $(info_value "$a" script) keys taken on both, none lost, no extra wait"
+  else
+    not_ok "$3: ${ka:-?} keys taken in $XK_EMU_NAME, ${kb:-?} on the simulated PC"
+  fi
 }
 
 # cursor_compare <emulator's out dir> <sim's record dir> <label>: the
@@ -337,33 +368,59 @@ cursor_compare() {
   fi
 }
 
-scenario_check() {
-  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 machine=$7
-  local dir="$XK_RUN_DIR/xk_${emu}_$name" o="$XK_RUN_DIR/xk_${emu}_$name/out"
-  local what="xmskappe ${args:-(no arguments)} [$name] in $emu"
-  local XK_EMU_NAME=QEMU
-  [ "$emu" = bochs ] && XK_EMU_NAME=Bochs
-  boot_ok "$dir" "$what" || return
-  check_recinfo "$o/RECINFO.TXT" "$what"
-  local opts=(--machine="$machine" --ram="${XK_REALPC_COMPARE_RAM}M") free sim="$dir.sim"
+# sim_bg <record-dir> <program> <options...>: build/<program> on the
+# simulated PC in the background (at most $XK_REALPC_JOBS at once), its
+# output, messages and exit status beside <record-dir>.
+sim_bg() {
+  local sim=$1 prog=$2
+  shift 2
+  rm -rf "$sim" && mkdir -p "$sim"
+  printf '%q ' "$XK_HOSTED_BUILD/$prog" --record="$sim" "$@" >"$sim.cmd"
+  while [ "$(jobs -rp | wc -l)" -ge "$XK_REALPC_JOBS" ]; do wait -n; done
+  (
+    timeout "$XK_REALPC_SIM_TIMEOUT" "$XK_HOSTED_BUILD/$prog" --record="$sim" "$@" >"$sim.out" 2>"$sim.err"
+    echo $? >"$sim.rc"
+  ) &
+}
+
+# sim_ran <record-dir> <program> <label>: the runner's exit status 0.
+sim_ran() {
+  local rc
+  rc=$(cat "$1.rc" 2>/dev/null)
+  if [ "$rc" = 0 ]; then
+    ok "$3: the simulated PC ran it ($(grep "^$2: exit code" "$1.err" | tail -1))"
+    return 0
+  fi
+  not_ok "$3: the runner ended with ${rc:-?}: $(cat "$1.cmd")"
+  tail -5 "$1.err" 2>/dev/null | sed 's/^/    /'
+  return 1
+}
+
+# The simulated PC's side of a scenario, with the free conventional memory
+# that REC left in the emulator.
+scenario_sim() {
+  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 machine=$7 ram=$8
+  local dir="$XK_RUN_DIR/xk_${emu}_${ram}_$name" o="$XK_RUN_DIR/xk_${emu}_${ram}_$name/out"
+  local opts=(--machine="$machine" --ram="${ram}M") free
+  [ -f "$o/AFTER.TXT" ] || return
   free=$(rec_dos_free "$o/AFTER.TXT" "$(program_paragraphs "$XK_DOS_BUILD/XMSKAPPE.EXE")")
   [ -n "$free" ] && opts+=(--dos-free="$free")
   [ "$xms" = false ] && opts+=(--xms=none)
   opts+=(--screens=all)
   [ "$keys" != - ] && opts+=("$(keys_option "$keys")")
-  rm -rf "$sim" && mkdir -p "$sim"
-  opts+=(--record="$sim")
   local argv=()
   read -r -a argv <<<"$args"
-  timeout "$XK_REALPC_SIM_TIMEOUT" "$XK_HOSTED_BUILD/xmskappe" "${opts[@]}" -- "${argv[@]}" \
-    >"$sim.out" 2>"$sim.err"
-  local src=$?
-  if [ $src = 0 ]; then
-    ok "$what: the simulated PC ran it ($(grep '^xmskappe: exit code' "$sim.err" | tail -1))"
-  else
-    not_ok "$what: the runner ended with $src: ${opts[*]} -- $args"
-    tail -5 "$sim.err" | sed 's/^/    /'
-  fi
+  sim_bg "$dir.sim" xmskappe "${opts[@]}" -- "${argv[@]}"
+}
+
+scenario_check() {
+  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 machine=$7 ram=$8
+  local dir="$XK_RUN_DIR/xk_${emu}_${ram}_$name" o="$XK_RUN_DIR/xk_${emu}_${ram}_$name/out"
+  local what="xmskappe ${args:-(no arguments)} [$name] in $emu at $ram MB"
+  local XK_EMU_NAME=QEMU sim="$dir.sim"
+  [ "$emu" = bochs ] && XK_EMU_NAME=Bochs
+  boot_ok "$dir" "$what" || return
+  sim_ran "$sim" xmskappe "$what"
   # As in the DOSBox harness: the runner's recording has no screens of
   # timed waits; those of the emulator's are left out of the comparison.
   local kinds ndelay nemu nrec
@@ -385,6 +442,7 @@ scenario_check() {
   else
     compare_screens "$o" "$sim" "$what against the simulated PC --machine=$machine"
   fi
+  recinfo_same "$o" "$sim" "$what"
   cursor_compare "$o" "$sim" "$what"
 }
 
@@ -408,6 +466,16 @@ EOF
   boot_bg "$dir" qemu "$XK_REALPC_COMPARE_RAM" pc
 }
 
+program_sim() {
+  local prog=$1 keys=$2 run dir o free
+  run=$(basename "$keys" .key)
+  dir="$XK_RUN_DIR/prog_$run" o="$XK_RUN_DIR/prog_$run/out"
+  [ -f "$o/MEM.TXT" ] || return
+  free=$(rec_dos_free "$o/MEM.TXT" "$(program_paragraphs "$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE")")
+  sim_bg "$dir.sim" "$prog" --machine=qemu --ram="${XK_REALPC_COMPARE_RAM}M" ${free:+--dos-free="$free"} \
+    --keys=@"$keys"
+}
+
 program_check() {
   local prog=$1 keys=$2 run dir o
   run=$(basename "$keys" .key)
@@ -415,8 +483,7 @@ program_check() {
   local what="$run ($prog) in QEMU"
   boot_ok "$dir" "$what" || return
   check_recinfo "$o/RECINFO.TXT" "$what"
-  sim_side qemu "$XK_REALPC_SIM_TIMEOUT" "$prog" "$keys" "$o/MEM.TXT" "$dir.sim" \
-    "$run on the simulated PC --machine=qemu" --ram="${XK_REALPC_COMPARE_RAM}M"
+  sim_ran "$dir.sim" "$prog" "$what" && check_recinfo "$dir.sim/RECINFO.TXT" "$what on the simulated PC"
   compare_screens "$o" "$dir.sim" "$what against the simulated PC --machine=qemu"
   cursor_compare "$o" "$dir.sim" "$what"
 }
@@ -477,17 +544,34 @@ main() {
     IFS='|' read -r -a f <<<"$c"
     case_boot "${f[@]}"
   done
-  local e
+  # Each scenario at the presets' RAM; those that reserve also at 512 MB,
+  # less than the target: the warning and its countdown.
+  local e runs=()
   for e in "${emus[@]}"; do
     for s in "${XK_SCENARIO_LIST[@]}"; do
       IFS='|' read -r name ems xms keys expect args <<<"$s"
       [ "$ems" = true ] && continue
-      scenario_boot "$e" "$name" "$ems" "$xms" "$keys" "$args"
+      runs+=("$e|$XK_REALPC_COMPARE_RAM|$s")
+      [[ "$name" =~ $XK_REALPC_WARN_SCENARIOS ]] && runs+=("$e|512|$s")
     done
+  done
+  for s in "${runs[@]}"; do
+    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
+    scenario_boot "$e" "$name" "$ems" "$xms" "$keys" "$args" "$ram"
   done
   for c in "${programs[@]}"; do
     IFS='|' read -r name keys args <<<"$c"
     program_boot "$name" "$keys" "$args"
+  done
+  wait
+  # The simulated PC's sides, with what the boots left.
+  for s in "${runs[@]}"; do
+    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
+    scenario_sim "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e" "$ram"
+  done
+  for c in "${programs[@]}"; do
+    IFS='|' read -r name keys args <<<"$c"
+    program_sim "$name" "$keys"
   done
   wait
 
@@ -495,12 +579,9 @@ main() {
     IFS='|' read -r -a f <<<"$c"
     case_check "${f[@]}"
   done
-  for e in "${emus[@]}"; do
-    for s in "${XK_SCENARIO_LIST[@]}"; do
-      IFS='|' read -r name ems xms keys expect args <<<"$s"
-      [ "$ems" = true ] && continue
-      scenario_check "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e"
-    done
+  for s in "${runs[@]}"; do
+    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
+    scenario_check "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e" "$ram"
   done
   for c in "${programs[@]}"; do
     IFS='|' read -r name keys args <<<"$c"
@@ -518,3 +599,4 @@ main() {
 }
 
 main "$@"
+exit $?
