@@ -7,7 +7,7 @@ ARGS       ?=
 # make run's program: a hosted target (xmskappe, abmenu, abdemo, hellobox, menus).
 PROG       ?= xmskappe
 
-.PHONY: all deps hosted dos size block-figures test unit selftest dostest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
+.PHONY: all deps hosted dos size block-figures test unit selftest dostest realpctest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
 
 all: hosted dos
 
@@ -51,10 +51,17 @@ selftest: hosted
 dostest: dos hosted
 	tests/dos/dosbox_x/both.sh $(DOS_BUILD) $(BUILD)
 
+# The real PC stack: FreeDOS with HimemX in QEMU and Bochs, XMSKAPPE's
+# case table and the screens against the simulated PC's presets
+# (tests/realpc/run_tests.sh; without its fixtures it says so and passes).
+realpctest: dos hosted
+	tests/realpc/run_tests.sh $(DOS_BUILD) $(BUILD)
+
 test: deps
 	$(MAKE) unit
 	$(MAKE) selftest
 	$(MAKE) dostest
+	$(MAKE) realpctest
 	$(MAKE) fuzztest
 	$(MAKE) packagetest
 

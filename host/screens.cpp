@@ -120,9 +120,16 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
     if (!write_new_file(dir + "/" + name, b.data(), b.size(), error)) return false;
   }
   char info[200];
-  const int n = snprintf(info, sizeof info,
-                         "screens %zu\r\nlost %zu\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n",
-                         named, screens.size() - named, keys_given_out, keys_in_script, extra);
+  int n = snprintf(info, sizeof info,
+                   "screens %zu\r\nlost %zu\r\nkeys %zu\r\nscript %zu\r\nextra %u\r\n", named,
+                   screens.size() - named, keys_given_out, keys_in_script, extra);
+  // The cursor's shape that the last screen (the one at the end) left, as
+  // RECDUMP.EXE reads it from the BIOS data area.
+  if (!screens.empty()) {
+    n += snprintf(info + n, sizeof info - static_cast<size_t>(n), "cursor %02X%02X\r\n",
+                  static_cast<unsigned>(screens.back()->cursor_start),
+                  static_cast<unsigned>(screens.back()->cursor_end));
+  }
   if (!write_new_file(dir + "/RECINFO.TXT", info, static_cast<size_t>(n), error)) return false;
   if (named < screens.size()) {
     *error = "--record=" + dir + ": " + std::to_string(screens.size()) +

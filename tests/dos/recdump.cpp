@@ -84,6 +84,7 @@ uint16_t capture_now() {
 int main(int, char**) {
   // The screen first, before anything of ours could change it.
   uint16_t now = capture_now();
+  uint16_t cursor_type = FarPtr::at(bda::kSegment, 0).get16(bda::kCursorType);
 
   platform::FarProc v = platform::interrupt_vector(0x16);
   FarPtr res = FarPtr::at(platform::far_proc_seg(v),
@@ -110,9 +111,10 @@ int main(int, char**) {
 
   char info[160];
   int len = platform::rt_snprintf(
-      info, sizeof info, "screens %u\r\nlost %u\r\nkeys %u\r\nscript %u\r\nextra %u\r\n",
+      info, sizeof info,
+      "screens %u\r\nlost %u\r\nkeys %u\r\nscript %u\r\nextra %u\r\ncursor %04X\r\n",
       count + (now != 0 ? 1u : 0u), res.get16(rec::kOffLost) + (now != 0 ? 0u : 1u),
-      res.get16(rec::kOffNext), res.get16(rec::kOffKeys), res.get16(rec::kOffExtra));
+      res.get16(rec::kOffNext), res.get16(rec::kOffKeys), res.get16(rec::kOffExtra), cursor_type);
   ok = write_far("RECINFO.TXT", FarPtr::of(info), static_cast<uint16_t>(len)) && ok;
   return ok ? 0 : 4;
 }

@@ -281,8 +281,8 @@ show_screen() {
 
 # compare_screens <dosbox-dir> <sim-dir> <label>: screen i of one side
 # against screen i of the other; each that differs (or exists on one side
-# only) is printed from both sides. $XK_EMU_NAME names the emulator's side
-# (default DOSBox).
+# only) is printed from both sides, the first $XK_COMPARE_SHOW of them
+# (default: all). $XK_EMU_NAME names the emulator's side (default DOSBox).
 compare_screens() {
   local dos=$1 sim=$2 what=$3
   local nd ns n
@@ -301,6 +301,11 @@ compare_screens() {
       continue
     fi
     bad=$((bad + 1))
+    if [ -n "${XK_COMPARE_SHOW:-}" ] && [ $bad -gt "$XK_COMPARE_SHOW" ]; then
+      [ $bad = $((XK_COMPARE_SHOW + 1)) ] && echo "--- $what: further screens differ (not shown)"
+      i=$((i + 1))
+      continue
+    fi
     echo "--- $what: screen $i ($name) differs"
     show_screen "${XK_EMU_NAME:-DOSBox}" "$dos/$name"
     show_screen "simulated PC" "$sim/$name"
@@ -374,7 +379,7 @@ sim_side() {
   local machine=$1 limit=$2 prog=$3 keys=$4 mem=$5 out=$6 what=$7
   shift 7  # the rest: further options of the recording run, then the program's arguments
   local exe free emu=DOSBox
-  [ "$machine" = dosbox-x ] && emu=DOSBox-X
+  case "$machine" in dosbox-x) emu=DOSBox-X ;; qemu*) emu=QEMU ;; bochs) emu=Bochs ;; esac
   rm -rf "$out"
   if [ ! -x "$XK_HOSTED_BUILD/$prog" ]; then
     not_ok "$what: $XK_HOSTED_BUILD/$prog not built"

@@ -8,7 +8,9 @@
 //    decimal digits; the last one is the screen after the program ended;
 //  - RECINFO.TXT counts what happened: "screens", "lost" (no room left),
 //    "keys" (script keys handed out), "script" (keys in the script), "extra"
-//    (waits with script and BIOS buffer both empty, answered with Esc);
+//    (waits with script and BIOS buffer both empty, answered with Esc),
+//    "cursor" (the cursor's shape after the program, start and end line in
+//    four hexadecimal digits as the BIOS data area's 0040:0060h holds them);
 //  - a key script is a text of hexadecimal BIOS key words (scan code in the
 //    high byte, character in the low byte) separated by blanks or line ends;
 //    ';' starts a comment that runs to the end of the line;

@@ -328,7 +328,7 @@ TEST_F(ProgramRuns, ScreensArePrintedDrawnAndRecordedAsChosen) {
   }
   EXPECT_FALSE(lexists(png + "/screen-004.png"));
   EXPECT_FALSE(lexists(rec + "/SCR004.DMP"));
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 4\r\nlost 0\r\nkeys 3\r\nscript 3\r\nextra 0\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 4\r\nlost 0\r\nkeys 3\r\nscript 3\r\nextra 0\r\ncursor 0D0E\r\n");
 }
 
 TEST_F(ProgramRuns, TheRecordersChoicesAndProgramArguments) {
@@ -395,7 +395,7 @@ TEST_F(ProgramRuns, RecordFilesBeyondTheirThreeDigitsAreLostAndSaidSo) {
                        "the last 7 are lost (RECINFO.TXT counts them)\n"),
             std::string::npos)
       << o.err;
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 1000\r\nlost 7\r\nkeys 1006\r\nscript 1006\r\nextra 0\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 1000\r\nlost 7\r\nkeys 1006\r\nscript 1006\r\nextra 0\r\ncursor 0D0E\r\n");
   struct stat st;
   EXPECT_NE(stat((rec + "/SCR1000.DMP").c_str(), &st), 0);
 }

@@ -417,7 +417,7 @@ TEST_F(Runner, PngAndRecordFiles) {
     EXPECT_EQ(p.substr(12, 12), std::string("IHDR\0\0\x02\x80\0\0\x01\x90", 12)) << f << ": 640 x 400";
   }
   EXPECT_FALSE(exists(png + "/screen-002.png"));
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
   const std::string d = slurp(rec + "/SCR000.DMP");
   ASSERT_EQ(d.size(), 8u + 4000);
   EXPECT_EQ(d.substr(0, 6), std::string("SC\x50\x19\0\x03", 6));
