@@ -144,7 +144,7 @@ void check_dos(const sim::Pc& pc, const Preset& preset, const std::string& dos_f
   if (preset.low_free_paragraphs != 0 && low == 0 && chain[prog].mcb >= room) {
     fail("the preset's low free block is missing", args);
   }
-  if (pc.dos.total_free() != behind + low) fail("free conventional memory is more than its blocks", args);
+  if (pc.dos.total_free() != behind + low) fail("free conventional memory is not that of its free blocks", args);
 }
 
 }  // namespace
@@ -154,7 +154,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::vector<std::string> words = machine_words();
   if (words.empty()) fail("no --machine line in --help", {});
   for (const std::string& w : words) {
-    if (preset_of(w) == nullptr) fail("a preset of --machine without its row in kPresets: " + w, {});
+    if (preset_of(w) == nullptr) {
+      fail("a preset of --machine without its row in kPresets (tests/fuzz/runner_fuzz.cpp): " + w, {});
+    }
   }
   for (const Preset& p : kPresets) {
     if (std::find(words.begin(), words.end(), p.machine) == words.end()) {
