@@ -60,8 +60,8 @@ bool has(const std::vector<std::string>& opts, const char* name) {
 // What each preset of --machine gives a program, as measured in its
 // emulator (platform/sim/*_profile.h say where): the first MCB, the free
 // block in the DOS region in front of the program (0 paragraphs: none),
-// the XMS driver's handle entries and its free memory. A new preset is a
-// new row.
+// the XMS driver's handle entries and its free memory (at the preset's
+// own RAM). A new preset is a new row.
 struct Preset {
   const char* machine;
   uint16_t first_mcb;
@@ -206,7 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::Pc pc(p);
   check_dos(pc, *preset, value_of(opts, "--dos-free"), args);
   if (p.xms.handles != preset->xms_handles) fail("XMS handle entries are not the preset's", args);
-  if (!has(opts, "--xms-free") && p.xms.installed && pc.xms.free_kb() != preset->xms_free_kb) {
+  // A preset's free extended memory at its own RAM (--ram gives it other RAM).
+  if (!has(opts, "--xms-free") && !has(opts, "--ram") && p.xms.installed &&
+      pc.xms.free_kb() != preset->xms_free_kb) {
     fail("free extended memory is not the preset's", args);
   }
 
