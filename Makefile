@@ -7,7 +7,7 @@ ARGS       ?=
 # make run's program: a hosted target (xmskappe, abmenu, abdemo, hellobox, menus).
 PROG       ?= xmskappe
 
-.PHONY: all deps hosted dos size block-figures test unit selftest dostest realpctest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
+.PHONY: all deps hosted dos size block-figures blockcheck test unit selftest dostest realpctest package packagetest bench fuzz fuzztest fuzz-xmskappe fuzz-runner run compare screenshots clean
 
 all: hosted dos
 
@@ -36,9 +36,13 @@ dos: $(DOS_BUILD)/build.ninja
 size: dos
 
 # The programs' block figures (host/block_figures.h) from the DOS build's
-# EXEs; the DOSBox harness names this command when one is old.
+# EXEs; `make blockcheck` checks them on its own (not a behaviour check:
+# a figure follows the EXE's size) and names this command when one is old.
 block-figures: dos
 	tools/block-figures $(DOS_BUILD)
+
+blockcheck: dos hosted
+	tests/dos/block_figures.sh $(DOS_BUILD) $(BUILD)
 
 unit: hosted
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -62,6 +66,7 @@ test: deps
 	$(MAKE) selftest
 	$(MAKE) dostest
 	$(MAKE) realpctest
+	$(MAKE) blockcheck
 	$(MAKE) fuzztest
 	$(MAKE) packagetest
 
@@ -82,50 +87,53 @@ bench: dos
 	build/bench/benchmarks
 	tests/dos/bench.sh $(DOS_BUILD) $(BENCH_N)
 
-# libFuzzer target (clang): `make fuzz FUZZ_SECONDS=600` fuzzes that long,
-# keeping what it finds in build/fuzz/corpus; `make fuzztest` is the short
-# fixed pass of `make test` (the seeds, then FUZZ_RUNS mutations, seed 1).
+# libFuzzer targets (clang), each with its seeds in tests/fuzz/<seeds>:
+# abasis_fuzz the library (corpus), xmskappe_fuzz the tool's command line
+# (xmskappe_corpus), runner_fuzz the runner's machine options
+# (runner_corpus), keys_fuzz the key file of --keys=@FILE (keys_corpus),
+# state_fuzz the XMS state file of --state (state_corpus).
+# `make fuzz FUZZ_TARGET=keys_fuzz FUZZ_SECONDS=900` fuzzes one that long
+# (default abasis_fuzz, 60 s), keeping what it finds in
+# build/fuzz/found/<target>; `make fuzztest` is the short fixed pass of
+# `make test`: each target on its seeds, then FUZZ_RUNS mutations, seed 1.
 FUZZ_BUILD   := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS    ?= 3000
+FUZZ_TARGET  ?= abasis_fuzz
 FUZZ_FLAGS   := -timeout=10 -max_len=2048 -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/
+# target:seeds
+FUZZ_TARGETS := abasis_fuzz:corpus xmskappe_fuzz:xmskappe_corpus runner_fuzz:runner_corpus \
+                keys_fuzz:keys_corpus state_fuzz:state_corpus
+fuzz_seeds = $(patsubst $(1):%,%,$(filter $(1):%,$(FUZZ_TARGETS)))
 
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXK_TARGET=hosted \
 	  -DXK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+	@test -n "$(call fuzz_seeds,$(FUZZ_TARGET))" || { echo "FUZZ_TARGET: one of $(FUZZ_TARGETS)" >&2; exit 2; }
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGET)
+	mkdir -p $(FUZZ_BUILD)/found/$(FUZZ_TARGET)
+	$(FUZZ_BUILD)/$(FUZZ_TARGET) $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/found/$(FUZZ_TARGET) tests/fuzz/$(call fuzz_seeds,$(FUZZ_TARGET))
 
-fuzztest: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target abasis_fuzz xmskappe_fuzz runner_fuzz
-	rm -rf $(FUZZ_BUILD)/short && mkdir -p $(FUZZ_BUILD)/short
-	$(FUZZ_BUILD)/abasis_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
-	  $(FUZZ_BUILD)/short tests/fuzz/corpus
-	rm -rf $(FUZZ_BUILD)/short_xk && mkdir -p $(FUZZ_BUILD)/short_xk
-	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
-	  $(FUZZ_BUILD)/short_xk tests/fuzz/xmskappe_corpus
-	rm -rf $(FUZZ_BUILD)/short_runner && mkdir -p $(FUZZ_BUILD)/short_runner
-	$(FUZZ_BUILD)/runner_fuzz $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
-	  $(FUZZ_BUILD)/short_runner tests/fuzz/runner_corpus
+# The runner's seeds hold a command line for each preset of --machine.
+fuzztest: $(FUZZ_BUILD)/build.ninja hosted
+	tests/fuzz/seeds_cover_machines.sh $(BUILD)/xmskappe tests/fuzz/runner_corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t))))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  name=$${t%%:*}; seeds=$${t#*:}; \
+	  rm -rf $(FUZZ_BUILD)/short/$$name && mkdir -p $(FUZZ_BUILD)/short/$$name; \
+	  echo "$$name: the seeds of tests/fuzz/$$seeds, then $(FUZZ_RUNS) mutations"; \
+	  $(FUZZ_BUILD)/$$name $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_RUNS) -max_total_time=50 \
+	    $(FUZZ_BUILD)/short/$$name tests/fuzz/$$seeds; \
+	done
 
-# The tool's command line fuzzed for FUZZ_SECONDS.
-fuzz-xmskappe: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target xmskappe_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus_xk
-	$(FUZZ_BUILD)/xmskappe_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/corpus_xk tests/fuzz/xmskappe_corpus
-
-# The runner's machine options (build/xmskappe's command line) fuzzed for
-# FUZZ_SECONDS.
-fuzz-runner: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target runner_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus_runner
-	$(FUZZ_BUILD)/runner_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/corpus_runner tests/fuzz/runner_corpus
+# The tool's command line and the runner's machine options, FUZZ_SECONDS each.
+fuzz-xmskappe:
+	$(MAKE) fuzz FUZZ_TARGET=xmskappe_fuzz
+fuzz-runner:
+	$(MAKE) fuzz FUZZ_TARGET=runner_fuzz
 
 # A program on the simulated PC, live in a terminal: `make run ARGS='--xms-free=512M /ra'`
 # (machine options first, then the tool's arguments; build/xmskappe --help),

@@ -4,6 +4,7 @@
 // Where machines may differ in amount (free memory, segments) it checks the
 // property, not the number.
 #include "a_basis/a_basis.h"
+#include "platform/far_ptr.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "selftest/check.h"
@@ -355,6 +356,76 @@ void formate() {
   pruefe(rt_sscanf("FF000", "%lX", &hex) == 1 && hex == 0xFF000ul, "%lX scans a hexadecimal");
 }
 
+// ---- a window's rows across their output segment's end ------------------------
+
+// The byte `i` bytes behind the paragraph `seg`, linearly.
+FarPtr linear(uint16_t seg, uint32_t i) {
+  return FarPtr::at(static_cast<uint16_t>(seg + (i >> 4)), static_cast<uint16_t>(i & 15));
+}
+
+// Rows laid out at `aus`:`off`, some of them beyond FFFFh: row r begins at
+// offset off + r * asp in the segment (wrapping as the offset does), and a
+// row that runs past the segment's end goes on linearly behind it. Both the
+// window loop and the rows one by one must put exactly the rows that the
+// same text gives inside a segment there, and touch no other byte.
+void far_layout_ende() {
+  static const char kText[] =
+      "Ein Fenster am Ende seines Segments: jede Zeile\nmuss linear weiterlaufen, "
+      "auch die  lange  Zeile mit Woertern, die umbrechen, und ein Wort "
+      "ohneleerzeichenbisansendeeinerzeilehinaus.\n\nZum Schluss eine kurze Zeile.";
+  constexpr uint16_t kBlock = 0x1100;  // the output segment, 4 KiB behind it
+  DosResult r = dos_alloc(kBlock);
+  if (!pruefe(!r.carry, "window rows across the segment end: a block of 68 KiB")) return;
+  const uint16_t aus = r.ax;
+  r = dos_alloc(0x100);
+  if (!pruefe(!r.carry, "window rows across the segment end: the reference block")) {
+    dos_free(aus);
+    return;
+  }
+  const uint16_t ref = r.ax;
+  const FarPtr quelle = FarPtr::at(ref, 0), soll = FarPtr::at(ref, 0x200);
+  for (uint16_t k = 0; k < sizeof kText; ++k) quelle.put8(k, static_cast<uint8_t>(kText[k]));
+  struct Fall {
+    uint16_t asp, zeilen, vor_ende;  // the output starts vor_ende bytes before FFFFh + 1
+    bool links;
+  };
+  const Fall kFaelle[] = {{80, 6, 2 * 80 + 40, false}, {80, 6, 1, true},   {33, 9, 80, false},
+                          {7, 30, 7 * 4, true},         {48, 5, 48, false}, {255, 2, 254, true}};
+  int falsch = 0;
+  for (const Fall& f : kFaelle) {
+    const uint16_t off = static_cast<uint16_t>(0x10000ul - f.vor_ende);
+    far_fill(soll, 0xEE, 0x0E00);
+    const uint16_t z_soll = far_layout_rows(soll, quelle, f.asp, f.zeilen, f.links);
+    for (int weg = 0; weg < 2; ++weg) {
+      for (uint16_t p = 0; p < kBlock; ++p) far_fill(FarPtr::at(static_cast<uint16_t>(aus + p), 0), 0x5A, 16);
+      const FarPtr o = FarPtr::at(aus, off);
+      const uint16_t z = weg == 0 ? far_layout_window(o, quelle, kUnknownLength, f.asp, f.zeilen, f.links)
+                                  : far_layout_rows(o, quelle, f.asp, f.zeilen, f.links);
+      bool gut = z == z_soll;
+      // Every byte of the block: a row's byte where the rows go, else untouched.
+      // d: the byte's place in the rows when a row that begins before the
+      // end runs on linearly, one that begins behind it at the offset's wrap.
+      const uint32_t ende = 0x10000ul, alle = static_cast<uint32_t>(z_soll) * f.asp;
+      for (uint32_t i = 0; gut && i < static_cast<uint32_t>(kBlock) * 16; ++i) {
+        const bool hinten = i < off;  // the wrapped rows' place, if any
+        const uint32_t d = hinten ? i + ende - off : i - off;
+        const uint32_t anfang = off + d / f.asp * f.asp;  // of its row, linear without the wrap
+        const bool in_zeile = d < alle && (hinten ? anfang >= ende : i < ende || anfang < ende);
+        const uint8_t erwartet = in_zeile ? soll.get8(static_cast<uint16_t>(d)) : 0x5A;
+        gut = linear(aus, i).get8() == erwartet;
+      }
+      if (!gut && ++falsch <= 4) {
+        pruefe(false, text("window rows across the segment end: asp %ld, %ld bytes before it",
+                           f.asp, f.vor_ende),
+               weg == 0 ? "far_layout_window" : "far_layout_rows");
+      }
+    }
+  }
+  pruefe(falsch == 0, "window rows across the output segment's end go on linearly behind it");
+  dos_free(ref);
+  dos_free(aus);
+}
+
 }  // namespace
 
 void far_zugriffe();
@@ -390,6 +461,7 @@ int main(int argc, char** argv) {
   dos_speicher();
   far_zugriffe();
   far_layout();
+  far_layout_ende();
   xms();
   cmos();
   video_cursor();

@@ -1039,25 +1039,6 @@ test_command_tail() {
   done < <(xk_tail_cases)
 }
 
-# The block that the runner's machines give each program (the summary's
-# "program block", with its MCB) is its EXE's own (program_paragraphs).
-# A run with no keys: the summary comes also when the run ends at the
-# program's first wait for a key.
-test_program_blocks() {
-  local prog exe want have
-  for prog in xmskappe abmenu abdemo dosinfo hellobox menus; do
-    exe="$XK_DOS_BUILD/$(tr a-z A-Z <<<"$prog").EXE"
-    want=$((($(program_paragraphs "$exe") + 1) * 16))
-    have=$("$XK_HOSTED_BUILD/$prog" --keys= --screens=none 2>&1 | sed -n 's/.* = program block \([0-9]*\) .*/\1/p')
-    if [ "$have" = "$want" ]; then
-      ok "$prog: the runner's block of the program is $(basename "$exe")'s ($want bytes with its MCB)"
-    else
-      not_ok "$prog: the runner gives the program a block of ${have:-?} bytes, $(basename "$exe") takes $want" \
-        "(host/block_figures.h has an old figure: run make block-figures)"
-    fi
-  done
-}
-
 main() {
   if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -d "$1" ]; then
     echo "usage: $0 <dos-build-dir> [hosted-build-dir]" >&2
@@ -1096,7 +1077,6 @@ main() {
   logo_check true
   logo_run_check false
   logo_run_check true
-  test_program_blocks
   if [ -n "${XK_DOS_KEEP:-}" ]; then echo "runs kept in $XK_RUN_DIR"; else rm -rf "$XK_RUN_DIR"; fi
   echo "$PASSED passed, $FAILED failed"
   [ $FAILED -eq 0 ]

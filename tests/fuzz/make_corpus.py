@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of abasis_fuzz into tests/fuzz/corpus/.
+"""Writes the generated seed inputs of abasis_fuzz into tests/fuzz/corpus/.
 
 Each seed is one sequence of library calls (encoded as abasis_fuzz.cpp reads
 its input: raw 16-bit values as E0h lo hi, bytes as C0h b, 32-bit values as
@@ -293,19 +293,36 @@ def calls_input():
     return o
 
 
+# Numbers with trailing garbage, at the 32-bit bound and behind leading
+# zeros and blanks, in the decimal and the hex box.
+def calls_numbers():
+    o = zahl(1, keys('12ab', K_ENTER, K_SPACE, '42x', K_ENTER, K_SPACE, '12 ', K_ENTER),
+             'Zahl', 1, -2147483648, 2147483647)
+    o += zahl(1, keys('4294967297', K_ENTER, K_SPACE, '3000000000', K_ENTER, K_SPACE,
+                      '04294967297', K_ENTER, K_SPACE, ' 7', K_ENTER),
+              'Zahl', 1, -2147483648, 2147483647)
+    o += zahl(1, keys('2147483647', K_ENTER, K_SPACE, '-2147483649', K_ENTER, K_SPACE, '4294967295', K_ENTER),
+              'Zahl', 0, 0, 2147483647)
+    o += zahl(2, keys('20zz', K_ENTER, K_SPACE, 'FFFFFFFF1', K_ENTER, K_SPACE, ' 1A ', K_ENTER),
+              'Wert', 0, 0, 0x7FFFFFFF)
+    return o
+
+
 def write_input_seeds(out):
     prog = calls_input()
     for mname in ('vga80', 'vga40', 'mono', 'rows50', 'low_memory', 'tiny_memory'):
         m, k = MACHINES[mname]
         with open(os.path.join(out, f'input-{mname}'), 'wb') as f:
             f.write(bytes([m, k]) + prog)
+    with open(os.path.join(out, 'numbers-vga80'), 'wb') as f:
+        f.write(bytes(MACHINES['vga80']) + calls_numbers())
 
 
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
+    # Only its own seeds are written over; the others there (menu-*, ...)
+    # were found or made by hand and stay.
     os.makedirs(out, exist_ok=True)
-    for f in os.listdir(out):
-        os.remove(os.path.join(out, f))
     for pname, prog in PROGRAMS.items():
         for mname, (m, k) in MACHINES.items():
             if pname == 'conversions' and mname not in ('vga80', 'ega'):

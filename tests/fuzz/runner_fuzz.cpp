@@ -7,15 +7,16 @@
 //  - an accepted one hands the tool exactly the arguments from the first
 //    one without "--" (or after "--") on, unchanged, and every argument
 //    before them is a machine option;
-//  - the machine it describes can be built: the DOS memory chain is whole
-//    and ends at A000h, extended memory is what --xms-free says (free
-//    blocks with the 64 KB blocks between them), within 4 GiB - 1 KiB;
+//  - the machine it describes can be built and is its preset's (kPresets:
+//    first MCB, the preset's low free block, XMS handles and free memory):
+//    the DOS memory chain is whole and ends at A000h, the block behind the
+//    program's holds exactly what --dos-free says and every other free
+//    block is the preset's low one; extended memory is what --xms-free says
+//    (free blocks with the 64 KB blocks between them), within 4 GiB - 1 KiB;
 //    one key for each item of --keys.
-// An input that begins with "SIMXMS" is an XMS state file's text instead:
-//  - a refused one has a message of one printable line "f:LINE: why";
-//  - an accepted one is a state the driver can hold, its text reads back
-//    as the same state, a driver resumed with it gives it back, and that
-//    text cut short anywhere is refused.
+// Every preset of --machine has its row in kPresets (checked at start).
+// The state file and the key file have their own targets (state_fuzz,
+// keys_fuzz).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -28,7 +29,6 @@
 
 #include "host/options.h"
 #include "host/program.h"
-#include "host/state_file.h"
 #include "platform/sim/pc.h"
 
 namespace {
@@ -57,60 +57,116 @@ bool has(const std::vector<std::string>& opts, const char* name) {
   return false;
 }
 
-// The same memory and blocks, in any order (a driver gives them in handle order).
-bool same(sim::XmsState a, sim::XmsState b) {
-  const auto by_handle = [](const sim::XmsBlock& x, const sim::XmsBlock& y) { return x.handle < y.handle; };
-  std::sort(a.blocks.begin(), a.blocks.end(), by_handle);
-  std::sort(b.blocks.begin(), b.blocks.end(), by_handle);
-  return a == b;
+// What each preset of --machine gives a program, as measured in its
+// emulator (platform/sim/*_profile.h say where): the first MCB, the free
+// block in the DOS region in front of the program (0 paragraphs: none),
+// the XMS driver's handle entries and its free memory (at the preset's
+// own RAM). A new preset is a new row.
+struct Preset {
+  const char* machine;
+  uint16_t first_mcb;
+  uint16_t low_free_mcb;
+  uint16_t low_free_paragraphs;
+  uint16_t xms_handles;
+  uint32_t xms_free_kb;
+};
+const Preset kPresets[] = {
+    {"default", 0x0158, 0, 0, 33, 2097152},
+    {"dosbox", 0x016F, 0x0171, 4, 50, 63424},
+    {"dosbox-x", 0x0450, 0, 0, 50, 1047488},
+};
+
+const Preset* preset_of(const std::string& machine) {
+  for (const Preset& p : kPresets) {
+    if (machine == p.machine) return &p;
+  }
+  return nullptr;
 }
 
-void state_file(const std::string& text) {
-  const std::vector<std::string> input = {text};
-  for (uint16_t handles : {uint16_t{128}, uint16_t{50}}) {
-    sim::XmsState s;
-    std::string error;
-    runner::StateDriver d;
-    d.handles = handles;
-    if (!runner::parse_state(text, "f", &d, &s, &error)) {
-      if (error.compare(0, 2, "f:") != 0 || error.find(": ", 2) == std::string::npos) {
-        fail("state file message without its place: " + error, input);
-      }
-      if (runner::printable(error) != error || error.find('\n') != std::string::npos) {
-        fail("state file message not one printable line", input);
-      }
-      continue;
-    }
-    if (!sim::XmsDriver::check_state(s, d.handles).empty()) fail("accepted a state no driver holds", input);
-    const std::string again = runner::state_text(s, d);
-    sim::XmsState back;
-    runner::StateDriver d2;
-    d2.handles = handles;
-    if (!runner::parse_state(again, "f", &d2, &back, &error) || !same(back, s) || !(d2 == d)) {
-      fail("a state's text does not read back as the state: " + error, input);
-    }
-    sim::Memory mem;
-    sim::XmsProfile p;
-    runner::apply_driver(d, &p);
-    p.resume = true;
-    p.saved = s;
-    if (!same(sim::XmsDriver(mem, p).state(), s)) fail("a resumed driver lost blocks", input);
-    for (size_t cut : {again.size() / 2, again.size() - 1, again.size() - 4}) {
-      runner::StateDriver d3 = d;
-      if (runner::parse_state(again.substr(0, cut), "f", &d3, &back, &error)) {
-        fail("a state file cut after " + std::to_string(cut) + " bytes was read", input);
-      }
-    }
+runner::Program tool() { return runner::program("xmskappe", "XMSKAPPE.EXE", nullptr); }
+
+// The words of --machine as --help lists them ("--machine=a|b|c").
+std::vector<std::string> machine_words() {
+  const std::string h = runner::help_text(tool());
+  const std::string key = "--machine=";
+  const size_t at = h.find(key);
+  std::vector<std::string> words;
+  if (at == std::string::npos) return words;
+  const size_t from = at + key.size();
+  const size_t to = h.find_first_of(" \n", from);
+  std::string list = h.substr(from, to - from);
+  size_t pos = 0;
+  for (;;) {
+    const size_t bar = list.find('|', pos);
+    words.push_back(list.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos));
+    if (bar == std::string::npos) break;
+    pos = bar + 1;
   }
+  return words;
+}
+
+// The DOS chain of the machine: the block behind the program's holds what
+// --dos-free says, the only other free block is the preset's low one,
+// which is left out only where it does not fit in front of the program.
+void check_dos(const sim::Pc& pc, const Preset& preset, const std::string& dos_free,
+               const std::vector<std::string>& args) {
+  std::vector<sim::McbInfo> chain;
+  if (!pc.dos.walk(&chain)) fail("DOS memory chain broken", args);
+  const sim::McbInfo& last = chain.back();
+  if (static_cast<uint32_t>(last.mcb) + last.size + 1 != sim::DosMemory::kTop) {
+    fail("DOS memory chain does not end at A000h", args);
+  }
+  if (chain.front().mcb != preset.first_mcb) fail("the first MCB is not the preset's", args);
+  size_t prog = chain.size();
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (chain[i].mcb + 1u == pc.dos.psp()) prog = i;
+  }
+  if (prog == chain.size()) fail("no block of the program's PSP in the chain", args);
+  const uint32_t behind = prog + 1 < chain.size() && chain[prog + 1].owner == 0 ? chain[prog + 1].size : 0;
+  if (!dos_free.empty()) {
+    uint64_t bytes = 0;
+    std::string why;
+    if (!runner::parse_size(dos_free, &bytes, &why)) fail("an accepted --dos-free does not parse: " + why, args);
+    if (behind != bytes / 16) fail("the block behind the program's is not what --dos-free says", args);
+  }
+  if (prog + 2 < chain.size() || (prog + 1 < chain.size() && behind == 0)) {
+    fail("a block behind the program's free one", args);
+  }
+  uint32_t low = 0;
+  for (size_t i = 0; i < prog; ++i) {
+    if (chain[i].owner != 0) continue;
+    if (chain[i].mcb != preset.low_free_mcb || chain[i].size != preset.low_free_paragraphs || low != 0) {
+      fail("a free block in front of the program that is not the preset's", args);
+    }
+    low = chain[i].size;
+  }
+  const uint32_t room = static_cast<uint32_t>(preset.low_free_mcb) + preset.low_free_paragraphs + 1 + 2;
+  if (preset.low_free_paragraphs != 0 && low == 0 && chain[prog].mcb >= room) {
+    fail("the preset's low free block is missing", args);
+  }
+  if (pc.dos.total_free() != behind + low) fail("free conventional memory is not that of its free blocks", args);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 6 && memcmp(data, "SIMXMS", 6) == 0) {
-    state_file(std::string(reinterpret_cast<const char*>(data), size));
-    return 0;
+// Every preset the runner offers has its row, every row is a preset.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::vector<std::string> words = machine_words();
+  if (words.empty()) fail("no --machine line in --help", {});
+  for (const std::string& w : words) {
+    if (preset_of(w) == nullptr) {
+      fail("a preset of --machine without its row in kPresets (tests/fuzz/runner_fuzz.cpp): " + w, {});
+    }
   }
+  for (const Preset& p : kPresets) {
+    if (std::find(words.begin(), words.end(), p.machine) == words.end()) {
+      fail(std::string("a row of kPresets that --machine does not offer: ") + p.machine, {});
+    }
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1);
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == '\n') {
@@ -123,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   runner::Options o;
   std::string error;
-  if (!runner::parse_command_line(runner::program("xmskappe", "XMSKAPPE.EXE", nullptr), args, &o, &error)) {
+  if (!runner::parse_command_line(tool(), args, &o, &error)) {
     if (error.empty() || error.size() > 400) fail("message empty or too long: " + error, args);
     for (unsigned char c : error) {
       if (c < 0x20 || c == 0x7F) fail("control byte in the message: " + error, args);
@@ -143,16 +199,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (o.help) return 0;
 
   // The machine.
+  const std::string machine = has(opts, "--machine") ? value_of(opts, "--machine") : "default";
+  const Preset* preset = preset_of(machine);
+  if (preset == nullptr) fail("a preset the oracle does not know: " + machine, args);
   sim::Profile p = o.profile;
   sim::Pc pc(p);
-  std::vector<sim::McbInfo> chain;
-  if (!pc.dos.walk(&chain)) fail("DOS memory chain broken", args);
-  const sim::McbInfo& last = chain.back();
-  if (static_cast<uint32_t>(last.mcb) + last.size + 1 != sim::DosMemory::kTop) {
-    fail("DOS memory chain does not end at A000h", args);
-  }
-  if (has(opts, "--dos-free") && pc.dos.total_free() != p.dos.free_paragraphs) {
-    fail("free conventional memory is not what --dos-free says", args);
+  check_dos(pc, *preset, value_of(opts, "--dos-free"), args);
+  if (p.xms.handles != preset->xms_handles) fail("XMS handle entries are not the preset's", args);
+  // A preset's free extended memory at its own RAM (--ram gives it other RAM).
+  if (!has(opts, "--xms-free") && !has(opts, "--ram") && p.xms.installed &&
+      pc.xms.free_kb() != preset->xms_free_kb) {
+    fail("free extended memory is not the preset's", args);
   }
 
   const std::string xf = value_of(opts, "--xms-free");
@@ -180,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pc.xms.handle_list().size() != blocks - 1) fail("not one block between each two free ones", args);
   }
 
-  if (has(opts, "--keys")) {
+  if (has(opts, "--keys") && value_of(opts, "--keys").compare(0, 1, "@") != 0) {  // a list, not a file
     const std::string k = value_of(opts, "--keys");
     const size_t items = k.empty() ? 0 : 1 + static_cast<size_t>(std::count(k.begin(), k.end(), ','));
     if (o.keys.size() != items) fail("not one key for each item of --keys", args);

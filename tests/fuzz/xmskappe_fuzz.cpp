@@ -4,9 +4,11 @@
 // (libFuzzer's -timeout, or more waits than the typist has keys), or one of
 // these checks failing (abort with a message):
 //  - main returns 0 and the run does not end through DOS;
-//  - without a DOS refusal nothing goes to standard output (the heap
-//    monitor's reports are the only text the tool prints there) but the
-//    line of a reservation that did not leave exactly the target free;
+//  - without a DOS refusal (or scarce memory, which the tool reports in one
+//    message and may end with exit code 8) nothing goes to standard output
+//    (the heap monitor's reports are the only text the tool prints there)
+//    but the line of a reservation that did not leave exactly the target
+//    free;
 //  - the DOS memory control block chain stays valid;
 //  - every lock and free of the XMS driver names a handle that a successful
 //    allocation of the run returned and did not free since;
@@ -26,7 +28,8 @@
 //           5 GB), bit 5 first-fit placement (else best fit), bit 6
 //           monochrome adapter, bit 7 byte 1 counts (else DOS refuses
 //           nothing).
-//   byte 1: the DOS allocation refused (1-255, 0 none).
+//   byte 1: the DOS allocation refused (1-255); 0 with bit 7: none, and
+//           only 1 KB of conventional memory free behind the program.
 //   byte 2: bits 0-2 the XMS function that fails (none, 89h, 0Ch, 0Ah,
 //           88h, 08h, none, none), bits 3-7 which of its calls (1-32).
 #include <stddef.h>
@@ -80,6 +83,7 @@ sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
   p.xms.placement = (m & 0x20) ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
   if (m & 0x40) p.video.adapter = sim::VideoAdapter::kVgaMono;
   if ((m & 0x80) && dos) p.dos.refusal.at = dos;
+  if ((m & 0x80) && !dos) p.dos.free_paragraphs = 64;
   static const uint8_t kFn[8] = {0, 0x89, 0x0C, 0x0A, 0x88, 0x08, 0, 0};
   if (kFn[xms & 7]) p.xms.faults = {{kFn[xms & 7], static_cast<uint32_t>((xms >> 3) + 1), 0}};
   p.keyboard.script.assign(kTasten, sim::ScriptKey(sim::key::enter));
@@ -199,12 +203,13 @@ int run_input(const uint8_t* data, size_t size) {
   } catch (const OhneTasten&) {
     fail("more than " + std::to_string(kTasten) + " waits for a key");
   }
-  if (rc != 0) fail("main returned " + std::to_string(rc));
+  const bool knapp = (m & 0x80) && !dos;  // 1 KB: too little for the screens
+  if (rc != 0 && !(knapp && rc == 8)) fail("main returned " + std::to_string(rc));
   std::vector<sim::McbInfo> kette;
   if (!pc->dos.walk(&kette)) fail("the MCB chain is broken");
   handles_pruefen(pc->xms);
   ergebnis_pruefen(pc->xms, eigene_vorher);
-  regel_pruefen(pc->xms, profile, frei_vorher, args, ausgabe, pc->dos.refused() != 0);
+  regel_pruefen(pc->xms, profile, frei_vorher, args, ausgabe, pc->dos.refused() != 0 || knapp);
 
   sim::install(nullptr);
   pc.reset();

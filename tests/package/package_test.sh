@@ -142,6 +142,22 @@ own_sources() {
     unzip -q "$own/build/XMSKAPPE.ZIP" SOURCE/XMSKAPPE/SOURCES.ZIP -d "$1/zip" &&
     unzip -q "$1/zip/SOURCE/XMSKAPPE/SOURCES.ZIP" -d "$1/tree"
 }
+# package_times <what> <date> <yyyymmdd.hhmmss>: the package that
+# `make package` in $own wrote has that Entered-date, and every file in it
+# and in its SOURCES.ZIP that time.
+package_times() {
+  local what=$1 date=$2 time=$3 zip="$own/build/XMSKAPPE.ZIP" d="$XK_RUN_DIR/times" entered odd
+  rm -rf "$d" && mkdir -p "$d" && unzip -q "$zip" -d "$d" 2>/dev/null
+  entered=$(tr -d '\r' <"$d/APPINFO/XMSKAPPE.LSM" 2>/dev/null | sed -n 's/^Entered-date:[[:space:]]*//p')
+  [ "$entered" = "$date" ] && ok "package: $what the LSM's Entered-date is $date" ||
+    not_ok "package: $what the LSM's Entered-date is '$entered', not $date"
+  odd=$( { TZ=UTC zipinfo -T "$zip"; TZ=UTC zipinfo -T "$d/SOURCE/XMSKAPPE/SOURCES.ZIP"; } 2>/dev/null |
+    awk -v t="$time" '$1 ~ /^[-dl]/ && $(NF-1) != t { print $NF " " $(NF-1) }')
+  [ -z "$odd" ] && [ -f "$d/SOURCE/XMSKAPPE/SOURCES.ZIP" ] &&
+    ok "package: $what every file of the package and of its sources carries $time" ||
+    { not_ok "package: $what files with another time than $time:"; head -5 <<<"$odd" | sed 's/^/    /'; }
+}
+
 if [ -n "${files:-}" ] && unzip -q "$src" -d "$own" 2>/dev/null; then
   orig="$XK_RUN_DIR/orig"
   mkdir -p "$orig" && unzip -q "$src" -d "$orig"
@@ -163,11 +179,23 @@ if [ -n "${files:-}" ] && unzip -q "$src" -d "$own" 2>/dev/null; then
   fi
 
   if command -v git >/dev/null && [ -f "$own/build/XMSKAPPE.ZIP" ]; then
+    # A clean checkout: the commit's date and time on everything.
     (cd "$own" && git init -q && git add -A &&
-      git -c user.name=test -c user.email=test@example.org commit -qm sources) >/dev/null 2>&1
+      GIT_COMMITTER_DATE=2029-03-04T05:06:08Z git -c user.name=test -c user.email=test@example.org \
+        commit -qm sources) >/dev/null 2>&1
+    if inner_make; then
+      package_times "on a clean checkout" 2029-03-04 20290304.050608
+    else
+      not_ok "package: make package on a clean checkout failed:"
+      tail -15 "$XK_RUN_DIR/own.log" | sed 's/^/    /'
+    fi
+    # A changed tree: the time of its newest source file, here the new one.
     echo "Changed after the commit." >>"$own/README.md"
     echo "A new file." >"$own/NOTIZ.TXT"
+    touch -d 2030-01-02T03:04:06Z "$own/README.md"
+    touch -d 2031-05-17T12:34:56Z "$own/NOTIZ.TXT"
     if inner_make; then
+      package_times "on a changed tree" 2031-05-17 20310517.123456
       said=$(sed -n '/differs from the commit/,$p' "$XK_RUN_DIR/own.log")
       grep -q 'README.md' <<<"$said" && grep -q 'NOTIZ.TXT' <<<"$said" &&
         ok "package: with uncommitted changes make package names them (README.md, NOTIZ.TXT)" ||
