@@ -74,6 +74,9 @@ const Preset kPresets[] = {
     {"default", 0x0158, 0, 0, 33, 2097152},
     {"dosbox", 0x016F, 0x0171, 4, 50, 63424},
     {"dosbox-x", 0x0450, 0, 0, 50, 1047488},
+    {"qemu", 0x0270, 0x0272, 6, 49, 2095834},
+    {"qemu-q35", 0x0270, 0x0272, 6, 49, 2095830},
+    {"bochs", 0x0270, 0x0272, 6, 49, 2095898},
 };
 
 const Preset* preset_of(const std::string& machine) {
