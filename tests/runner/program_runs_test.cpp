@@ -227,13 +227,13 @@ TEST_F(ProgramRuns, MachineOptionsReachTheProgram) {
        "XMS before: free 65536 KB, largest 65536 KB | after: free 65536 KB, largest 65536 KB | "
        "left allocated: none"},
       {{"--xms=none"}, ""},
-      // FreeDOS with HimemX in QEMU and Bochs: FreeCOM's block stays allocated.
+      // FreeDOS with HimemX in QEMU and Bochs: FreeCOM's block was there before.
       {{"--machine=qemu", "--ram=3583M"},
        "XMS before: free 3667674 KB, largest 3667674 KB | after: free 3667674 KB, largest 3667674 KB | "
-       "left allocated: handle 1 102 KB locks 0"},
+       "left allocated: none | allocated before the run: handle 1 102 KB locks 0"},
       {{"--ram=1536M", "--machine=bochs"},
        "XMS before: free 1571610 KB, largest 1571610 KB | after: free 1571610 KB, largest 1571610 KB | "
-       "left allocated: handle 1 102 KB locks 0"},
+       "left allocated: none | allocated before the run: handle 1 102 KB locks 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(join(c.args));

@@ -477,7 +477,7 @@ TEST_F(Runner, AUsedFolderKeepsOnlyThisRunsPicturesAndRecords) {
   EXPECT_EQ(names_in(rec), "RECINFO.TXT\nSCR000.DMP\nSCR001.DMP\nSCR020.DMP\nnotes.txt\nscreen-020.png\n"
                            "screen-1.png.bak\n");
   EXPECT_EQ(slurp(precious), "the user's data\n") << "a link goes, not what it leads to";
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
 }
 
 TEST(PictureNames, SortInScreenOrderHoweverManyThereAre) {
