@@ -297,11 +297,14 @@ print_case_table() {
 # The simulated PC's machine for an emulator: its --machine word, or
 # nothing when the runner has no such preset (then the comparisons are
 # skipped, saying so).
-XK_REALPC_SIM_MISSING=
+XK_REALPC_SIM_MISSING= XK_REALPC_SIM_HAS=
 sim_machine_ok() {
   local m=$1
+  [[ " $XK_REALPC_SIM_HAS " == *" $m "* ]] && return 0
+  [[ " $XK_REALPC_SIM_MISSING " == *" $m "* ]] && return 1
   if "$XK_HOSTED_BUILD/xmskappe" --machine="$m" --keys= --screens=none -- /? >/dev/null 2>&1 ||
     [ $? = 3 ]; then
+    XK_REALPC_SIM_HAS="$XK_REALPC_SIM_HAS $m"
     return 0
   fi
   XK_REALPC_SIM_MISSING="$XK_REALPC_SIM_MISSING $m"
