@@ -1,7 +1,9 @@
 # The real-PC tier's fixtures (sourced by boot.sh and run_tests.sh): the
 # FreeDOS boot floppy and the HimemX archive, found in $XK_REALPC_FIXTURES,
-# else .deps/realpc of the tree, else ${XDG_CACHE_HOME:-$HOME/.cache}/xmskappe/realpc,
-# each checked against tests/realpc/fixtures.sha256.
+# else .deps/realpc of the tree, else realpc/ of the shared folder beside
+# the tree (../shared, which CI gets too), else
+# ${XDG_CACHE_HOME:-$HOME/.cache}/xmskappe/realpc, each checked against
+# tests/realpc/fixtures.sha256.
 
 XK_REALPC_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XK_REALPC_TREE=$(cd "$XK_REALPC_DIR/../.." && pwd)
@@ -15,6 +17,7 @@ realpc_fixture_places() {
     return
   fi
   echo "$XK_REALPC_TREE/.deps/realpc"
+  echo "$XK_REALPC_TREE/../shared/realpc"
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/xmskappe/realpc"
 }
 
