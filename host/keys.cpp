@@ -1,10 +1,16 @@
 #include "host/keys.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/cp437.h"
+#include "host/signals.h"
 #include "host/text.h"
 #include "platform/sim/keyboard.h"
 #include "tests/dos/screen_record.h"
@@ -109,24 +115,67 @@ bool parse_keys(const std::string& list, std::vector<uint16_t>* keys, std::strin
   return true;
 }
 
-bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::string* error) {
-  const std::string what = shown(path) + ": ";
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    *error = what + strerror(errno);
+namespace {
+
+// The whole of `path`, up to one byte beyond kMaxKeyFileBytes; false with
+// errno's value in *why. A FIFO without a writer (or a terminal) is waited
+// on with the ending signals let through only inside the wait (ppoll), so
+// that one that came before the wait ends it as well as one during it
+// (the caller sees stop_signal()); a blocking open would wait on.
+bool read_whole(const std::string& path, std::string* text, int* why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = errno;
     return false;
   }
-  std::string text;
+  struct stat st;
+  const bool wait = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  sigset_t ending, old;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &old);
+  bool ok = true;
   char buf[4096];
-  size_t n;
-  errno = 0;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxKeyFileBytes) text.append(buf, n);
-  const bool failed = ferror(f) != 0;
-  const int why = errno;
-  fclose(f);
-  if (failed) {
+  while (text->size() <= kMaxKeyFileBytes) {
+    if (wait) {
+      if (stop_signal() != 0) {
+        ok = false;
+        *why = EINTR;
+        break;
+      }
+      pollfd p = {fd, POLLIN, 0};
+      if (ppoll(&p, 1, nullptr, &old) < 0) {
+        if (errno == EINTR) continue;
+        ok = false;
+        *why = errno;
+        break;
+      }
+    }
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text->append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;  // the end, or the writer has gone
+    } else if (errno != EAGAIN && errno != EINTR) {
+      ok = false;
+      *why = errno;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::string* error) {
+  const std::string what = shown(path) + ": ";
+  std::string text;
+  int why = 0;
+  if (!read_whole(path, &text, &why)) {
     // A directory opens, and its read says what it is (EISDIR).
-    *error = what + (why != 0 ? strerror(why) : "cannot be read");
+    *error = what + strerror(why);
     return false;
   }
   if (text.size() > kMaxKeyFileBytes) {

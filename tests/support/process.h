@@ -12,12 +12,10 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,22 +198,6 @@ class Proc {
     return -1;
   }
   void signal(int sig) { kill(pid_, sig); }
-  // Waits until the process sits in an open(2) that blocks (a FIFO without
-  // its writer), as /proc tells; false after `seconds`. A fixed sleep is not
-  // enough on a loaded machine: the signal would come before the handlers.
-  bool until_blocked_in_open(int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const std::string file = "/proc/" + std::to_string(pid_) + "/syscall";
-    int seen = 0;  // consecutive looks: a quick open of the start-up passes
-    while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(file);
-      long nr = -1;
-      seen = in >> nr && (nr == SYS_openat || nr == SYS_open) ? seen + 1 : 0;
-      if (seen == 10) return true;
-      usleep(20 * 1000);
-    }
-    return false;
-  }
   void type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }

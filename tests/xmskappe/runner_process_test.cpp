@@ -4,6 +4,7 @@
 // or are too small, and Ctrl+C in the live mode. Every run is bounded in
 // time: a run that hangs fails its test.
 #include <fcntl.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -368,6 +369,27 @@ TEST_F(RunnerProcess, ASignalEndsTheWaitForAnotherRunsLock) {
   close(held);
 }
 
+// Whether some process holds `path` open (a link in /proc/PID/fd).
+bool open_by_a_process(const std::string& path) {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = readdir(proc)) {
+    if (found || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    const std::string fds = std::string("/proc/") + e->d_name + "/fd";
+    DIR* d = opendir(fds.c_str());
+    if (d == nullptr) continue;
+    while (const dirent* f = readdir(d)) {
+      char to[4096];
+      const ssize_t n = readlink((fds + "/" + f->d_name).c_str(), to, sizeof to);
+      if (n > 0 && std::string(to, static_cast<size_t>(n)) == path) found = true;
+    }
+    closedir(d);
+  }
+  closedir(proc);
+  return found;
+}
+
 TEST_F(RunnerProcess, ASignalWhileTheOptionsAreReadEndsTheRunAsAnyOther) {
   // A key file that is a FIFO (`--keys=@<(...)`) is read as it comes; one
   // whose writer never comes holds the runner in its open. A signal then
@@ -379,7 +401,10 @@ TEST_F(RunnerProcess, ASignalWhileTheOptionsAreReadEndsTheRunAsAnyOther) {
       SCOPED_TRACE(std::string(option) + " " + strsignal(sig));
       Proc p({option + fifo, "/a"}, Proc::Setup{});
       ASSERT_TRUE(p.started());
-      ASSERT_TRUE(p.until_blocked_in_open());
+      // The signal once the runner waits on the FIFO (its handler is set
+      // by then), however long its start takes.
+      for (int i = 0; i < 500 && !open_by_a_process(fifo); ++i) usleep(10 * 1000);
+      EXPECT_TRUE(open_by_a_process(fifo));
       p.signal(sig);
       EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
       EXPECT_EQ(p.out, "");
