@@ -131,8 +131,10 @@ TEST_P(ToolDosAusfall, EveryAllocationRefusedInTurn) {
     EXPECT_TRUE(nur_eigene_handles());
     std::vector<sim::McbInfo> kette;
     EXPECT_TRUE(pc().dos.walk(&kette)) << "MCB chain intact";
-    if (k > n) {
-      EXPECT_EQ(pc().dos.refused(), 0u);
+    if (k > n || k == 1) {
+      // Request 1 is the tool's probe of the free memory (0FFFFh
+      // paragraphs), which DOS refuses anyway: the same run.
+      EXPECT_EQ(pc().dos.refused(), k == 1 ? 1u : 0u);
       EXPECT_EQ(stdout_, "");
       EXPECT_EQ(bilder_.size(), wartet);
     } else {
@@ -175,10 +177,11 @@ TEST_P(ToolXmsAusfall, FullReservationOrNone) {
   EXPECT_EQ(aufrufe(0x0A), f.freigaben);
   EXPECT_LE(aufrufe(0x89), 2u);
   EXPECT_LE(aufrufe(0x0C), 1u);
-  // The state screen shows the driver as it is now.
+  // The state screen shows the driver as it is now, and says when the
+  // target was not met.
   ASSERT_EQ(bilder_.size(), 1u);
   const uint32_t b = pc().xms.largest_kb(), g = pc().xms.free_kb();
-  EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(b, g))));
+  EXPECT_TRUE(gleich(bilder_[0], 0, nach_reservierung(b, g, kZiel)));
   EXPECT_EQ(stdout_, "");
 }
 
