@@ -15,7 +15,7 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0ED3},
+    {"XMSKAPPE.EXE", 0x0ED9},
     {"ABMENU.EXE", 0x1445},
     {"ABDEMO.EXE", 0x10BE},
     {"DOSINFO.EXE", 0x05D8},

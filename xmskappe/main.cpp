@@ -212,8 +212,9 @@ void ganze_bloecke() {
 // last part. Then every other free block is allocated whole (the largest
 // free block, as 88h reports it) and locked, and the held memory is given
 // back. Only handles that an allocation returned are locked or freed.
-// When the driver has no handle left for a part of the target (A1h), or
-// the tool no room for another, whole blocks are chosen instead
+// When the driver has no handle left for a part of the target (A1h, or
+// a whole larger block handed out, as HimemX does), or the tool no room
+// for another, whole blocks are chosen instead
 // (ganze_bloecke). When the target cannot be held otherwise, nothing is
 // locked; when the handles run out while locking, the largest blocks are
 // locked and the rest stays free beside the target. Needs the start's 88h
@@ -237,12 +238,18 @@ void reservieren() {
     }
     lHalten[bHalten++] = kb;
     rest -= kb;
-    if (rest != 0) {
-      holinfo_xms3();
-      continue;
+    const uint32_t vorher = sXms.lGesamt3;
+    holinfo_xms3();
+    if (sXms.bFehler3 == 0 && vorher - sXms.lGesamt3 > kb) {
+      // No entry left for the split: HimemX hands out the whole free
+      // block instead. Given back, whole blocks are chosen.
+      speifrei_xms(wHalten[--bHalten]);
+      ganze_bloecke();
+      return;
     }
+    if (rest != 0) continue;
     for (uint8_t runde = 0; runde < SPERREN_MAX; ++runde) {
-      holinfo_xms3();
+      if (runde != 0) holinfo_xms3();
       if (sXms.lBlock3 == 0) break;
       const uint16_t b = holspei_xms3(sXms.lBlock3);
       if (!bErfolgXms) break;
