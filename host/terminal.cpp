@@ -84,6 +84,8 @@ struct Session {
   Shot shown;                        // what the terminal shows
   bool repaint = true;               // the terminal must be painted anew
   bool told_small = false;           // the note that the terminal crops the screen was given
+  int small_cols = 0, small_lines = 0;  // the terminal's size at the last crop
+  int screen_cols = 0, screen_rows = 0;  // and the screen's
   uint64_t note_until = 0;           // it stands on the last row until then (0: not now)
   uint64_t last_draw = 0, last_keys = 0;
   std::string locale;                // LC_CTYPE before the session
@@ -120,15 +122,16 @@ void paint(const Shot& s) {
     }
   }
   const bool cropped = lines < s.rows || cols < s.cols;
-  if (cropped && !g.told_small) {
-    // Once, on standard error (it comes out after the run), and for a few
-    // seconds on the terminal's last row.
+  if (cropped) {
+    // Said on standard error at the end with the size of the last crop
+    // (a resize may have changed it), and for a few seconds on the
+    // terminal's last row the first time.
+    g.small_cols = cols;
+    g.small_lines = lines;
+    g.screen_cols = s.cols;
+    g.screen_rows = s.rows;
+    if (!g.told_small) g.note_until = host_ms() + kNoteMs;
     g.told_small = true;
-    g.note_until = host_ms() + kNoteMs;
-    fprintf(stderr,
-            "%s: the terminal (%dx%d) is smaller than the screen (%dx%d): its top left part "
-            "is shown\n",
-            g_name.c_str(), cols, lines, s.cols, s.rows);
   }
   if (cropped && g.note_until != 0) {
     char note[48];
@@ -204,6 +207,12 @@ void finish() {
   }
   fflush(stdout);
   release_stderr();
+  if (g.told_small) {
+    fprintf(stderr,
+            "%s: the terminal (%dx%d) was smaller than the screen (%dx%d): its top left part "
+            "was shown\n",
+            g_name.c_str(), g.small_cols, g.small_lines, g.screen_cols, g.screen_rows);
+  }
   setlocale(LC_CTYPE, g.locale.c_str());
   sigprocmask(SIG_SETMASK, &old, nullptr);  // one that came meanwhile is seen now
 }

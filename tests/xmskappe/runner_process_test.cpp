@@ -282,7 +282,8 @@ TEST_F(RunnerProcess, ATerminalSmallerThanTheScreenSaysSoOnce) {
   // The note on the terminal's last row for a while.
   ASSERT_TRUE(p.until([&] { return p.term.find("screen 80x25 cropped to 60x20") != std::string::npos; }))
       << p.term;
-  // Resized, and smaller again: redrawn, no second note.
+  // Resized, and smaller again: redrawn, no second note; the note at the
+  // end names the size of the last crop.
   p.resize(22, 70);
   usleep(300 * 1000);
   p.resize(18, 50);
@@ -290,10 +291,10 @@ TEST_F(RunnerProcess, ATerminalSmallerThanTheScreenSaysSoOnce) {
   usleep(300 * 1000);
   p.type("\r");
   EXPECT_EQ(p.finish(), 0) << p.term;
-  const std::string said = "xmskappe: the terminal (60x20) is smaller than the screen (80x25): its top "
-                           "left part is shown\r\n";
+  const std::string said = "xmskappe: the terminal (50x18) was smaller than the screen (80x25): its top "
+                           "left part was shown\r\n";
   EXPECT_EQ(count(p.term, said), 1u) << p.term;
-  EXPECT_EQ(count(p.term, "is smaller than the screen"), 1u) << "once";
+  EXPECT_EQ(count(p.term, "smaller than the screen"), 1u) << "once";
   EXPECT_EQ(last_line(p.term).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.term;
 }
 
