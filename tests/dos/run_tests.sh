@@ -535,6 +535,63 @@ test_abmenu_speicher() {
   compare_screens "$d" "$XK_RUN_DIR/abmenu2_sim_ems_$ems" "$what, DOSBox against the simulated PC"
 }
 
+# XMSKAPPE with less conventional memory than its screens need. LOADFIX
+# -380 behind REC leaves about 1 KB: the tool says in one message what it
+# needs and what is free, waits for no key (REC's script is empty and no
+# extra wait may come), leaves the XMS state as it was and ends with exit
+# code 8, and the simulated PC given the free memory the message names
+# shows the same screen with the same exit code.
+xk_bedarf() {
+  local p
+  p=$(sed -n 's/^constexpr uint16_t BEDARF = \([0-9]*\);.*/\1/p' "$XK_SRC/xmskappe/main.cpp")
+  [ -n "$p" ] && echo $((p * 16))
+}
+test_xmskappe_speicher() {
+  local ems=$1 args=$2 name d scr frei what bedarf
+  name="xmskappe_speicher_ems_${ems}${args:+_${args//[^a-z]/}}"
+  d="$XK_RUN_DIR/$name/c"
+  what="xmskappe ${args:-(no arguments)} with about 1 KB free conventional memory ems=$ems"
+  bedarf=$(xk_bedarf)
+  [ -n "$bedarf" ] || { not_ok "$what: no BEDARF in xmskappe/main.cpp"; return; }
+  mkdir -p "$XK_RUN_DIR/$name.keys"
+  : >"$XK_RUN_DIR/$name.keys/LEER.KEY"
+  XK_DOS_FILES="$XK_RUN_DIR/$name.keys/LEER.KEY" dos_run "$name" "$ems" \
+    "DOSINFO > BEFORE.TXT" \
+    "REC /W LEER.KEY > REC.TXT" \
+    "LOADFIX -380 > NUL" \
+    "CLS" \
+    "XMSKAPPE${args:+ $args}" \
+    "IF ERRORLEVEL 8 IF NOT ERRORLEVEL 9 ECHO EXIT 8>EXIT.TXT" \
+    "RECDUMP" \
+    "DOSINFO > AFTER.TXT"
+  check_recinfo "$d/RECINFO.TXT" "$what in DOSBox"
+  file_has "$d/EXIT.TXT" "EXIT 8" && ok "$what: exit code 8" || not_ok "$what: exit code not 8"
+  if [ -n "$(xms_lines "$d/BEFORE.TXT")" ] && [ "$(xms_lines "$d/BEFORE.TXT")" = "$(xms_lines "$d/AFTER.TXT")" ]; then
+    ok "$what: DOSBox's XMS state after the run as before"
+  else
+    not_ok "$what: DOSBox's XMS state changed by the run"
+  fi
+  scr="$d/SCR000.DMP"
+  frei=$(scr_to_text "$scr" 2>/dev/null | sed -n 's/^02|frei sind nur \([0-9]*\) Bytes: weiter ohne Anzeige\..*/\1/p')
+  if scr_to_text "$scr" 2>/dev/null |
+    grep -F "01|XMSKAPPE braucht $bedarf Bytes freien DOS-Speicher fuer seine Anzeigen," >/dev/null &&
+    [ -n "$frei" ] && [ "$frei" -lt "$bedarf" ]; then
+    ok "$what: the message names the $bedarf bytes needed and the $frei free"
+  else
+    not_ok "$what: no memory message"
+    show_screen DOSBox "$scr"
+  fi
+  local sim="$XK_RUN_DIR/${name}_sim" src opts=(--machine=dosbox --dos-free="${frei:-0}")
+  [ "$ems" = true ] && opts+=(--xms-free="${XK_DOSBOX_XMS_FREE_EMS:-63296K}")
+  rm -rf "$sim"
+  timeout "$XK_DOSBOX_TIMEOUT" "$XK_HOSTED_BUILD/xmskappe" "${opts[@]}" --record="$sim" \
+    -- $args >"$sim.log" 2>&1 </dev/null
+  src=$?
+  [ "$src" = 8 ] && ok "$what: on the simulated PC with --dos-free=$frei exit code 8 too, no key wanted" ||
+    { not_ok "$what: on the simulated PC exit code $src"; tail -5 "$sim.log" | sed 's/^/    /'; }
+  compare_screens "$d" "$sim" "$what, DOSBox against the simulated PC"
+}
+
 # The machine's figures, as the DOSBox profile of the simulated PC copies
 # them (report only).
 report_dosinfo() {
@@ -1065,6 +1122,8 @@ main() {
     test_abdemo $ems abmenu "$XK_MENU_ROWS_KEYS" /K:448
     for example in $XK_EXAMPLE_KEYS; do test_abdemo $ems "$(basename "$example" .key)" "$example"; done
     test_abmenu_speicher $ems
+    test_xmskappe_speicher $ems ""
+    test_xmskappe_speicher $ems /a
     report_dosinfo $ems
   done
   test_stack
