@@ -38,8 +38,11 @@ size: dos
 # The programs' block figures (host/block_figures.h) from the DOS build's
 # EXEs; `make blockcheck` checks them on its own (not a behaviour check:
 # a figure follows the EXE's size) and names this command when one is old.
+# Then the docs' example lines get the memory peak's figures the runs print.
 block-figures: dos
 	tools/block-figures $(DOS_BUILD)
+	$(MAKE) hosted
+	tools/docs-examples $(BUILD)
 
 blockcheck: dos hosted
 	tests/dos/block_figures.sh $(DOS_BUILD) $(BUILD)

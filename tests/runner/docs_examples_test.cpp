@@ -108,7 +108,12 @@ TEST(DocsExamples, EveryExampleLineIsWhatItsCommandPrints) {
     auto at = printed.begin();
     for (const std::string& want : x.lines) {
       const auto found = std::find(at, printed.end(), want);
-      EXPECT_NE(found, printed.end()) << "the doc shows:\n" << want << "\nthe run printed:\n" << r.out << r.err;
+      EXPECT_NE(found, printed.end())
+          << "the doc shows:\n"
+          << want << "\nthe run printed:\n"
+          << r.out << r.err
+          << "(figures of the memory peak that moved with a program's size: `make block-figures` "
+             "writes them)";
       if (found != printed.end()) at = found + 1;
     }
   }
