@@ -313,9 +313,10 @@ sim_machine_ok() {
 
 # An XMSKAPPE scenario of the DOSBox harness in an emulator: the batch of
 # tests/dos/run_tests.sh's xk_dosbox, with XMSLAGE's report of the driver
-# around it and the cursor after the program.
+# around it and the cursor after the program. The arguments are those of
+# scenario_sim and scenario_check; the preset ($7) is the simulated PC's.
 scenario_boot() {
-  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 ram=$7
+  local emu=$1 name=$2 xms=$4 keys=$5 args=$6 ram=$8
   local dir="$XK_RUN_DIR/xk_${emu}_${ram}_$name" machine=pc
   [ "$emu" = bochs ] && machine=i440fx
   mkdir -p "$dir"
@@ -502,6 +503,20 @@ XK_REALPC_PROGRAMS=(
 
 part() { [[ " ${XK_REALPC_PARTS:-cases qemu bochs programs} " == *" $1 "* ]]; }
 
+# each_run <boot|sim|check>: that stage of every scenario run of main's
+# `runs` ("emulator|RAM|scenario"), then of every program of its `programs`.
+each_run() {
+  local stage=$1 s c e ram name ems xms keys expect args
+  for s in "${runs[@]}"; do
+    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
+    "scenario_$stage" "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e" "$ram"
+  done
+  for c in "${programs[@]}"; do
+    IFS='|' read -r name keys args <<<"$c"
+    "program_$stage" "$name" "$keys" "$args"
+  done
+}
+
 main() {
   if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
     echo "usage: $0 <dos-build-dir> <hosted-build-dir>" >&2
@@ -558,38 +573,17 @@ main() {
       [[ "$name" =~ $XK_REALPC_WARN_SCENARIOS ]] && runs+=("$e|512|$s")
     done
   done
-  for s in "${runs[@]}"; do
-    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
-    scenario_boot "$e" "$name" "$ems" "$xms" "$keys" "$args" "$ram"
-  done
-  for c in "${programs[@]}"; do
-    IFS='|' read -r name keys args <<<"$c"
-    program_boot "$name" "$keys" "$args"
-  done
+  each_run boot
   wait
   # The simulated PC's sides, with what the boots left.
-  for s in "${runs[@]}"; do
-    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
-    scenario_sim "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e" "$ram"
-  done
-  for c in "${programs[@]}"; do
-    IFS='|' read -r name keys args <<<"$c"
-    program_sim "$name" "$keys"
-  done
+  each_run sim
   wait
 
   for c in "${XK_REALPC_CASE_LIST[@]}"; do
     IFS='|' read -r -a f <<<"$c"
     case_check "${f[@]}"
   done
-  for s in "${runs[@]}"; do
-    IFS='|' read -r e ram name ems xms keys expect args <<<"$s"
-    scenario_check "$e" "$name" "$ems" "$xms" "$keys" "$args" "$e" "$ram"
-  done
-  for c in "${programs[@]}"; do
-    IFS='|' read -r name keys args <<<"$c"
-    program_check "$name" "$keys"
-  done
+  each_run check
   print_case_table
   if [ -n "$XK_REALPC_SIM_MISSING" ]; then
     echo "note - the simulated PC has no preset$XK_REALPC_SIM_MISSING (build/xmskappe --machine=...):" \
