@@ -11,8 +11,8 @@
 //  - 01h..07h HMA and A20 answers of a driver whose HMA DOS already uses;
 //  - success: AX = 1 and BL = 0 (DOSBox writes the result code into BL also
 //    on success; after 0Ch BL is the low byte of the address, BX); failure:
-//    AX = 0, BL = error code; an unknown function (and any 8xh function of a
-//    2.0 driver) gives BL = 80h.
+//    AX = 0, BL = error code (XmsResult); an unknown function (and any 8xh
+//    function of a 2.0 driver) gives BL = 80h.
 // Extended memory starts at linear 110000h, behind the HMA. Blocks are
 // placed best fit (DOSBox) or cut from the bottom of the first free extent
 // that fits (HIMEM.SYS, HimemX). Handles are numbered 1..handles-1.
@@ -59,6 +59,46 @@ enum class XmsPlacement {
   kBestFit,   // the smallest free extent that fits, at its bottom (DOSBox)
   kFirstFit,  // the lowest free extent that fits, at its bottom (HIMEM, HimemX)
 };
+
+// The driver's functions (AH of a call).
+enum class XmsFunction : uint8_t {
+  kGetVersion = 0x00,
+  kRequestHma = 0x01,
+  kReleaseHma = 0x02,
+  kGlobalEnableA20 = 0x03,
+  kGlobalDisableA20 = 0x04,
+  kLocalEnableA20 = 0x05,
+  kLocalDisableA20 = 0x06,
+  kQueryA20 = 0x07,
+  kQueryFree = 0x08,
+  kAllocate = 0x09,
+  kFree = 0x0A,
+  kMove = 0x0B,  // not simulated
+  kLock = 0x0C,
+  kUnlock = 0x0D,
+  kHandleInfo = 0x0E,
+  kResize = 0x0F,
+  kQueryAnyFree = 0x88,
+  kAllocateAny = 0x89,
+  kHandleInfoAny = 0x8E,
+  kResizeAny = 0x8F,
+};
+
+// The result codes that the driver gives (BL; AX = 0 unless kOk).
+enum class XmsResult : uint8_t {
+  kOk = 0x00,
+  kNotImplemented = 0x80,
+  kHmaMissing = 0x90,
+  kHmaInUse = 0x91,
+  kHmaNotAllocated = 0x93,
+  kOutOfMemory = 0xA0,   // all extended memory allocated
+  kOutOfHandles = 0xA1,  // all handle-table entries in use
+  kInvalidHandle = 0xA2,
+  kNotLocked = 0xAA,
+  kLocked = 0xAB,
+  kLockOverflow = 0xAC,
+};
+constexpr uint8_t code_of(XmsResult r) { return static_cast<uint8_t>(r); }
 
 // An injected failure: the `at`-th call (counted from 1 since the machine
 // started) of `function` fails with AX = 0 and BL = `code` and changes
@@ -144,17 +184,6 @@ class XmsDriver {
   // every byte count of it fits 32 bits (--xms-free and state files alike).
   static constexpr uint32_t kMaxKb = 0xFFFFFFFFu / 1024;
 
-  // Error codes (BL).
-  static constexpr uint8_t kNotImplemented = 0x80;
-  static constexpr uint8_t kHmaInUse = 0x91;
-  static constexpr uint8_t kHmaNotAllocated = 0x93;
-  static constexpr uint8_t kOutOfMemory = 0xA0;
-  static constexpr uint8_t kOutOfHandles = 0xA1;
-  static constexpr uint8_t kInvalidHandle = 0xA2;
-  static constexpr uint8_t kNotLocked = 0xAA;
-  static constexpr uint8_t kLocked = 0xAB;
-  static constexpr uint8_t kLockOverflow = 0xAC;
-
   XmsDriver(Memory& mem, const XmsProfile& p);
 
   bool installed() const { return profile_.installed; }
@@ -214,12 +243,35 @@ class XmsDriver {
   std::vector<Gap> gaps() const;
   // The extent a block of `kb` goes to under the profile's placement.
   const Gap* fit(const std::vector<Gap>& free, uint32_t kb) const;
+  // Maps the registers of a call to its function's handler and back.
   void dispatch(platform::CpuRegs& r);
-  uint8_t allocate(uint32_t kb, uint16_t* handle);
-  uint8_t release(uint16_t handle);
-  uint8_t lock(uint16_t handle, uint32_t* linear);
-  uint8_t unlock(uint16_t handle);
-  uint8_t resize(uint16_t handle, uint32_t kb);
+
+  // One handler per function. Each changes nothing when it fails; those
+  // that change the blocks announce it on success.
+  struct Version {
+    uint16_t version, revision;
+    bool hma;
+  };
+  Version get_version() const;                                     // 00h
+  XmsResult request_hma() const;                                   // 01h
+  XmsResult release_hma() const;                                   // 02h
+  XmsResult switch_a20() const;                                    // 03h..06h
+  XmsResult query_a20(bool* on) const;                             // 07h
+  // 08h and 88h: KB, 32-bit (08h caps them); `highest` the last byte's
+  // linear address of extended memory.
+  XmsResult query_free(uint32_t* largest, uint32_t* total, uint32_t* highest) const;
+  XmsResult allocate(uint32_t kb, uint16_t* handle);               // 09h, 89h
+  XmsResult release(uint16_t handle);                              // 0Ah
+  XmsResult lock(uint16_t handle, uint32_t* linear);               // 0Ch
+  XmsResult unlock(uint16_t handle);                               // 0Dh
+  struct HandleInfo {
+    uint8_t locks;
+    uint16_t free_handles;
+    uint32_t size_kb;
+  };
+  XmsResult handle_info(uint16_t handle, HandleInfo* out) const;   // 0Eh, 8Eh
+  XmsResult resize(uint16_t handle, uint32_t kb);                  // 0Fh, 8Fh
+
   bool valid(uint16_t handle) const;
   uint16_t free_handles() const;
   // Whether an operation that found `before` entries in use before it may
