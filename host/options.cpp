@@ -452,7 +452,7 @@ sim::Profile default_machine(const Program& program) {
   p.xms.version = 0x0300;
   p.xms.free_kb = 2u * 1024 * 1024;  // 2 GB
   p.xms.placement = sim::XmsPlacement::kFirstFit;  // as HIMEM.SYS places blocks
-  p.xms.handles = 33;                               // HIMEM.SYS's default 32 handles
+  p.xms.table_entries = 33;                         // HIMEM.SYS's default 32 handles
   p.dos.program_paragraphs = program.paragraphs;
   p.dos.free_paragraphs = static_cast<uint16_t>(max_dos_free(p.dos));  // the rest of 640 KB
   return p;

@@ -34,8 +34,9 @@ namespace sim {
 
 // FreeCOM's swap block, KB.
 constexpr uint32_t kFreeComXmsKb = 102;
-// HimemX's handle entries by default: 48, counted as XmsProfile::handles.
-constexpr uint16_t kHimemXHandles = 49;
+// HimemX's 48 handle entries by default, with the unused handle 0 as
+// XmsProfile::table_entries counts them.
+constexpr uint16_t kHimemXTableEntries = 49;
 
 // Extended memory that HimemX manages on a BIOS whose RAM below 4 GB ends
 // at `ram_top_kb` (from address 0): from 110000h (behind the HMA) up.
@@ -54,7 +55,7 @@ inline void freedos_himemx(Profile* p, uint32_t ram_top_kb) {
   p->xms.version = 0x0300;
   p->xms.revision = 0x0323;
   p->xms.hma = true;
-  p->xms.handles = kHimemXHandles;
+  p->xms.table_entries = kHimemXTableEntries;
   p->xms.free_entries = true;
   p->xms.placement = XmsPlacement::kFirstFit;
   const uint32_t ext = himemx_extended_kb(ram_top_kb);

@@ -15,8 +15,8 @@ uint16_t cap16(uint32_t v) { return v > 0xFFFFu ? 0xFFFFu : static_cast<uint16_t
 }  // namespace
 
 XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) {
-  if (profile_.handles < 2) profile_.handles = 2;
-  table_.assign(profile_.handles, Handle());
+  if (profile_.table_entries < 2) profile_.table_entries = 2;
+  table_.assign(profile_.table_entries, Handle());
 
   if (profile_.layout.empty()) {
     total_kb_ = profile_.free_kb;
@@ -40,10 +40,10 @@ XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) 
   if (profile_.resume) {
     // Only as much of the state as check_state accepts: a block that does
     // not fit is left out, with those behind it, rather than overlap another.
-    table_.assign(profile_.handles, Handle());
+    table_.assign(profile_.table_entries, Handle());
     total_kb_ = std::min(profile_.saved.total_kb, kMaxKb);
     size_t good = 0;
-    check_state(profile_.saved, profile_.handles, &good, profile_.free_entries);
+    check_state(profile_.saved, profile_.table_entries, &good, profile_.free_entries);
     if (profile_.saved.total_kb > kMaxKb) good = 0;
     for (size_t i = 0; i < good; ++i) {
       const XmsBlock& blk = profile_.saved.blocks[i];
@@ -66,15 +66,15 @@ XmsState XmsDriver::state() const {
   return s;
 }
 
-std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* bad,
+std::string XmsDriver::check_state(const XmsState& s, uint16_t table_entries, size_t* bad,
                                    bool free_entries) {
-  if (handles < 2) handles = 2;  // as the constructor has it
+  if (table_entries < 2) table_entries = 2;  // as the constructor has it
   if (bad != nullptr) *bad = s.blocks.size();
   if (s.total_kb > kMaxKb) {
     return "extended_kb " + std::to_string(s.total_kb) + " is more than the driver can manage (" +
            std::to_string(kMaxKb) + " KB = 4 GiB - 1 KiB)";
   }
-  std::vector<bool> seen(handles, false);
+  std::vector<bool> seen(table_entries, false);
   // The blocks so far that take memory, by offset: end and handle. They do
   // not overlap, so a new one need only be held against its neighbours.
   std::map<uint32_t, std::pair<uint64_t, uint16_t>> taken;
@@ -82,8 +82,8 @@ std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* 
     if (bad != nullptr) *bad = i;
     const XmsBlock& b = s.blocks[i];
     const std::string name = "handle " + std::to_string(b.handle);
-    if (b.handle == 0 || b.handle >= handles) {
-      return name + " outside 1.." + std::to_string(handles - 1);
+    if (b.handle == 0 || b.handle >= table_entries) {
+      return name + " outside 1.." + std::to_string(table_entries - 1);
     }
     if (seen[b.handle]) return name + " given twice";
     seen[b.handle] = true;
@@ -109,9 +109,9 @@ std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* 
       pos = t.second.first;
     }
     if (pos < s.total_kb) ++extents;
-    if (s.blocks.size() + extents > handles - 1u) {
+    if (s.blocks.size() + extents > table_entries - 1u) {
       return std::to_string(s.blocks.size()) + " blocks and " + std::to_string(extents) +
-             " free extents take more than the " + std::to_string(handles - 1) +
+             " free extents take more than the " + std::to_string(table_entries - 1) +
              " entries of the handle table";
     }
   }

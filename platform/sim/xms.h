@@ -15,16 +15,17 @@
 //    function of a 2.0 driver) gives BL = 80h.
 // Extended memory starts at linear 110000h, behind the HMA. Blocks are
 // placed best fit (DOSBox) or cut from the bottom of the first free extent
-// that fits (HIMEM.SYS, HimemX). Handles are numbered 1..handles-1.
+// that fits (HIMEM.SYS, HimemX).
 //
-// The handle table has handles - 1 entries (0 is no handle). Every block
+// The handle table has XmsProfile::table_entries entries, the first of
+// them handle 0, which is no handle: handles run 1..table_entries-1. Every block
 // takes one; with XmsProfile::free_entries (HimemX) every free extent takes
 // one too: an allocation of a whole free extent takes over its entry, one
 // that splits an extent (or a block of 0 KB) needs an unused entry, else
 // A1h; a free joins the block with its free neighbours and their entries
 // go back to the table; a resize that would leave more entries in use than
 // the table has is refused with A1h. HimemX's 48 entries by default are
-// handles = 49, /NUMHANDLES=n handles = n + 1.
+// table_entries = 49, /NUMHANDLES=n table_entries = n + 1.
 //
 // For tests of a program against a failing driver, chosen calls can be
 // made to fail (fault injection), and every call is logged.
@@ -139,10 +140,11 @@ struct XmsProfile {
   uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
   uint16_t revision = 0x0301;  // DOSBox's driver revision
   bool hma = true;             // function 00h reports the HMA (DX = 1)
-  // Handle table entries, handle 0 unused: 33 gives HIMEM.SYS's default of
-  // 32 handles (/NUMHANDLES=32, at most 128); DOSBox 0.74 and DOSBox-X have
-  // 50 entries, 49 handles (dosbox_profile.h).
-  uint16_t handles = 33;
+  // Handle table entries with the unused handle 0: handles 1..table_entries-1.
+  // 33 gives HIMEM.SYS's default of 32 handles (/NUMHANDLES=32, at most
+  // 128); DOSBox 0.74 and DOSBox-X have 50 entries, 49 handles
+  // (dosbox_profile.h).
+  uint16_t table_entries = 33;
   // Free extents take handle-table entries too (HimemX): allocating a whole
   // free extent reuses its entry, only a split needs a free one (above).
   bool free_entries = false;
@@ -151,7 +153,7 @@ struct XmsProfile {
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
   std::vector<XmsExtent> layout;
   // A PC that was not rebooted: the driver starts with `saved` instead of
-  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, handles,
+  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, table_entries,
   // nullptr, free_entries) is "".
   bool resume = false;
   XmsState saved;
@@ -211,17 +213,17 @@ class XmsDriver {
   // The memory and the blocks now, to be handed to the next driver of
   // the same PC (XmsProfile::resume).
   XmsState state() const;
-  // Why `s` cannot be the state of a driver with `handles` handles ("" = it
+  // Why `s` cannot be the state of a driver of `table_entries` ("" = it
   // can): extended memory beyond kMaxKb, or a block whose handle is outside
-  // 1..handles-1, given twice, ends beyond extended memory or overlaps
+  // 1..table_entries-1, given twice, ends beyond extended memory or overlaps
   // another; with `free_entries`, also blocks and free extents that need
   // more entries than the table has. *bad is the index of the first such
   // block, or s.blocks.size() when extended memory or the table as a whole
   // is wrong.
-  static std::string check_state(const XmsState& s, uint16_t handles, size_t* bad = nullptr,
+  static std::string check_state(const XmsState& s, uint16_t table_entries, size_t* bad = nullptr,
                                  bool free_entries = false);
   // Entries of the handle table in use: blocks, and free extents when they
-  // take entries (XmsProfile::free_entries); at most handles - 1 unless the
+  // take entries (XmsProfile::free_entries); at most table_entries - 1 unless the
   // start-up layout already held more.
   uint16_t entries_used() const;
   // Called after every call that changed the blocks (allocate, free, lock,

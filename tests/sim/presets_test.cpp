@@ -115,7 +115,7 @@ TEST(Presets, TheSwitchesOfTheseBiosesAreSet) {
   for (const Profile* p : {&q, &b}) {
     EXPECT_TRUE(p->video.state_rows_minus_one) << "byte 22h of AH=1Bh = rows - 1";
     EXPECT_TRUE(p->xms.free_entries);
-    EXPECT_EQ(p->xms.handles, 49) << "48 entries";
+    EXPECT_EQ(p->xms.table_entries, 49) << "48 entries";
     EXPECT_EQ(p->xms.placement, XmsPlacement::kFirstFit);
     EXPECT_TRUE(p->wait_service);
     EXPECT_FALSE(p->mouse);
