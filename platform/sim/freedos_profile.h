@@ -1,7 +1,7 @@
-// The DOS side of the simulated PC as FreeDOS leaves it with HimemX, the
-// part that the QEMU and Bochs presets share (qemu_profile.h,
-// bochs_profile.h). Measured with DOSINFO.EXE and a few probes of our own
-// on the FreeDOS boot floppy (kernel 2040, FreeCOM 0.82pl3 built with
+// The simulated PC as FreeDOS leaves it with HimemX, the base of the QEMU
+// and Bochs presets (qemu_profile.h, bochs_profile.h), which give only what
+// their BIOSes do otherwise. Measured with DOSINFO.EXE and a few probes of
+// our own on the FreeDOS boot floppy (kernel 2040, FreeCOM 0.82pl3 built with
 // XMS_Swap) with CONFIG.SYS
 //   SWITCHES=/N, DOS=HIGH, DEVICE=A:\HIMEMX.EXE, FILES=20, BUFFERS=20,
 //   SHELL=A:\COMMAND.COM /E:512 /MSG /P
@@ -66,6 +66,21 @@ inline void freedos_himemx(Profile* p, uint32_t ram_top_kb) {
   rest.kb = ext - freecom.kb;
   p->xms.layout = {freecom, rest};
   p->xms.free_kb = rest.kb;
+}
+
+// The emulators' PC with FreeDOS and HimemX, and what SeaVGABIOS and the
+// LGPL VGABIOS have in common (VGA colour, mode 3; AH=1Bh puts rows - 1
+// into byte 22h; a ROM font load's page length as the 2 KB rule has it)
+// with INT 15h AH=86h. The presets set the teletype's scrolled-in line and
+// AH=86h's carry.
+inline Profile freedos_profile(uint32_t ram_top_kb) {
+  Profile p;
+  p.video.adapter = VideoAdapter::kVgaColour;
+  p.video.regen = RegenRule::kRound2K;
+  p.video.state_rows_minus_one = true;
+  p.wait_service = true;
+  freedos_himemx(&p, ram_top_kb);
+  return p;
 }
 
 }  // namespace sim

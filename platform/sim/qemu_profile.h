@@ -40,14 +40,9 @@ inline uint32_t qemu_ram_top_kb(uint32_t ram_mb, QemuChipset c) {
 }
 
 inline Profile qemu_profile(uint32_t ram_mb = kQemuDefaultRamMb, QemuChipset c = QemuChipset::kI440fx) {
-  Profile p;
-  p.video.adapter = VideoAdapter::kVgaColour;
-  p.video.regen = RegenRule::kRound2K;
+  Profile p = freedos_profile(qemu_ram_top_kb(ram_mb, c));
   p.video.teletype = TeletypeRule::kDosBox;
-  p.video.state_rows_minus_one = true;
-  p.wait_service = true;
   p.wait_sets_carry = false;
-  freedos_himemx(&p, qemu_ram_top_kb(ram_mb, c));
   return p;
 }
 
