@@ -131,7 +131,7 @@ struct Option {
   const char* form;
   const char* const* words;  // null-terminated
   Group group;
-  const char* help;  // its lines in --help, separated by '\n'
+  std::string help;  // its lines in --help, separated by '\n'
   bool (*apply)(const Use& u);
 };
 
@@ -182,16 +182,57 @@ bool key_option(const Use& u, std::vector<uint16_t>* keys) {
   return true;
 }
 
-const Option kOptions[] = {
-    {"--machine", nullptr, kMachines, Group::kMachine,
-     "a preset, applied first; dosbox = DOSBox 0.74 as\n"
-     "measured (XMS 3.00 rev. 3.01, 63424 KB free, its\n"
-     "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
-     "(1047488 KB free); qemu (i440fx), qemu-q35 and\n"
-     "bochs = FreeDOS, FreeCOM and HimemX 3.35 there as\n"
-     "measured, with the RAM of --ram; the program keeps\n"
-     "its own block, the conventional memory in all as\n"
-     "measured",
+// The figures in --help come from the profiles that hold them.
+
+// An XMS version or revision word as its driver shows it: 0301h "3.01".
+std::string xms_version_text(uint16_t v) {
+  char s[8];
+  snprintf(s, sizeof s, "%X.%02X", static_cast<unsigned>(v >> 8), static_cast<unsigned>(v & 0xFF));
+  return s;
+}
+
+// MB as --ram takes them: "2G", "3584M".
+std::string ram_text(uint32_t mb) {
+  return mb % 1024 == 0 ? std::to_string(mb / 1024) + "G" : std::to_string(mb) + "M";
+}
+
+// KB of extended memory for a reader: "2 GB", "512 MB", "1000 KB".
+std::string kb_text(uint32_t kb) {
+  if (kb != 0 && kb % (1024 * 1024) == 0) return std::to_string(kb / (1024 * 1024)) + " GB";
+  if (kb != 0 && kb % 1024 == 0) return std::to_string(kb / 1024) + " MB";
+  return std::to_string(kb) + " KB";
+}
+
+std::string machine_help() {
+  const sim::XmsProfile dosbox = sim::dosbox_profile().xms;
+  const sim::XmsProfile dosbox_x = sim::dosbox_x_profile().xms;
+  return "a preset, applied first; dosbox = DOSBox 0.74 as\n"
+         "measured (XMS " + xms_version_text(dosbox.version) + " rev. " + xms_version_text(dosbox.revision) +
+         ", " + std::to_string(dosbox.free_kb) + " KB free, its\n"
+         "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
+         "(" + std::to_string(dosbox_x.free_kb) + " KB free); qemu (i440fx), qemu-q35 and\n"
+         "bochs = FreeDOS, FreeCOM and HimemX 3.35 there as\n"
+         "measured, with the RAM of --ram; the program keeps\n"
+         "its own block, the conventional memory in all as\n"
+         "measured";
+}
+
+static_assert(sim::kQemuDefaultRamMb == sim::kBochsDefaultRamMb, "--help names one default RAM");
+
+std::string ram_help() {
+  return "the RAM of --machine=qemu, qemu-q35 or bochs\n"
+         "(default " + ram_text(sim::kQemuDefaultRamMb) + "; whole MB, at least " + ram_text(kMinRamMb) +
+         "; bochs at most\n" + ram_text(sim::kBochsMaxRamMb) +
+         "); the free XMS follows the BIOS's memory map:\n"
+         "qemu keeps " + ram_text(sim::kQemuI440fxLowMb) + " below 4 GB from " +
+         ram_text(sim::kQemuI440fxSplitMb) + " on, qemu-q35 " + ram_text(sim::kQemuQ35LowMb) + "\n"
+         "from " + ram_text(sim::kQemuQ35SplitMb) + " on, HimemX uses nothing above 4 GB";
+}
+
+// The table; --help lists the options in its order.
+const std::vector<Option>& options() {
+  static const std::vector<Option> table = {
+    {"--machine", nullptr, kMachines, Group::kMachine, machine_help(),
      [](const Use& u) {
        u.o.machine_given = true;
        if (u.o.ram_mb != 0 && u.word != kQemu && u.word != kQemuQ35 && u.word != kBochs) {
@@ -206,12 +247,7 @@ const Option kOptions[] = {
        own_block(&u.o.profile.dos, u.o.program_paragraphs);
        return true;
      }},
-    {"--ram", "SIZE", nullptr, Group::kMachine,
-     "the RAM of --machine=qemu, qemu-q35 or bochs\n"
-     "(default 2G; whole MB, at least 16M; bochs at most\n"
-     "2G); the free XMS follows the BIOS's memory map:\n"
-     "qemu keeps 3G below 4 GB from 3584M on, qemu-q35 2G\n"
-     "from 2816M on, HimemX uses nothing above 4 GB",
+    {"--ram", "SIZE", nullptr, Group::kMachine, ram_help(),
      [](const Use& u) {
        uint64_t bytes = 0;
        std::string why;
@@ -392,10 +428,12 @@ const Option kOptions[] = {
      }},
     // Never applied: parse_command_line answers --help before any effect.
     {"--help", nullptr, nullptr, Group::kOther, "this text", set_flag<&Options::help>},
-};
+  };
+  return table;
+}
 
 const Option* find_option(const std::string& name) {
-  for (const Option& op : kOptions) {
+  for (const Option& op : options()) {
     if (name == op.name) return &op;
   }
   return nullptr;
@@ -596,8 +634,10 @@ std::string help_text(const Program& program) {
   h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
                         : "The program's own block: " + block + ", the most a small-model program\n"
                           "takes (" + program.exe + " has no figure in host/programs.cpp).\n";
-  static const char* const kHeadings[] = {
-      "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
+  const sim::XmsProfile xms = default_machine(program).xms;
+  const std::string kHeadings[] = {
+      "The machine (default: VGA colour, XMS " + xms_version_text(xms.version) + " driver with " +
+          kb_text(xms.free_kb) + " free\n"
       "extended memory, the rest of 640 KB conventional memory free behind the\n"
       "program's own block):\n",
       "Keys and screens (these run without the live terminal):\n",
@@ -609,7 +649,7 @@ std::string help_text(const Program& program) {
   for (int g = 0; g < 4; ++g) {
     h += "\n";
     h += kHeadings[g];
-    for (const Option& op : kOptions) {
+    for (const Option& op : options()) {
       if (static_cast<int>(op.group) != g) continue;
       std::string label = std::string("  ") + op.name;
       if (op.words != nullptr) label += "=" + words_of(op.words, true);
@@ -618,9 +658,9 @@ std::string help_text(const Program& program) {
       label += label.size() + 1 < kColumn ? std::string(kColumn - label.size(), ' ')
                                           : "\n" + std::string(kColumn, ' ');
       h += label;
-      for (const char* p = op.help; *p != 0; ++p) {
-        h += *p;
-        if (*p == '\n') h += std::string(kColumn, ' ');
+      for (char c : op.help) {
+        h += c;
+        if (c == '\n') h += std::string(kColumn, ' ');
       }
       h += "\n";
     }

@@ -2,6 +2,7 @@
 // a key file, the program's own block on every machine, and --help made
 // from the option table.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +12,10 @@
 
 #include "host/options.h"
 #include "host/program.h"
+#include "platform/sim/bochs_profile.h"
+#include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
+#include "platform/sim/qemu_profile.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -228,6 +233,34 @@ TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
   EXPECT_NE(h.find("  --video=vga|mono|ega "), std::string::npos);
   EXPECT_FALSE(runner::parse_command_line(kMenu, {"--video=cga"}, &o, &error));
   EXPECT_EQ(error, "--video=cga: expected vga, mono or ega");
+}
+
+TEST(RunnerProgramOptions, HelpTakesThePresetsFiguresFromTheirProfiles) {
+  // The figures stand in --help as the profiles hold them, so that the two
+  // cannot drift apart.
+  const std::string h = runner::help_text(kMenu);
+  const struct {
+    const char* preset;
+    sim::Profile profile;
+  } presets[] = {{"dosbox", sim::dosbox_profile()}, {"dosbox-x", sim::dosbox_x_profile()}};
+  for (const auto& p : presets) {
+    SCOPED_TRACE(p.preset);
+    const std::string free = std::to_string(p.profile.xms.free_kb) + " KB free";
+    EXPECT_NE(h.find(free), std::string::npos) << free << "\n" << h;
+  }
+  const sim::Profile d = sim::dosbox_profile();
+  char rev[40];
+  snprintf(rev, sizeof rev, "(XMS %X.%02X rev. %X.%02X, ", d.xms.version >> 8, d.xms.version & 0xFF,
+           d.xms.revision >> 8, d.xms.revision & 0xFF);
+  EXPECT_NE(h.find(rev), std::string::npos) << rev;
+  // The default machine's heading.
+  const sim::XmsProfile x = runner::default_machine(kMenu).xms;
+  ASSERT_EQ(x.free_kb % (1024 * 1024), 0u);
+  EXPECT_NE(h.find("driver with " + std::to_string(x.free_kb / (1024 * 1024)) + " GB free\n"), std::string::npos);
+  // --ram's default and bounds.
+  EXPECT_NE(h.find("(default " + std::to_string(sim::kQemuDefaultRamMb / 1024) + "G; "), std::string::npos);
+  EXPECT_NE(h.find("bochs at most\n" + std::string(29, ' ') + std::to_string(sim::kBochsMaxRamMb / 1024) + "G)"),
+            std::string::npos);
 }
 
 TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
