@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <assert.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -111,15 +112,26 @@ void own_block(sim::DosProfile* d, uint16_t paragraphs) {
 // ---- the option table --------------------------------------------------
 
 // What an option's effect gets: the options so far, its name and value as
-// given, the index of its word for a word choice, and where a message goes.
+// given (for a word choice one of its words), and where a message goes.
 struct Use {
   Options& o;
   const std::string& name;  // "--name"
   const std::string& value;
-  size_t word;
-  const std::string& what;  // "--name=value" for a message
+  const char* const* words;  // the choice's words, null-terminated; or nullptr
+  const std::string& what;   // "--name=value" for a message
   std::string* error;
   bool fail(const std::string& why) const { return runner::fail(error, what + ": " + why); }
+  // Whether the word chosen is `word`, which must be one of the choice's:
+  // an effect names its words, and a word it misspells is caught here.
+  bool is(const char* word) const {
+    bool offered = false;
+    for (const char* const* w = words; w != nullptr && *w != nullptr; ++w) {
+      offered = offered || strcmp(*w, word) == 0;
+    }
+    assert(offered && "a word the choice does not offer");
+    (void)offered;
+    return value == word;
+  }
 };
 
 enum class Group : uint8_t { kMachine, kScreens, kRecorder, kOther };
@@ -136,17 +148,19 @@ struct Option {
 };
 
 const char* const kMachines[] = {"default", "dosbox", "dosbox-x", "qemu", "qemu-q35", "bochs", nullptr};
-enum MachineWord : size_t { kDefault, kDosbox, kDosboxX, kQemu, kQemuQ35, kBochs };
 
-// The preset of a --machine word, with the RAM of --ram where it has one.
-sim::Profile preset(size_t word, uint32_t ram_mb) {
-  switch (word) {
-    case kDosbox: return sim::dosbox_profile();
-    case kDosboxX: return sim::dosbox_x_profile();
-    case kQemu: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kI440fx);
-    case kQemuQ35: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kQ35);
-    default: return sim::bochs_profile(ram_mb ? ram_mb : sim::kBochsDefaultRamMb);
-  }
+// Whether a --machine word takes --ram.
+bool has_ram(const Use& u) { return u.is("qemu") || u.is("qemu-q35") || u.is("bochs"); }
+
+// The preset of a --machine word other than "default", with the RAM of
+// --ram where it has one.
+sim::Profile preset(const Use& u, uint32_t ram_mb) {
+  if (u.is("dosbox")) return sim::dosbox_profile();
+  if (u.is("dosbox-x")) return sim::dosbox_x_profile();
+  if (u.is("qemu")) return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kI440fx);
+  if (u.is("qemu-q35")) return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kQ35);
+  assert(u.is("bochs"));
+  return sim::bochs_profile(ram_mb ? ram_mb : sim::kBochsDefaultRamMb);
 }
 
 const char kRamNeedsPreset[] =
@@ -235,15 +249,13 @@ const std::vector<Option>& options() {
     {"--machine", nullptr, kMachines, Group::kMachine, machine_help(),
      [](const Use& u) {
        u.o.machine_given = true;
-       if (u.o.ram_mb != 0 && u.word != kQemu && u.word != kQemuQ35 && u.word != kBochs) {
-         return runner::fail(u.error, kRamNeedsPreset);
-       }
-       if (u.word == kDefault) return true;  // the default machine, set before any option
-       if (u.word == kBochs && u.o.ram_mb > sim::kBochsMaxRamMb) {
+       if (u.o.ram_mb != 0 && !has_ram(u)) return runner::fail(u.error, kRamNeedsPreset);
+       if (u.is("default")) return true;  // the default machine, set before any option
+       if (u.is("bochs") && u.o.ram_mb > sim::kBochsMaxRamMb) {
          return u.fail("Bochs takes at most " + std::to_string(sim::kBochsMaxRamMb) + " MB of RAM (--ram=" +
                        std::to_string(u.o.ram_mb) + "M)");
        }
-       u.o.profile = preset(u.word, u.o.ram_mb);
+       u.o.profile = preset(u, u.o.ram_mb);
        own_block(&u.o.profile.dos, u.o.program_paragraphs);
        return true;
      }},
@@ -261,8 +273,8 @@ const std::vector<Option>& options() {
      }},
     {"--xms", nullptr, kXmsVersions, Group::kMachine, "XMS driver version, or no driver",
      [](const Use& u) {
-       u.o.profile.xms.installed = u.word != 2;
-       if (u.word != 2) u.o.profile.xms.version = u.word == 0 ? 0x0300 : 0x0200;
+       u.o.profile.xms.installed = !u.is("none");
+       if (!u.is("none")) u.o.profile.xms.version = u.is("3.0") ? 0x0300 : 0x0200;
        return true;
      }},
     {"--xms-revision", "HEX", nullptr, Group::kMachine, "driver revision reported by function 00h",
@@ -287,14 +299,14 @@ const std::vector<Option>& options() {
      "lowest free block that fits (HIMEM; default) or of\n"
      "the smallest (DOSBox)",
      [](const Use& u) {
-       u.o.profile.xms.placement = u.word == 0 ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
+       u.o.profile.xms.placement = u.is("first-fit") ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
        return true;
      }},
     {"--video", nullptr, kAdapters, Group::kMachine, "adapter (ega: no INT 10h AH=1Bh)",
      [](const Use& u) {
-       static const sim::VideoAdapter kAdapter[] = {sim::VideoAdapter::kVgaColour,
-                                                    sim::VideoAdapter::kVgaMono, sim::VideoAdapter::kEga};
-       u.o.profile.video.adapter = kAdapter[u.word];
+       u.o.profile.video.adapter = u.is("mono") ? sim::VideoAdapter::kVgaMono
+                                   : u.is("ega")  ? sim::VideoAdapter::kEga
+                                                  : sim::VideoAdapter::kVgaColour;
        return true;
      }},
     {"--dos-free", "SIZE", nullptr, Group::kMachine,
@@ -358,9 +370,10 @@ const std::vector<Option>& options() {
      "for a key, the chosen delays and key tests), also\n"
      "each delay, or none",
      [](const Use& u) {
-       static const ScreenMode kMode[] = {ScreenMode::kFinal, ScreenMode::kWaits, ScreenMode::kAll,
-                                          ScreenMode::kNone};
-       u.o.screens = kMode[u.word];
+       u.o.screens = u.is("waits") ? ScreenMode::kWaits
+                     : u.is("all") ? ScreenMode::kAll
+                     : u.is("none") ? ScreenMode::kNone
+                                    : ScreenMode::kFinal;
        u.o.screens_given = true;
        return true;
      }},
@@ -449,15 +462,11 @@ std::string words_of(const char* const* words, bool for_help) {
   return s;
 }
 
-// The one helper for word choices: the index of `value` among `words`, or
+// The one helper for word choices: whether `value` is one of `words`, or
 // false with the message that names them.
-bool choose(const std::string& what, const std::string& value, const char* const* words, size_t* word,
-            std::string* error) {
+bool choose(const std::string& what, const std::string& value, const char* const* words, std::string* error) {
   for (size_t i = 0; words[i] != nullptr; ++i) {
-    if (value == words[i]) {
-      *word = i;
-      return true;
-    }
+    if (value == words[i]) return true;
   }
   return fail(error, what + ": expected " + words_of(words, false));
 }
@@ -611,9 +620,8 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
       const int stage = g.option == find_option("--ram") ? 0 : g.option == find_option("--machine") ? 1 : 2;
       if (stage != pass) continue;
       const std::string what = g.arg->name + "=" + shown(g.arg->value);
-      size_t word = 0;
-      if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, &word, error)) return false;
-      if (!g.option->apply(Use{o, g.arg->name, g.arg->value, word, what, error})) return false;
+      if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, error)) return false;
+      if (!g.option->apply(Use{o, g.arg->name, g.arg->value, g.option->words, what, error})) return false;
     }
   }
   if (o.reboot && o.state_file.empty()) return fail(error, "--reboot needs --state=FILE (the PC to start fresh)");
@@ -635,22 +643,27 @@ std::string help_text(const Program& program) {
                         : "The program's own block: " + block + ", the most a small-model program\n"
                           "takes (" + program.exe + " has no figure in host/programs.cpp).\n";
   const sim::XmsProfile xms = default_machine(program).xms;
-  const std::string kHeadings[] = {
-      "The machine (default: VGA colour, XMS " + xms_version_text(xms.version) + " driver with " +
-          kb_text(xms.free_kb) + " free\n"
-      "extended memory, the rest of 640 KB conventional memory free behind the\n"
-      "program's own block):\n",
-      "Keys and screens (these run without the live terminal):\n",
-      "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox; these\n"
-      "too run without the live terminal):\n",
-      "",
+  const struct {
+    Group group;
+    std::string heading;
+  } groups[] = {
+      {Group::kMachine,
+       "The machine (default: VGA colour, XMS " + xms_version_text(xms.version) + " driver with " +
+           kb_text(xms.free_kb) + " free\n"
+           "extended memory, the rest of 640 KB conventional memory free behind the\n"
+           "program's own block):\n"},
+      {Group::kScreens, "Keys and screens (these run without the live terminal):\n"},
+      {Group::kRecorder,
+       "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox; these\n"
+       "too run without the live terminal):\n"},
+      {Group::kOther, ""},
   };
   constexpr size_t kColumn = 29;  // where the help lines begin
-  for (int g = 0; g < 4; ++g) {
+  for (const auto& g : groups) {
     h += "\n";
-    h += kHeadings[g];
+    h += g.heading;
     for (const Option& op : options()) {
-      if (static_cast<int>(op.group) != g) continue;
+      if (op.group != g.group) continue;
       std::string label = std::string("  ") + op.name;
       if (op.words != nullptr) label += "=" + words_of(op.words, true);
       else if (op.form != nullptr) label += std::string("=") + op.form;
@@ -674,6 +687,15 @@ std::string help_text(const Program& program) {
        "file or standard output could not be written, 130 after Ctrl+C (128 + the\n"
        "signal's number), the run ended with its summary.\n";
   return h;
+}
+
+std::vector<std::string> choice_words(const std::string& option) {
+  std::vector<std::string> out;
+  const Option* op = find_option(option);
+  for (const char* const* w = op != nullptr ? op->words : nullptr; w != nullptr && *w != nullptr; ++w) {
+    out.push_back(*w);
+  }
+  return out;
 }
 
 }  // namespace runner

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,62 @@ TEST(RunnerProgramOptions, QemuAndBochsPresetsTakeTheirRam) {
     EXPECT_FALSE(runner::parse_command_line(kMenu, c.args, &o, &error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+TEST(RunnerProgramOptions, EachWordOfAChoiceHasItsEffect) {
+  // By the word's text: every word that a choice offers has a case here,
+  // and each case checks what that word sets.
+  using O = const runner::Options&;
+  const sim::Profile dosbox = sim::dosbox_profile(), dosbox_x = sim::dosbox_x_profile();
+  const struct {
+    std::string arg;
+    std::function<bool(O)> holds;
+  } cases[] = {
+      {"--machine=default", [](O o) { return o.profile.xms.free_kb == runner::default_machine(kMenu).xms.free_kb; }},
+      {"--machine=dosbox",
+       [&](O o) { return o.profile.xms.free_kb == dosbox.xms.free_kb && !o.profile.xms.hma; }},
+      {"--machine=dosbox-x",
+       [&](O o) { return o.profile.xms.free_kb == dosbox_x.xms.free_kb && o.profile.xms.hma; }},
+      {"--machine=qemu",
+       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095834; }},
+      {"--machine=qemu-q35",
+       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095830; }},
+      {"--machine=bochs", [](O o) { return o.profile.wait_sets_carry; }},
+      {"--xms=3.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0300; }},
+      {"--xms=2.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0200; }},
+      {"--xms=none", [](O o) { return !o.profile.xms.installed; }},
+      {"--xms-placement=first-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kFirstFit; }},
+      {"--xms-placement=best-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kBestFit; }},
+      {"--video=vga", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaColour; }},
+      {"--video=mono", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaMono; }},
+      {"--video=ega", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kEga; }},
+      {"--screens=final", [](O o) { return o.screens == runner::ScreenMode::kFinal && o.screens_given; }},
+      {"--screens=waits", [](O o) { return o.screens == runner::ScreenMode::kWaits; }},
+      {"--screens=all", [](O o) { return o.screens == runner::ScreenMode::kAll; }},
+      {"--screens=none", [](O o) { return o.screens == runner::ScreenMode::kNone; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    runner::Options o;
+    std::string error;
+    ASSERT_TRUE(runner::parse_command_line(kMenu, {c.arg}, &o, &error)) << error;
+    EXPECT_TRUE(c.holds(o));
+  }
+  size_t words = 0;
+  for (const std::string option : {"--machine", "--xms", "--xms-placement", "--video", "--screens"}) {
+    const std::vector<std::string> offered = runner::choice_words(option);
+    EXPECT_FALSE(offered.empty()) << option;
+    for (const std::string& w : offered) {
+      const std::string arg = option + "=" + w;
+      bool found = false;
+      for (const auto& c : cases) found = found || c.arg == arg;
+      EXPECT_TRUE(found) << arg << " has no case";
+      ++words;
+    }
+  }
+  EXPECT_EQ(words, std::size(cases)) << "a case for a word no choice offers";
+  EXPECT_TRUE(runner::choice_words("--ram").empty());
+  EXPECT_TRUE(runner::choice_words("--bogus").empty());
 }
 
 TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
