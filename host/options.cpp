@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <assert.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -111,15 +112,26 @@ void own_block(sim::DosProfile* d, uint16_t paragraphs) {
 // ---- the option table --------------------------------------------------
 
 // What an option's effect gets: the options so far, its name and value as
-// given, the index of its word for a word choice, and where a message goes.
+// given (for a word choice one of its words), and where a message goes.
 struct Use {
   Options& o;
   const std::string& name;  // "--name"
   const std::string& value;
-  size_t word;
-  const std::string& what;  // "--name=value" for a message
+  const char* const* words;  // the choice's words, null-terminated; or nullptr
+  const std::string& what;   // "--name=value" for a message
   std::string* error;
   bool fail(const std::string& why) const { return runner::fail(error, what + ": " + why); }
+  // Whether the word chosen is `word`, which must be one of the choice's:
+  // an effect names its words, and a word it misspells is caught here.
+  bool is(const char* word) const {
+    bool offered = false;
+    for (const char* const* w = words; w != nullptr && *w != nullptr; ++w) {
+      offered = offered || strcmp(*w, word) == 0;
+    }
+    assert(offered && "a word the choice does not offer");
+    (void)offered;
+    return value == word;
+  }
 };
 
 enum class Group : uint8_t { kMachine, kScreens, kRecorder, kOther };
@@ -131,22 +143,24 @@ struct Option {
   const char* form;
   const char* const* words;  // null-terminated
   Group group;
-  const char* help;  // its lines in --help, separated by '\n'
+  std::string help;  // its lines in --help, separated by '\n'
   bool (*apply)(const Use& u);
 };
 
 const char* const kMachines[] = {"default", "dosbox", "dosbox-x", "qemu", "qemu-q35", "bochs", nullptr};
-enum MachineWord : size_t { kDefault, kDosbox, kDosboxX, kQemu, kQemuQ35, kBochs };
 
-// The preset of a --machine word, with the RAM of --ram where it has one.
-sim::Profile preset(size_t word, uint32_t ram_mb) {
-  switch (word) {
-    case kDosbox: return sim::dosbox_profile();
-    case kDosboxX: return sim::dosbox_x_profile();
-    case kQemu: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kI440fx);
-    case kQemuQ35: return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kQ35);
-    default: return sim::bochs_profile(ram_mb ? ram_mb : sim::kBochsDefaultRamMb);
-  }
+// Whether a --machine word takes --ram.
+bool has_ram(const Use& u) { return u.is("qemu") || u.is("qemu-q35") || u.is("bochs"); }
+
+// The preset of a --machine word other than "default", with the RAM of
+// --ram where it has one.
+sim::Profile preset(const Use& u, uint32_t ram_mb) {
+  if (u.is("dosbox")) return sim::dosbox_profile();
+  if (u.is("dosbox-x")) return sim::dosbox_x_profile();
+  if (u.is("qemu")) return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kI440fx);
+  if (u.is("qemu-q35")) return sim::qemu_profile(ram_mb ? ram_mb : sim::kQemuDefaultRamMb, sim::QemuChipset::kQ35);
+  assert(u.is("bochs"));
+  return sim::bochs_profile(ram_mb ? ram_mb : sim::kBochsDefaultRamMb);
 }
 
 const char kRamNeedsPreset[] =
@@ -182,36 +196,70 @@ bool key_option(const Use& u, std::vector<uint16_t>* keys) {
   return true;
 }
 
-const Option kOptions[] = {
-    {"--machine", nullptr, kMachines, Group::kMachine,
-     "a preset, applied first; dosbox = DOSBox 0.74 as\n"
-     "measured (XMS 3.00 rev. 3.01, 63424 KB free, its\n"
-     "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
-     "(1047488 KB free); qemu (i440fx), qemu-q35 and\n"
-     "bochs = FreeDOS, FreeCOM and HimemX 3.35 there as\n"
-     "measured, with the RAM of --ram; the program keeps\n"
-     "its own block, the conventional memory in all as\n"
-     "measured",
+// The figures in --help come from the profiles that hold them.
+
+// An XMS version or revision word as its driver shows it: 0301h "3.01".
+std::string xms_version_text(uint16_t v) {
+  char s[8];
+  snprintf(s, sizeof s, "%X.%02X", static_cast<unsigned>(v >> 8), static_cast<unsigned>(v & 0xFF));
+  return s;
+}
+
+// MB as --ram takes them: "2G", "3584M".
+std::string ram_text(uint32_t mb) {
+  return mb % 1024 == 0 ? std::to_string(mb / 1024) + "G" : std::to_string(mb) + "M";
+}
+
+// KB of extended memory for a reader: "2 GB", "512 MB", "1000 KB".
+std::string kb_text(uint32_t kb) {
+  if (kb != 0 && kb % (1024 * 1024) == 0) return std::to_string(kb / (1024 * 1024)) + " GB";
+  if (kb != 0 && kb % 1024 == 0) return std::to_string(kb / 1024) + " MB";
+  return std::to_string(kb) + " KB";
+}
+
+std::string machine_help() {
+  const sim::XmsProfile dosbox = sim::dosbox_profile().xms;
+  const sim::XmsProfile dosbox_x = sim::dosbox_x_profile().xms;
+  return "a preset, applied first; dosbox = DOSBox 0.74 as\n"
+         "measured (XMS " + xms_version_text(dosbox.version) + " rev. " + xms_version_text(dosbox.revision) +
+         ", " + std::to_string(dosbox.free_kb) + " KB free, its\n"
+         "page rule); dosbox-x = DOSBox-X at memsize 1024\n"
+         "(" + std::to_string(dosbox_x.free_kb) + " KB free); qemu (i440fx), qemu-q35 and\n"
+         "bochs = FreeDOS, FreeCOM and HimemX 3.35 there as\n"
+         "measured, with the RAM of --ram; the program keeps\n"
+         "its own block, the conventional memory in all as\n"
+         "measured";
+}
+
+static_assert(sim::kQemuDefaultRamMb == sim::kBochsDefaultRamMb, "--help names one default RAM");
+
+std::string ram_help() {
+  return "the RAM of --machine=qemu, qemu-q35 or bochs\n"
+         "(default " + ram_text(sim::kQemuDefaultRamMb) + "; whole MB, at least " + ram_text(kMinRamMb) +
+         "; bochs at most\n" + ram_text(sim::kBochsMaxRamMb) +
+         "); the free XMS follows the BIOS's memory map:\n"
+         "qemu keeps " + ram_text(sim::kQemuI440fxLowMb) + " below 4 GB from " +
+         ram_text(sim::kQemuI440fxSplitMb) + " on, qemu-q35 " + ram_text(sim::kQemuQ35LowMb) + "\n"
+         "from " + ram_text(sim::kQemuQ35SplitMb) + " on, HimemX uses nothing above 4 GB";
+}
+
+// The table; --help lists the options in its order.
+const std::vector<Option>& options() {
+  static const std::vector<Option> table = {
+    {"--machine", nullptr, kMachines, Group::kMachine, machine_help(),
      [](const Use& u) {
        u.o.machine_given = true;
-       if (u.o.ram_mb != 0 && u.word != kQemu && u.word != kQemuQ35 && u.word != kBochs) {
-         return runner::fail(u.error, kRamNeedsPreset);
-       }
-       if (u.word == kDefault) return true;  // the default machine, set before any option
-       if (u.word == kBochs && u.o.ram_mb > sim::kBochsMaxRamMb) {
+       if (u.o.ram_mb != 0 && !has_ram(u)) return runner::fail(u.error, kRamNeedsPreset);
+       if (u.is("default")) return true;  // the default machine, set before any option
+       if (u.is("bochs") && u.o.ram_mb > sim::kBochsMaxRamMb) {
          return u.fail("Bochs takes at most " + std::to_string(sim::kBochsMaxRamMb) + " MB of RAM (--ram=" +
                        std::to_string(u.o.ram_mb) + "M)");
        }
-       u.o.profile = preset(u.word, u.o.ram_mb);
+       u.o.profile = preset(u, u.o.ram_mb);
        own_block(&u.o.profile.dos, u.o.program_paragraphs);
        return true;
      }},
-    {"--ram", "SIZE", nullptr, Group::kMachine,
-     "the RAM of --machine=qemu, qemu-q35 or bochs\n"
-     "(default 2G; whole MB, at least 16M; bochs at most\n"
-     "2G); the free XMS follows the BIOS's memory map:\n"
-     "qemu keeps 3G below 4 GB from 3584M on, qemu-q35 2G\n"
-     "from 2816M on, HimemX uses nothing above 4 GB",
+    {"--ram", "SIZE", nullptr, Group::kMachine, ram_help(),
      [](const Use& u) {
        uint64_t bytes = 0;
        std::string why;
@@ -225,8 +273,8 @@ const Option kOptions[] = {
      }},
     {"--xms", nullptr, kXmsVersions, Group::kMachine, "XMS driver version, or no driver",
      [](const Use& u) {
-       u.o.profile.xms.installed = u.word != 2;
-       if (u.word != 2) u.o.profile.xms.version = u.word == 0 ? 0x0300 : 0x0200;
+       u.o.profile.xms.installed = !u.is("none");
+       if (!u.is("none")) u.o.profile.xms.version = u.is("3.0") ? 0x0300 : 0x0200;
        return true;
      }},
     {"--xms-revision", "HEX", nullptr, Group::kMachine, "driver revision reported by function 00h",
@@ -251,14 +299,14 @@ const Option kOptions[] = {
      "lowest free block that fits (HIMEM; default) or of\n"
      "the smallest (DOSBox)",
      [](const Use& u) {
-       u.o.profile.xms.placement = u.word == 0 ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
+       u.o.profile.xms.placement = u.is("first-fit") ? sim::XmsPlacement::kFirstFit : sim::XmsPlacement::kBestFit;
        return true;
      }},
     {"--video", nullptr, kAdapters, Group::kMachine, "adapter (ega: no INT 10h AH=1Bh)",
      [](const Use& u) {
-       static const sim::VideoAdapter kAdapter[] = {sim::VideoAdapter::kVgaColour,
-                                                    sim::VideoAdapter::kVgaMono, sim::VideoAdapter::kEga};
-       u.o.profile.video.adapter = kAdapter[u.word];
+       u.o.profile.video.adapter = u.is("mono") ? sim::VideoAdapter::kVgaMono
+                                   : u.is("ega")  ? sim::VideoAdapter::kEga
+                                                  : sim::VideoAdapter::kVgaColour;
        return true;
      }},
     {"--dos-free", "SIZE", nullptr, Group::kMachine,
@@ -322,9 +370,10 @@ const Option kOptions[] = {
      "for a key, the chosen delays and key tests), also\n"
      "each delay, or none",
      [](const Use& u) {
-       static const ScreenMode kMode[] = {ScreenMode::kFinal, ScreenMode::kWaits, ScreenMode::kAll,
-                                          ScreenMode::kNone};
-       u.o.screens = kMode[u.word];
+       u.o.screens = u.is("waits") ? ScreenMode::kWaits
+                     : u.is("all") ? ScreenMode::kAll
+                     : u.is("none") ? ScreenMode::kNone
+                                    : ScreenMode::kFinal;
        u.o.screens_given = true;
        return true;
      }},
@@ -392,10 +441,12 @@ const Option kOptions[] = {
      }},
     // Never applied: parse_command_line answers --help before any effect.
     {"--help", nullptr, nullptr, Group::kOther, "this text", set_flag<&Options::help>},
-};
+  };
+  return table;
+}
 
 const Option* find_option(const std::string& name) {
-  for (const Option& op : kOptions) {
+  for (const Option& op : options()) {
     if (name == op.name) return &op;
   }
   return nullptr;
@@ -411,15 +462,11 @@ std::string words_of(const char* const* words, bool for_help) {
   return s;
 }
 
-// The one helper for word choices: the index of `value` among `words`, or
+// The one helper for word choices: whether `value` is one of `words`, or
 // false with the message that names them.
-bool choose(const std::string& what, const std::string& value, const char* const* words, size_t* word,
-            std::string* error) {
+bool choose(const std::string& what, const std::string& value, const char* const* words, std::string* error) {
   for (size_t i = 0; words[i] != nullptr; ++i) {
-    if (value == words[i]) {
-      *word = i;
-      return true;
-    }
+    if (value == words[i]) return true;
   }
   return fail(error, what + ": expected " + words_of(words, false));
 }
@@ -452,7 +499,7 @@ sim::Profile default_machine(const Program& program) {
   p.xms.version = 0x0300;
   p.xms.free_kb = 2u * 1024 * 1024;  // 2 GB
   p.xms.placement = sim::XmsPlacement::kFirstFit;  // as HIMEM.SYS places blocks
-  p.xms.handles = 33;                               // HIMEM.SYS's default 32 handles
+  p.xms.table_entries = 33;                         // HIMEM.SYS's default 32 handles
   p.dos.program_paragraphs = program.paragraphs;
   p.dos.free_paragraphs = static_cast<uint16_t>(max_dos_free(p.dos));  // the rest of 640 KB
   return p;
@@ -573,9 +620,8 @@ bool parse_command_line(const Program& program, const std::vector<std::string>& 
       const int stage = g.option == find_option("--ram") ? 0 : g.option == find_option("--machine") ? 1 : 2;
       if (stage != pass) continue;
       const std::string what = g.arg->name + "=" + shown(g.arg->value);
-      size_t word = 0;
-      if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, &word, error)) return false;
-      if (!g.option->apply(Use{o, g.arg->name, g.arg->value, word, what, error})) return false;
+      if (g.option->words != nullptr && !choose(what, g.arg->value, g.option->words, error)) return false;
+      if (!g.option->apply(Use{o, g.arg->name, g.arg->value, g.option->words, what, error})) return false;
     }
   }
   if (o.reboot && o.state_file.empty()) return fail(error, "--reboot needs --state=FILE (the PC to start fresh)");
@@ -596,21 +642,28 @@ std::string help_text(const Program& program) {
   h += program.measured ? "The program's own block: " + block + ", as its EXE's header gives it.\n"
                         : "The program's own block: " + block + ", the most a small-model program\n"
                           "takes (" + program.exe + " has no figure in host/programs.cpp).\n";
-  static const char* const kHeadings[] = {
-      "The machine (default: VGA colour, XMS 3.00 driver with 2 GB free\n"
-      "extended memory, the rest of 640 KB conventional memory free behind the\n"
-      "program's own block):\n",
-      "Keys and screens (these run without the live terminal):\n",
-      "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox; these\n"
-      "too run without the live terminal):\n",
-      "",
+  const sim::XmsProfile xms = default_machine(program).xms;
+  const struct {
+    Group group;
+    std::string heading;
+  } groups[] = {
+      {Group::kMachine,
+       "The machine (default: VGA colour, XMS " + xms_version_text(xms.version) + " driver with " +
+           kb_text(xms.free_kb) + " free\n"
+           "extended memory, the rest of 640 KB conventional memory free behind the\n"
+           "program's own block):\n"},
+      {Group::kScreens, "Keys and screens (these run without the live terminal):\n"},
+      {Group::kRecorder,
+       "The recorder's choices (as REC.EXE's /W, /P and KEYS.EXE in DOSBox; these\n"
+       "too run without the live terminal):\n"},
+      {Group::kOther, ""},
   };
   constexpr size_t kColumn = 29;  // where the help lines begin
-  for (int g = 0; g < 4; ++g) {
+  for (const auto& g : groups) {
     h += "\n";
-    h += kHeadings[g];
-    for (const Option& op : kOptions) {
-      if (static_cast<int>(op.group) != g) continue;
+    h += g.heading;
+    for (const Option& op : options()) {
+      if (op.group != g.group) continue;
       std::string label = std::string("  ") + op.name;
       if (op.words != nullptr) label += "=" + words_of(op.words, true);
       else if (op.form != nullptr) label += std::string("=") + op.form;
@@ -618,9 +671,9 @@ std::string help_text(const Program& program) {
       label += label.size() + 1 < kColumn ? std::string(kColumn - label.size(), ' ')
                                           : "\n" + std::string(kColumn, ' ');
       h += label;
-      for (const char* p = op.help; *p != 0; ++p) {
-        h += *p;
-        if (*p == '\n') h += std::string(kColumn, ' ');
+      for (char c : op.help) {
+        h += c;
+        if (c == '\n') h += std::string(kColumn, ' ');
       }
       h += "\n";
     }
@@ -634,6 +687,15 @@ std::string help_text(const Program& program) {
        "file or standard output could not be written, 130 after Ctrl+C (128 + the\n"
        "signal's number), the run ended with its summary.\n";
   return h;
+}
+
+std::vector<std::string> choice_words(const std::string& option) {
+  std::vector<std::string> out;
+  const Option* op = find_option(option);
+  for (const char* const* w = op != nullptr ? op->words : nullptr; w != nullptr && *w != nullptr; ++w) {
+    out.push_back(*w);
+  }
+  return out;
 }
 
 }  // namespace runner

@@ -117,4 +117,8 @@ bool parse_clock(const std::string& text, sim::DateTime* out, std::string* error
 // The text of --help, made from the option table.
 std::string help_text(const Program& program);
 
+// The words of the word choice `option` ("--video": vga, mono, ega) in the
+// order --help gives them; none for another option or an unknown name.
+std::vector<std::string> choice_words(const std::string& option);
+
 }  // namespace runner

@@ -37,14 +37,14 @@ std::vector<std::string> split_words(const std::string& line) {
 
 StateDriver state_driver(const sim::XmsProfile& p) {
   StateDriver d;
-  d.handles = p.handles;
+  d.table_entries = p.table_entries;
   d.placement = p.placement;
   d.free_entries = p.free_entries;
   return d;
 }
 
 void apply_driver(const StateDriver& d, sim::XmsProfile* p) {
-  p->handles = d.handles;
+  p->table_entries = d.table_entries;
   p->placement = d.placement;
   p->free_entries = d.free_entries;
 }
@@ -58,13 +58,13 @@ const char* placement_word(sim::XmsPlacement p) {
 }  // namespace
 
 std::string driver_text(const StateDriver& d) {
-  return std::to_string(d.handles) + " handle entries, " + placement_word(d.placement) +
+  return std::to_string(d.table_entries) + " handle entries, " + placement_word(d.placement) +
          " placement, free extents " + (d.free_entries ? "taking entries" : "without entries");
 }
 
 std::string state_text(const sim::XmsState& s, const StateDriver& d) {
   std::string text = std::string(kMagic) + ' ' + std::to_string(kVersion) + '\n';
-  text += "handles " + std::to_string(d.handles) + '\n';
+  text += "handles " + std::to_string(d.table_entries) + '\n';
   text += std::string("placement ") + placement_word(d.placement) + '\n';
   text += std::string("free_entries ") + (d.free_entries ? "yes" : "no") + '\n';
   text += "extended_kb " + std::to_string(s.total_kb) + '\n';
@@ -85,7 +85,7 @@ bool driver_line(size_t index, const std::vector<std::string>& w, StateDriver* d
   if (index == 0) {
     uint32_t v = 0;
     if (!parse_u32(w[1], &v) || v < 2 || v > 0xFFFF) return false;
-    d->handles = static_cast<uint16_t>(v);
+    d->table_entries = static_cast<uint16_t>(v);
   } else if (index == 1) {
     if (w[1] != "first-fit" && w[1] != "best-fit") return false;
     d->placement = w[1] == "best-fit" ? sim::XmsPlacement::kBestFit : sim::XmsPlacement::kFirstFit;
@@ -166,7 +166,7 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
         return fail(n + 1, "expected \"extended_kb <KB>\"");
       }
       have_total = true;
-      const std::string why = sim::XmsDriver::check_state(s, d.handles);
+      const std::string why = sim::XmsDriver::check_state(s, d.table_entries);
       if (!why.empty()) return fail(n + 1, why);
       continue;
     }
@@ -176,7 +176,7 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
       return fail(n + 1, "expected \"handle <number> <offset KB> <size KB> <lock count>\"");
     }
     if (handle > 0xFFFF) {
-      return fail(n + 1, "handle " + w[1] + " outside 1.." + std::to_string(d.handles - 1));
+      return fail(n + 1, "handle " + w[1] + " outside 1.." + std::to_string(d.table_entries - 1));
     }
     if (locks > 0xFF) return fail(n + 1, "lock count " + w[4] + " above 255");
     s.blocks.push_back(sim::XmsBlock{static_cast<uint16_t>(handle), offset, size,
@@ -188,9 +188,9 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
   }
   if (!have_total) return fail(count, "\"extended_kb\" line missing");
   size_t bad = 0;
-  std::string why = sim::XmsDriver::check_state(s, d.handles, &bad);
+  std::string why = sim::XmsDriver::check_state(s, d.table_entries, &bad);
   if (!why.empty()) {
-    if (bad < s.blocks.size() && s.blocks[bad].handle >= d.handles) {
+    if (bad < s.blocks.size() && s.blocks[bad].handle >= d.table_entries) {
       why += v2_hint;
     }
     return fail(bad < block_line.size() ? block_line[bad] : count, why);

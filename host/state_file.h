@@ -5,7 +5,8 @@
 //
 // The file is text, a line each:
 //   SIMXMS 3
-//   handles <entries>                 (the driver's handle table, handle 0 unused)
+//   handles <entries>                 (the driver's handle table entries,
+//                                      handle 0 unused: XmsProfile::table_entries)
 //   placement first-fit|best-fit      (where it puts a block)
 //   free_entries yes|no               (free extents take table entries)
 //   extended_kb <KB>
@@ -37,12 +38,12 @@ constexpr uint32_t kStateMaxBytes = 4u << 20;
 // What a state file's blocks depend on beyond themselves: the driver
 // that placed them.
 struct StateDriver {
-  uint16_t handles = 33;  // handle table entries (sim::XmsProfile::handles)
+  uint16_t table_entries = 33;  // sim::XmsProfile::table_entries, the file's "handles"
   sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit;
   bool free_entries = false;
 };
 inline bool operator==(const StateDriver& a, const StateDriver& b) {
-  return a.handles == b.handles && a.placement == b.placement && a.free_entries == b.free_entries;
+  return a.table_entries == b.table_entries && a.placement == b.placement && a.free_entries == b.free_entries;
 }
 StateDriver state_driver(const sim::XmsProfile& p);
 void apply_driver(const StateDriver& d, sim::XmsProfile* p);

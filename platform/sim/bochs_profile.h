@@ -33,14 +33,9 @@ constexpr uint32_t kBochsMaxRamMb = 2048;
 inline uint32_t bochs_ram_top_kb(uint32_t ram_mb) { return ram_mb * 1024 - 64; }
 
 inline Profile bochs_profile(uint32_t ram_mb = kBochsDefaultRamMb) {
-  Profile p;
-  p.video.adapter = VideoAdapter::kVgaColour;
-  p.video.regen = RegenRule::kRound2K;
+  Profile p = freedos_profile(bochs_ram_top_kb(ram_mb));
   p.video.teletype = TeletypeRule::kIbm;
-  p.video.state_rows_minus_one = true;
-  p.wait_service = true;
   p.wait_sets_carry = true;
-  freedos_himemx(&p, bochs_ram_top_kb(ram_mb));
   return p;
 }
 

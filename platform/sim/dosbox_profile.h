@@ -31,7 +31,7 @@ inline Profile dosbox_profile() {
   p.xms.revision = 0x0301;
   p.xms.hma = false;
   p.xms.free_kb = 63424;
-  p.xms.handles = 50;
+  p.xms.table_entries = 50;
   return p;
 }
 

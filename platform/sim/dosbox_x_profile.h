@@ -37,7 +37,7 @@ inline Profile dosbox_x_profile() {
   p.xms.revision = 0x0301;
   p.xms.hma = true;
   p.xms.free_kb = kDosboxXXmsFreeKb;
-  p.xms.handles = 50;
+  p.xms.table_entries = 50;
   return p;
 }
 

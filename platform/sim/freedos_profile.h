@@ -1,7 +1,7 @@
-// The DOS side of the simulated PC as FreeDOS leaves it with HimemX, the
-// part that the QEMU and Bochs presets share (qemu_profile.h,
-// bochs_profile.h). Measured with DOSINFO.EXE and a few probes of our own
-// on the FreeDOS boot floppy (kernel 2040, FreeCOM 0.82pl3 built with
+// The simulated PC as FreeDOS leaves it with HimemX, the base of the QEMU
+// and Bochs presets (qemu_profile.h, bochs_profile.h), which give only what
+// their BIOSes do otherwise. Measured with DOSINFO.EXE and a few probes of
+// our own on the FreeDOS boot floppy (kernel 2040, FreeCOM 0.82pl3 built with
 // XMS_Swap) with CONFIG.SYS
 //   SWITCHES=/N, DOS=HIGH, DEVICE=A:\HIMEMX.EXE, FILES=20, BUFFERS=20,
 //   SHELL=A:\COMMAND.COM /E:512 /MSG /P
@@ -34,8 +34,9 @@ namespace sim {
 
 // FreeCOM's swap block, KB.
 constexpr uint32_t kFreeComXmsKb = 102;
-// HimemX's handle entries by default: 48, counted as XmsProfile::handles.
-constexpr uint16_t kHimemXHandles = 49;
+// HimemX's 48 handle entries by default, with the unused handle 0 as
+// XmsProfile::table_entries counts them.
+constexpr uint16_t kHimemXTableEntries = 49;
 
 // Extended memory that HimemX manages on a BIOS whose RAM below 4 GB ends
 // at `ram_top_kb` (from address 0): from 110000h (behind the HMA) up.
@@ -54,7 +55,7 @@ inline void freedos_himemx(Profile* p, uint32_t ram_top_kb) {
   p->xms.version = 0x0300;
   p->xms.revision = 0x0323;
   p->xms.hma = true;
-  p->xms.handles = kHimemXHandles;
+  p->xms.table_entries = kHimemXTableEntries;
   p->xms.free_entries = true;
   p->xms.placement = XmsPlacement::kFirstFit;
   const uint32_t ext = himemx_extended_kb(ram_top_kb);
@@ -65,6 +66,21 @@ inline void freedos_himemx(Profile* p, uint32_t ram_top_kb) {
   rest.kb = ext - freecom.kb;
   p->xms.layout = {freecom, rest};
   p->xms.free_kb = rest.kb;
+}
+
+// The emulators' PC with FreeDOS and HimemX, and what SeaVGABIOS and the
+// LGPL VGABIOS have in common (VGA colour, mode 3; AH=1Bh puts rows - 1
+// into byte 22h; a ROM font load's page length as the 2 KB rule has it)
+// with INT 15h AH=86h. The presets set the teletype's scrolled-in line and
+// AH=86h's carry.
+inline Profile freedos_profile(uint32_t ram_top_kb) {
+  Profile p;
+  p.video.adapter = VideoAdapter::kVgaColour;
+  p.video.regen = RegenRule::kRound2K;
+  p.video.state_rows_minus_one = true;
+  p.wait_service = true;
+  freedos_himemx(&p, ram_top_kb);
+  return p;
 }
 
 }  // namespace sim

@@ -31,23 +31,23 @@ namespace sim {
 enum class QemuChipset : uint8_t { kI440fx, kQ35 };
 
 constexpr uint32_t kQemuDefaultRamMb = 2048;
+// From this much RAM on, the machine keeps only the low part below 4 GB
+// and puts the rest above it.
+constexpr uint32_t kQemuI440fxSplitMb = 3584, kQemuI440fxLowMb = 3072;
+constexpr uint32_t kQemuQ35SplitMb = 2816, kQemuQ35LowMb = 2048;
 
 // The RAM below 4 GB that the BIOS reports for `ram_mb` of RAM, KB.
 inline uint32_t qemu_ram_top_kb(uint32_t ram_mb, QemuChipset c) {
-  const uint32_t low_mb = c == QemuChipset::kI440fx ? (ram_mb >= 3584 ? 3072 : ram_mb)
-                                                    : (ram_mb >= 2816 ? 2048 : ram_mb);
+  const uint32_t low_mb = c == QemuChipset::kI440fx
+                              ? (ram_mb >= kQemuI440fxSplitMb ? kQemuI440fxLowMb : ram_mb)
+                              : (ram_mb >= kQemuQ35SplitMb ? kQemuQ35LowMb : ram_mb);
   return low_mb * 1024 - (c == QemuChipset::kI440fx ? 128 : 132);
 }
 
 inline Profile qemu_profile(uint32_t ram_mb = kQemuDefaultRamMb, QemuChipset c = QemuChipset::kI440fx) {
-  Profile p;
-  p.video.adapter = VideoAdapter::kVgaColour;
-  p.video.regen = RegenRule::kRound2K;
+  Profile p = freedos_profile(qemu_ram_top_kb(ram_mb, c));
   p.video.teletype = TeletypeRule::kDosBox;
-  p.video.state_rows_minus_one = true;
-  p.wait_service = true;
   p.wait_sets_carry = false;
-  freedos_himemx(&p, qemu_ram_top_kb(ram_mb, c));
   return p;
 }
 

@@ -15,8 +15,8 @@ uint16_t cap16(uint32_t v) { return v > 0xFFFFu ? 0xFFFFu : static_cast<uint16_t
 }  // namespace
 
 XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) {
-  if (profile_.handles < 2) profile_.handles = 2;
-  table_.assign(profile_.handles, Handle());
+  if (profile_.table_entries < 2) profile_.table_entries = 2;
+  table_.assign(profile_.table_entries, Handle());
 
   if (profile_.layout.empty()) {
     total_kb_ = profile_.free_kb;
@@ -40,10 +40,10 @@ XmsDriver::XmsDriver(Memory& mem, const XmsProfile& p) : mem_(mem), profile_(p) 
   if (profile_.resume) {
     // Only as much of the state as check_state accepts: a block that does
     // not fit is left out, with those behind it, rather than overlap another.
-    table_.assign(profile_.handles, Handle());
+    table_.assign(profile_.table_entries, Handle());
     total_kb_ = std::min(profile_.saved.total_kb, kMaxKb);
     size_t good = 0;
-    check_state(profile_.saved, profile_.handles, &good, profile_.free_entries);
+    check_state(profile_.saved, profile_.table_entries, &good, profile_.free_entries);
     if (profile_.saved.total_kb > kMaxKb) good = 0;
     for (size_t i = 0; i < good; ++i) {
       const XmsBlock& blk = profile_.saved.blocks[i];
@@ -66,15 +66,15 @@ XmsState XmsDriver::state() const {
   return s;
 }
 
-std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* bad,
+std::string XmsDriver::check_state(const XmsState& s, uint16_t table_entries, size_t* bad,
                                    bool free_entries) {
-  if (handles < 2) handles = 2;  // as the constructor has it
+  if (table_entries < 2) table_entries = 2;  // as the constructor has it
   if (bad != nullptr) *bad = s.blocks.size();
   if (s.total_kb > kMaxKb) {
     return "extended_kb " + std::to_string(s.total_kb) + " is more than the driver can manage (" +
            std::to_string(kMaxKb) + " KB = 4 GiB - 1 KiB)";
   }
-  std::vector<bool> seen(handles, false);
+  std::vector<bool> seen(table_entries, false);
   // The blocks so far that take memory, by offset: end and handle. They do
   // not overlap, so a new one need only be held against its neighbours.
   std::map<uint32_t, std::pair<uint64_t, uint16_t>> taken;
@@ -82,8 +82,8 @@ std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* 
     if (bad != nullptr) *bad = i;
     const XmsBlock& b = s.blocks[i];
     const std::string name = "handle " + std::to_string(b.handle);
-    if (b.handle == 0 || b.handle >= handles) {
-      return name + " outside 1.." + std::to_string(handles - 1);
+    if (b.handle == 0 || b.handle >= table_entries) {
+      return name + " outside 1.." + std::to_string(table_entries - 1);
     }
     if (seen[b.handle]) return name + " given twice";
     seen[b.handle] = true;
@@ -109,9 +109,9 @@ std::string XmsDriver::check_state(const XmsState& s, uint16_t handles, size_t* 
       pos = t.second.first;
     }
     if (pos < s.total_kb) ++extents;
-    if (s.blocks.size() + extents > handles - 1u) {
+    if (s.blocks.size() + extents > table_entries - 1u) {
       return std::to_string(s.blocks.size()) + " blocks and " + std::to_string(extents) +
-             " free extents take more than the " + std::to_string(handles - 1) +
+             " free extents take more than the " + std::to_string(table_entries - 1) +
              " entries of the handle table";
     }
   }
@@ -213,10 +213,38 @@ std::vector<XmsHandleInfo> XmsDriver::handle_list() const {
   return out;
 }
 
-uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
+XmsDriver::Version XmsDriver::get_version() const {
+  return Version{profile_.version, profile_.revision, profile_.hma};
+}
+
+// DOS=HIGH has the HMA: it is neither to be had nor to be given back.
+XmsResult XmsDriver::request_hma() const {
+  return profile_.hma ? XmsResult::kHmaInUse : XmsResult::kHmaMissing;
+}
+
+XmsResult XmsDriver::release_hma() const {
+  return profile_.hma ? XmsResult::kHmaNotAllocated : XmsResult::kHmaMissing;
+}
+
+// The line stays on, as it must for DOS=HIGH.
+XmsResult XmsDriver::switch_a20() const { return XmsResult::kOk; }
+
+XmsResult XmsDriver::query_a20(bool* on) const {
+  *on = true;
+  return XmsResult::kOk;
+}
+
+XmsResult XmsDriver::query_free(uint32_t* largest, uint32_t* total, uint32_t* highest) const {
+  *largest = largest_kb();
+  *total = free_kb();
+  *highest = cap32(kBase - 1 + static_cast<uint64_t>(total_kb_) * 1024);
+  return *total ? XmsResult::kOk : XmsResult::kOutOfMemory;
+}
+
+XmsResult XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
   size_t index = 1;
   while (index < table_.size() && table_[index].used) ++index;
-  if (index >= table_.size()) return kOutOfHandles;
+  if (index >= table_.size()) return XmsResult::kOutOfHandles;
 
   const uint16_t before = entries_used();
   const std::vector<Gap> free = gaps();
@@ -227,7 +255,7 @@ uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
     offset = free.empty() ? total_kb_ : free.front().offset_kb;
   } else {
     const Gap* g = fit(free, kb);
-    if (!g) return kOutOfMemory;
+    if (!g) return XmsResult::kOutOfMemory;
     offset = g->offset_kb;
   }
   Handle& h = table_[index];
@@ -237,45 +265,59 @@ uint8_t XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
   h.locks = 0;
   if (!entries_fit(before)) {
     h = Handle();  // a split (or 0 KB) with no unused entry left
-    return kOutOfHandles;
+    return XmsResult::kOutOfHandles;
   }
   *handle = static_cast<uint16_t>(index);
-  return 0;
+  changed();
+  return XmsResult::kOk;
 }
 
-uint8_t XmsDriver::release(uint16_t handle) {
-  if (!valid(handle)) return kInvalidHandle;
-  if (table_[handle].locks) return kLocked;
+XmsResult XmsDriver::release(uint16_t handle) {
+  if (!valid(handle)) return XmsResult::kInvalidHandle;
+  if (table_[handle].locks) return XmsResult::kLocked;
   table_[handle] = Handle();
-  return 0;
+  changed();
+  return XmsResult::kOk;
 }
 
-uint8_t XmsDriver::lock(uint16_t handle, uint32_t* linear) {
-  if (!valid(handle)) return kInvalidHandle;
-  if (table_[handle].locks == 0xFF) return kLockOverflow;
+XmsResult XmsDriver::lock(uint16_t handle, uint32_t* linear) {
+  if (!valid(handle)) return XmsResult::kInvalidHandle;
+  if (table_[handle].locks == 0xFF) return XmsResult::kLockOverflow;
   ++table_[handle].locks;
   *linear = linear_of(table_[handle].offset_kb);
-  return 0;
+  changed();
+  return XmsResult::kOk;
 }
 
-uint8_t XmsDriver::unlock(uint16_t handle) {
-  if (!valid(handle)) return kInvalidHandle;
-  if (table_[handle].locks == 0) return kNotLocked;
+XmsResult XmsDriver::unlock(uint16_t handle) {
+  if (!valid(handle)) return XmsResult::kInvalidHandle;
+  if (table_[handle].locks == 0) return XmsResult::kNotLocked;
   --table_[handle].locks;
-  return 0;
+  changed();
+  return XmsResult::kOk;
 }
 
-uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
-  if (!valid(handle)) return kInvalidHandle;
+XmsResult XmsDriver::handle_info(uint16_t handle, HandleInfo* out) const {
+  if (!valid(handle)) return XmsResult::kInvalidHandle;
+  const Handle& h = table_[handle];
+  *out = HandleInfo{h.locks, free_handles(), h.size_kb};
+  return XmsResult::kOk;
+}
+
+XmsResult XmsDriver::resize(uint16_t handle, uint32_t kb) {
+  if (!valid(handle)) return XmsResult::kInvalidHandle;
   Handle& h = table_[handle];
-  if (h.locks) return kLocked;
+  if (h.locks) return XmsResult::kLocked;
   const Handle old = h;
   const uint16_t before = entries_used();
   // A shrink that leaves a free extent of its own may find no entry for it.
   auto settle = [&]() {
-    if (entries_fit(before)) return static_cast<uint8_t>(0);
-    h = old;
-    return kOutOfHandles;
+    if (!entries_fit(before)) {
+      h = old;
+      return XmsResult::kOutOfHandles;
+    }
+    changed();
+    return XmsResult::kOk;
   };
   // Shrink or grow in place when the memory behind the block is free,
   // otherwise move the (unlocked) block where an allocation would go.
@@ -291,12 +333,35 @@ uint8_t XmsDriver::resize(uint16_t handle, uint32_t kb) {
   const Gap* best = fit(free, kb);
   if (!best) {
     h = old;
-    return kOutOfMemory;
+    return XmsResult::kOutOfMemory;
   }
   h.offset_kb = best->offset_kb;
   h.size_kb = kb;
   return settle();
 }
+
+namespace {
+
+// An injected fault's code 0: the function's usual error.
+XmsResult usual_failure(XmsFunction fn) {
+  switch (fn) {
+    case XmsFunction::kAllocate:
+    case XmsFunction::kAllocateAny:
+      return XmsResult::kOutOfMemory;
+    case XmsFunction::kLock:
+      return XmsResult::kLockOverflow;
+    default:
+      return XmsResult::kInvalidHandle;
+  }
+}
+
+// AX = 1 on success, else 0; BL the code, also on success (DOSBox).
+void set_result(platform::CpuRegs& r, XmsResult code) {
+  r.set_ax(code == XmsResult::kOk ? 1 : 0);
+  r.set_bl(code_of(code));
+}
+
+}  // namespace
 
 void XmsDriver::call(platform::CpuRegs& r) {
   const uint8_t fn = r.ah();
@@ -305,12 +370,8 @@ void XmsDriver::call(platform::CpuRegs& r) {
   for (const XmsFault& f : profile_.faults) {
     if (f.function == fn && f.at == n) {
       entry.injected = true;
-      const uint8_t code = f.code ? f.code
-                           : (fn == 0x09 || fn == 0x89) ? kOutOfMemory
-                           : fn == 0x0C                 ? kLockOverflow
-                                                        : kInvalidHandle;
       r.set_ax(0);
-      r.set_bl(code);
+      r.set_bl(f.code ? f.code : code_of(usual_failure(static_cast<XmsFunction>(fn))));
       break;
     }
   }
@@ -322,114 +383,102 @@ void XmsDriver::call(platform::CpuRegs& r) {
 }
 
 void XmsDriver::dispatch(platform::CpuRegs& r) {
-  const uint8_t fn = r.ah();
-  auto result = [&r](uint8_t code) {
-    r.set_ax(code == 0 ? 1 : 0);
-    r.set_bl(code);
-  };
-
-  if (!profile_.installed || (fn >= 0x80 && profile_.version < 0x0300)) {
-    result(kNotImplemented);
+  const auto fn = static_cast<XmsFunction>(r.ah());
+  if (!profile_.installed || (r.ah() >= 0x80 && profile_.version < 0x0300)) {
+    set_result(r, XmsResult::kNotImplemented);
     return;
   }
 
   switch (fn) {
-    case 0x00:
-      r.set_ax(profile_.version);
-      r.set_bx(profile_.revision);
-      r.set_dx(profile_.hma ? 1 : 0);
-      break;
-    case 0x01:  // request HMA: DOS=HIGH has it
-      result(profile_.hma ? kHmaInUse : 0x90);
-      break;
-    case 0x02:  // release HMA
-      result(profile_.hma ? kHmaNotAllocated : 0x90);
-      break;
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:  // A20 on/off: the line stays on, as it must for DOS=HIGH
-      result(0);
-      break;
-    case 0x07:  // query A20
-      r.set_ax(1);
-      r.set_bl(0);
-      break;
-    case 0x08: {
-      const uint32_t total = free_kb();
-      r.eax = cap16(largest_kb());
-      r.edx = cap16(total);
-      r.set_bl(total ? 0 : kOutOfMemory);
+    case XmsFunction::kGetVersion: {
+      const Version v = get_version();
+      r.set_ax(v.version);
+      r.set_bx(v.revision);
+      r.set_dx(v.hma ? 1 : 0);
       break;
     }
-    case 0x88: {
-      const uint32_t total = free_kb();
-      r.eax = largest_kb();
-      r.edx = total;
-      r.ecx = cap32(kBase - 1 + static_cast<uint64_t>(total_kb_) * 1024);
-      r.set_bl(total ? 0 : kOutOfMemory);
+    case XmsFunction::kRequestHma:
+      set_result(r, request_hma());
+      break;
+    case XmsFunction::kReleaseHma:
+      set_result(r, release_hma());
+      break;
+    case XmsFunction::kGlobalEnableA20:
+    case XmsFunction::kGlobalDisableA20:
+    case XmsFunction::kLocalEnableA20:
+    case XmsFunction::kLocalDisableA20:
+      set_result(r, switch_a20());
+      break;
+    case XmsFunction::kQueryA20: {
+      bool on = false;
+      const XmsResult code = query_a20(&on);
+      r.set_ax(on ? 1 : 0);
+      r.set_bl(code_of(code));
       break;
     }
-    case 0x09:
-    case 0x89: {
+    case XmsFunction::kQueryFree:
+    case XmsFunction::kQueryAnyFree: {
+      uint32_t largest = 0, total = 0, highest = 0;
+      const XmsResult code = query_free(&largest, &total, &highest);
+      if (fn == XmsFunction::kQueryFree) {
+        r.eax = cap16(largest);
+        r.edx = cap16(total);
+      } else {
+        r.eax = largest;
+        r.edx = total;
+        r.ecx = highest;
+      }
+      r.set_bl(code_of(code));
+      break;
+    }
+    case XmsFunction::kAllocate:
+    case XmsFunction::kAllocateAny: {
       uint16_t handle = 0;
-      const uint8_t code = allocate(fn == 0x09 ? r.dx() : r.edx, &handle);
-      result(code);
+      set_result(r, allocate(fn == XmsFunction::kAllocate ? r.dx() : r.edx, &handle));
       r.set_dx(handle);
-      if (!code) changed();
       break;
     }
-    case 0x0A: {
-      const uint8_t code = release(r.dx());
-      result(code);
-      if (!code) changed();
+    case XmsFunction::kFree:
+      set_result(r, release(r.dx()));
       break;
-    }
-    case 0x0C: {
+    case XmsFunction::kLock: {
       uint32_t linear = 0;
-      const uint8_t code = lock(r.dx(), &linear);
-      result(code);
-      if (!code) {
+      const XmsResult code = lock(r.dx(), &linear);
+      set_result(r, code);
+      if (code == XmsResult::kOk) {
         r.set_dx(static_cast<uint16_t>(linear >> 16));
         r.set_bx(static_cast<uint16_t>(linear));
-        changed();
       }
       break;
     }
-    case 0x0D: {
-      const uint8_t code = unlock(r.dx());
-      result(code);
-      if (!code) changed();
+    case XmsFunction::kUnlock:
+      set_result(r, unlock(r.dx()));
       break;
-    }
-    case 0x0E:
-    case 0x8E: {
-      const uint16_t handle = r.dx();
-      if (!valid(handle)) {
-        result(kInvalidHandle);
+    case XmsFunction::kHandleInfo:
+    case XmsFunction::kHandleInfoAny: {
+      HandleInfo info{};
+      const XmsResult code = handle_info(r.dx(), &info);
+      if (code != XmsResult::kOk) {
+        set_result(r, code);
         break;
       }
-      const Handle& h = table_[handle];
       r.set_ax(1);
-      r.set_bh(h.locks);
-      if (fn == 0x0E) {
-        r.set_bl(static_cast<uint8_t>(std::min<uint16_t>(free_handles(), 0xFF)));
-        r.edx = h.size_kb & 0xFFFF;  // DOSBox: the low word of the size
+      r.set_bh(info.locks);
+      if (fn == XmsFunction::kHandleInfo) {
+        r.set_bl(static_cast<uint8_t>(std::min<uint16_t>(info.free_handles, 0xFF)));
+        r.edx = info.size_kb & 0xFFFF;  // DOSBox: the low word of the size
       } else {
-        r.set_cx(free_handles());
-        r.edx = h.size_kb;
+        r.set_cx(info.free_handles);  // BL stays as the caller loaded it
+        r.edx = info.size_kb;
       }
       break;
     }
-    case 0x0F:
-    case 0x8F: {
-      const uint8_t code = resize(r.dx(), fn == 0x0F ? r.bx() : r.ebx);
-      result(code);
-      if (!code) changed();
+    case XmsFunction::kResize:
+    case XmsFunction::kResizeAny:
+      set_result(r, resize(r.dx(), fn == XmsFunction::kResize ? r.bx() : r.ebx));
       break;
-    }
     default:  // 0Bh move, UMBs and everything unknown
-      result(kNotImplemented);
+      set_result(r, XmsResult::kNotImplemented);
       break;
   }
 }

@@ -11,20 +11,21 @@
 //  - 01h..07h HMA and A20 answers of a driver whose HMA DOS already uses;
 //  - success: AX = 1 and BL = 0 (DOSBox writes the result code into BL also
 //    on success; after 0Ch BL is the low byte of the address, BX); failure:
-//    AX = 0, BL = error code; an unknown function (and any 8xh function of a
-//    2.0 driver) gives BL = 80h.
+//    AX = 0, BL = error code (XmsResult); an unknown function (and any 8xh
+//    function of a 2.0 driver) gives BL = 80h.
 // Extended memory starts at linear 110000h, behind the HMA. Blocks are
 // placed best fit (DOSBox) or cut from the bottom of the first free extent
-// that fits (HIMEM.SYS, HimemX). Handles are numbered 1..handles-1.
+// that fits (HIMEM.SYS, HimemX).
 //
-// The handle table has handles - 1 entries (0 is no handle). Every block
+// The handle table has XmsProfile::table_entries entries, the first of
+// them handle 0, which is no handle: handles run 1..table_entries-1. Every block
 // takes one; with XmsProfile::free_entries (HimemX) every free extent takes
 // one too: an allocation of a whole free extent takes over its entry, one
 // that splits an extent (or a block of 0 KB) needs an unused entry, else
 // A1h; a free joins the block with its free neighbours and their entries
 // go back to the table; a resize that would leave more entries in use than
 // the table has is refused with A1h. HimemX's 48 entries by default are
-// handles = 49, /NUMHANDLES=n handles = n + 1.
+// table_entries = 49, /NUMHANDLES=n table_entries = n + 1.
 //
 // For tests of a program against a failing driver, chosen calls can be
 // made to fail (fault injection), and every call is logged.
@@ -59,6 +60,46 @@ enum class XmsPlacement {
   kBestFit,   // the smallest free extent that fits, at its bottom (DOSBox)
   kFirstFit,  // the lowest free extent that fits, at its bottom (HIMEM, HimemX)
 };
+
+// The driver's functions (AH of a call).
+enum class XmsFunction : uint8_t {
+  kGetVersion = 0x00,
+  kRequestHma = 0x01,
+  kReleaseHma = 0x02,
+  kGlobalEnableA20 = 0x03,
+  kGlobalDisableA20 = 0x04,
+  kLocalEnableA20 = 0x05,
+  kLocalDisableA20 = 0x06,
+  kQueryA20 = 0x07,
+  kQueryFree = 0x08,
+  kAllocate = 0x09,
+  kFree = 0x0A,
+  kMove = 0x0B,  // not simulated
+  kLock = 0x0C,
+  kUnlock = 0x0D,
+  kHandleInfo = 0x0E,
+  kResize = 0x0F,
+  kQueryAnyFree = 0x88,
+  kAllocateAny = 0x89,
+  kHandleInfoAny = 0x8E,
+  kResizeAny = 0x8F,
+};
+
+// The result codes that the driver gives (BL; AX = 0 unless kOk).
+enum class XmsResult : uint8_t {
+  kOk = 0x00,
+  kNotImplemented = 0x80,
+  kHmaMissing = 0x90,
+  kHmaInUse = 0x91,
+  kHmaNotAllocated = 0x93,
+  kOutOfMemory = 0xA0,   // all extended memory allocated
+  kOutOfHandles = 0xA1,  // all handle-table entries in use
+  kInvalidHandle = 0xA2,
+  kNotLocked = 0xAA,
+  kLocked = 0xAB,
+  kLockOverflow = 0xAC,
+};
+constexpr uint8_t code_of(XmsResult r) { return static_cast<uint8_t>(r); }
 
 // An injected failure: the `at`-th call (counted from 1 since the machine
 // started) of `function` fails with AX = 0 and BL = `code` and changes
@@ -99,10 +140,11 @@ struct XmsProfile {
   uint16_t version = 0x0300;   // 0x0200: an XMS 2.0 driver without the 8xh functions
   uint16_t revision = 0x0301;  // DOSBox's driver revision
   bool hma = true;             // function 00h reports the HMA (DX = 1)
-  // Handle table entries, handle 0 unused: 33 gives HIMEM.SYS's default of
-  // 32 handles (/NUMHANDLES=32, at most 128); DOSBox 0.74 and DOSBox-X have
-  // 50 entries, 49 handles (dosbox_profile.h).
-  uint16_t handles = 33;
+  // Handle table entries with the unused handle 0: handles 1..table_entries-1.
+  // 33 gives HIMEM.SYS's default of 32 handles (/NUMHANDLES=32, at most
+  // 128); DOSBox 0.74 and DOSBox-X have 50 entries, 49 handles
+  // (dosbox_profile.h).
+  uint16_t table_entries = 33;
   // Free extents take handle-table entries too (HimemX): allocating a whole
   // free extent reuses its entry, only a split needs a free one (above).
   bool free_entries = false;
@@ -111,7 +153,7 @@ struct XmsProfile {
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
   std::vector<XmsExtent> layout;
   // A PC that was not rebooted: the driver starts with `saved` instead of
-  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, handles,
+  // `free_kb`/`layout`. Pre: XmsDriver::check_state(saved, table_entries,
   // nullptr, free_entries) is "".
   bool resume = false;
   XmsState saved;
@@ -144,17 +186,6 @@ class XmsDriver {
   // every byte count of it fits 32 bits (--xms-free and state files alike).
   static constexpr uint32_t kMaxKb = 0xFFFFFFFFu / 1024;
 
-  // Error codes (BL).
-  static constexpr uint8_t kNotImplemented = 0x80;
-  static constexpr uint8_t kHmaInUse = 0x91;
-  static constexpr uint8_t kHmaNotAllocated = 0x93;
-  static constexpr uint8_t kOutOfMemory = 0xA0;
-  static constexpr uint8_t kOutOfHandles = 0xA1;
-  static constexpr uint8_t kInvalidHandle = 0xA2;
-  static constexpr uint8_t kNotLocked = 0xAA;
-  static constexpr uint8_t kLocked = 0xAB;
-  static constexpr uint8_t kLockOverflow = 0xAC;
-
   XmsDriver(Memory& mem, const XmsProfile& p);
 
   bool installed() const { return profile_.installed; }
@@ -182,17 +213,17 @@ class XmsDriver {
   // The memory and the blocks now, to be handed to the next driver of
   // the same PC (XmsProfile::resume).
   XmsState state() const;
-  // Why `s` cannot be the state of a driver with `handles` handles ("" = it
+  // Why `s` cannot be the state of a driver of `table_entries` ("" = it
   // can): extended memory beyond kMaxKb, or a block whose handle is outside
-  // 1..handles-1, given twice, ends beyond extended memory or overlaps
+  // 1..table_entries-1, given twice, ends beyond extended memory or overlaps
   // another; with `free_entries`, also blocks and free extents that need
   // more entries than the table has. *bad is the index of the first such
   // block, or s.blocks.size() when extended memory or the table as a whole
   // is wrong.
-  static std::string check_state(const XmsState& s, uint16_t handles, size_t* bad = nullptr,
+  static std::string check_state(const XmsState& s, uint16_t table_entries, size_t* bad = nullptr,
                                  bool free_entries = false);
   // Entries of the handle table in use: blocks, and free extents when they
-  // take entries (XmsProfile::free_entries); at most handles - 1 unless the
+  // take entries (XmsProfile::free_entries); at most table_entries - 1 unless the
   // start-up layout already held more.
   uint16_t entries_used() const;
   // Called after every call that changed the blocks (allocate, free, lock,
@@ -214,12 +245,35 @@ class XmsDriver {
   std::vector<Gap> gaps() const;
   // The extent a block of `kb` goes to under the profile's placement.
   const Gap* fit(const std::vector<Gap>& free, uint32_t kb) const;
+  // Maps the registers of a call to its function's handler and back.
   void dispatch(platform::CpuRegs& r);
-  uint8_t allocate(uint32_t kb, uint16_t* handle);
-  uint8_t release(uint16_t handle);
-  uint8_t lock(uint16_t handle, uint32_t* linear);
-  uint8_t unlock(uint16_t handle);
-  uint8_t resize(uint16_t handle, uint32_t kb);
+
+  // One handler per function. Each changes nothing when it fails; those
+  // that change the blocks announce it on success.
+  struct Version {
+    uint16_t version, revision;
+    bool hma;
+  };
+  Version get_version() const;                                     // 00h
+  XmsResult request_hma() const;                                   // 01h
+  XmsResult release_hma() const;                                   // 02h
+  XmsResult switch_a20() const;                                    // 03h..06h
+  XmsResult query_a20(bool* on) const;                             // 07h
+  // 08h and 88h: KB, 32-bit (08h caps them); `highest` the last byte's
+  // linear address of extended memory.
+  XmsResult query_free(uint32_t* largest, uint32_t* total, uint32_t* highest) const;
+  XmsResult allocate(uint32_t kb, uint16_t* handle);               // 09h, 89h
+  XmsResult release(uint16_t handle);                              // 0Ah
+  XmsResult lock(uint16_t handle, uint32_t* linear);               // 0Ch
+  XmsResult unlock(uint16_t handle);                               // 0Dh
+  struct HandleInfo {
+    uint8_t locks;
+    uint16_t free_handles;
+    uint32_t size_kb;
+  };
+  XmsResult handle_info(uint16_t handle, HandleInfo* out) const;   // 0Eh, 8Eh
+  XmsResult resize(uint16_t handle, uint32_t kb);                  // 0Fh, 8Fh
+
   bool valid(uint16_t handle) const;
   uint16_t free_handles() const;
   // Whether an operation that found `before` entries in use before it may

@@ -67,7 +67,7 @@ struct Preset {
   uint16_t first_mcb;
   uint16_t low_free_mcb;
   uint16_t low_free_paragraphs;
-  uint16_t xms_handles;
+  uint16_t xms_table_entries;
   uint32_t xms_free_kb;
 };
 const Preset kPresets[] = {
@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::Profile p = o.profile;
   sim::Pc pc(p);
   check_dos(pc, *preset, value_of(opts, "--dos-free"), args);
-  if (p.xms.handles != preset->xms_handles) fail("XMS handle entries are not the preset's", args);
+  if (p.xms.table_entries != preset->xms_table_entries) fail("XMS handle entries are not the preset's", args);
   // A preset's free extended memory at its own RAM (--ram gives it other RAM).
   if (!has(opts, "--xms-free") && !has(opts, "--ram") && p.xms.installed &&
       pc.xms.free_kb() != preset->xms_free_kb) {

@@ -78,7 +78,7 @@ void refused(const std::string& text, const std::string& error) {
 
 void accepted(const std::string& text, const runner::StateDriver& d, const sim::XmsState& s) {
   const std::string where = " (" + runner::driver_text(d) + ")";
-  if (!sim::XmsDriver::check_state(s, d.handles, nullptr, d.free_entries).empty()) {
+  if (!sim::XmsDriver::check_state(s, d.table_entries, nullptr, d.free_entries).empty()) {
     fail("accepted a state no driver holds" + where, text);
   }
   const std::string again = runner::state_text(s, d);
@@ -129,11 +129,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (uint16_t handles : {uint16_t{33}, uint16_t{50}, uint16_t{128}}) {
+  for (uint16_t entries : {uint16_t{33}, uint16_t{50}, uint16_t{128}}) {
     sim::XmsState s;
     std::string error;
     runner::StateDriver d;  // the options' driver: a file of version 2 is read with it
-    d.handles = handles;
+    d.table_entries = entries;
     if (runner::parse_state(text, "f", &d, &s, &error)) {
       accepted(text, d, s);
     } else {

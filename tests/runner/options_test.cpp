@@ -2,15 +2,22 @@
 // a key file, the program's own block on every machine, and --help made
 // from the option table.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/options.h"
 #include "host/program.h"
+#include "platform/sim/bochs_profile.h"
+#include "platform/sim/dosbox_profile.h"
+#include "platform/sim/dosbox_x_profile.h"
+#include "platform/sim/qemu_profile.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -207,6 +214,62 @@ TEST(RunnerProgramOptions, QemuAndBochsPresetsTakeTheirRam) {
   }
 }
 
+TEST(RunnerProgramOptions, EachWordOfAChoiceHasItsEffect) {
+  // By the word's text: every word that a choice offers has a case here,
+  // and each case checks what that word sets.
+  using O = const runner::Options&;
+  const sim::Profile dosbox = sim::dosbox_profile(), dosbox_x = sim::dosbox_x_profile();
+  const struct {
+    std::string arg;
+    std::function<bool(O)> holds;
+  } cases[] = {
+      {"--machine=default", [](O o) { return o.profile.xms.free_kb == runner::default_machine(kMenu).xms.free_kb; }},
+      {"--machine=dosbox",
+       [&](O o) { return o.profile.xms.free_kb == dosbox.xms.free_kb && !o.profile.xms.hma; }},
+      {"--machine=dosbox-x",
+       [&](O o) { return o.profile.xms.free_kb == dosbox_x.xms.free_kb && o.profile.xms.hma; }},
+      {"--machine=qemu",
+       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095834; }},
+      {"--machine=qemu-q35",
+       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095830; }},
+      {"--machine=bochs", [](O o) { return o.profile.wait_sets_carry; }},
+      {"--xms=3.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0300; }},
+      {"--xms=2.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0200; }},
+      {"--xms=none", [](O o) { return !o.profile.xms.installed; }},
+      {"--xms-placement=first-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kFirstFit; }},
+      {"--xms-placement=best-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kBestFit; }},
+      {"--video=vga", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaColour; }},
+      {"--video=mono", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaMono; }},
+      {"--video=ega", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kEga; }},
+      {"--screens=final", [](O o) { return o.screens == runner::ScreenMode::kFinal && o.screens_given; }},
+      {"--screens=waits", [](O o) { return o.screens == runner::ScreenMode::kWaits; }},
+      {"--screens=all", [](O o) { return o.screens == runner::ScreenMode::kAll; }},
+      {"--screens=none", [](O o) { return o.screens == runner::ScreenMode::kNone; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    runner::Options o;
+    std::string error;
+    ASSERT_TRUE(runner::parse_command_line(kMenu, {c.arg}, &o, &error)) << error;
+    EXPECT_TRUE(c.holds(o));
+  }
+  size_t words = 0;
+  for (const std::string option : {"--machine", "--xms", "--xms-placement", "--video", "--screens"}) {
+    const std::vector<std::string> offered = runner::choice_words(option);
+    EXPECT_FALSE(offered.empty()) << option;
+    for (const std::string& w : offered) {
+      const std::string arg = option + "=" + w;
+      bool found = false;
+      for (const auto& c : cases) found = found || c.arg == arg;
+      EXPECT_TRUE(found) << arg << " has no case";
+      ++words;
+    }
+  }
+  EXPECT_EQ(words, std::size(cases)) << "a case for a word no choice offers";
+  EXPECT_TRUE(runner::choice_words("--ram").empty());
+  EXPECT_TRUE(runner::choice_words("--bogus").empty());
+}
+
 TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
   const std::string h = runner::help_text(kMenu);
   EXPECT_EQ(h.find("usage: abmenu [options] [--] [program arguments]\n"), 0u);
@@ -228,6 +291,34 @@ TEST(RunnerProgramOptions, HelpIsMadeFromTheTable) {
   EXPECT_NE(h.find("  --video=vga|mono|ega "), std::string::npos);
   EXPECT_FALSE(runner::parse_command_line(kMenu, {"--video=cga"}, &o, &error));
   EXPECT_EQ(error, "--video=cga: expected vga, mono or ega");
+}
+
+TEST(RunnerProgramOptions, HelpTakesThePresetsFiguresFromTheirProfiles) {
+  // The figures stand in --help as the profiles hold them, so that the two
+  // cannot drift apart.
+  const std::string h = runner::help_text(kMenu);
+  const struct {
+    const char* preset;
+    sim::Profile profile;
+  } presets[] = {{"dosbox", sim::dosbox_profile()}, {"dosbox-x", sim::dosbox_x_profile()}};
+  for (const auto& p : presets) {
+    SCOPED_TRACE(p.preset);
+    const std::string free = std::to_string(p.profile.xms.free_kb) + " KB free";
+    EXPECT_NE(h.find(free), std::string::npos) << free << "\n" << h;
+  }
+  const sim::Profile d = sim::dosbox_profile();
+  char rev[40];
+  snprintf(rev, sizeof rev, "(XMS %X.%02X rev. %X.%02X, ", d.xms.version >> 8, d.xms.version & 0xFF,
+           d.xms.revision >> 8, d.xms.revision & 0xFF);
+  EXPECT_NE(h.find(rev), std::string::npos) << rev;
+  // The default machine's heading.
+  const sim::XmsProfile x = runner::default_machine(kMenu).xms;
+  ASSERT_EQ(x.free_kb % (1024 * 1024), 0u);
+  EXPECT_NE(h.find("driver with " + std::to_string(x.free_kb / (1024 * 1024)) + " GB free\n"), std::string::npos);
+  // --ram's default and bounds.
+  EXPECT_NE(h.find("(default " + std::to_string(sim::kQemuDefaultRamMb / 1024) + "G; "), std::string::npos);
+  EXPECT_NE(h.find("bochs at most\n" + std::string(29, ' ') + std::to_string(sim::kBochsMaxRamMb / 1024) + "G)"),
+            std::string::npos);
 }
 
 TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {

@@ -28,10 +28,10 @@ sim::XmsState sample() {
   s.blocks = {{1, 1000, 500, 3}, {2, 0, 0, 0}, {3, 0, 700, 255}};
   return s;
 }
-StateDriver driver(uint16_t handles, sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit,
+StateDriver driver(uint16_t table_entries, sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit,
                    bool free_entries = false) {
   StateDriver d;
-  d.handles = handles;
+  d.table_entries = table_entries;
   d.placement = placement;
   d.free_entries = free_entries;
   return d;
@@ -49,10 +49,10 @@ const char kV2Hint[] =
     " (a state file of version 2 does not record its driver's handle entries; one written with "
     "--machine=dosbox or --machine=dosbox-x, 50 entries, loads with that option)";
 
-// Read with the options' driver of `handles` entries.
-bool parse_state(const std::string& text, const std::string& path, uint16_t handles, sim::XmsState* out,
-                 std::string* error) {
-  StateDriver d = driver(handles);
+// Read with the options' driver of `table_entries`.
+bool parse_state(const std::string& text, const std::string& path, uint16_t table_entries,
+                 sim::XmsState* out, std::string* error) {
+  StateDriver d = driver(table_entries);
   return runner::parse_state(text, path, &d, out, error);
 }
 
@@ -184,7 +184,7 @@ TEST_F(StateFileTest, AFileKeepsItsDriverAndLoadsWhateverTheOptionsSay) {
   // The profile the next driver starts with.
   sim::XmsProfile p;
   apply_driver(d, &p);
-  EXPECT_EQ(p.handles, 50);
+  EXPECT_EQ(p.table_entries, 50);
   EXPECT_EQ(p.placement, sim::XmsPlacement::kBestFit);
   EXPECT_TRUE(p.free_entries);
   EXPECT_TRUE(state_driver(p) == written);

@@ -113,9 +113,12 @@ TEST(Presets, FreeDosChainInFrontOfAndBehindTheProgram) {
 TEST(Presets, TheSwitchesOfTheseBiosesAreSet) {
   const Profile q = qemu_profile(), b = bochs_profile();
   for (const Profile* p : {&q, &b}) {
+    EXPECT_EQ(p->video.adapter, VideoAdapter::kVgaColour);
+    EXPECT_EQ(p->video.regen, RegenRule::kRound2K);
     EXPECT_TRUE(p->video.state_rows_minus_one) << "byte 22h of AH=1Bh = rows - 1";
+    EXPECT_EQ(p->xms.revision, 0x0323) << "HimemX 3.35";
     EXPECT_TRUE(p->xms.free_entries);
-    EXPECT_EQ(p->xms.handles, 49) << "48 entries";
+    EXPECT_EQ(p->xms.table_entries, 49) << "48 entries";
     EXPECT_EQ(p->xms.placement, XmsPlacement::kFirstFit);
     EXPECT_TRUE(p->wait_service);
     EXPECT_FALSE(p->mouse);
@@ -124,7 +127,6 @@ TEST(Presets, TheSwitchesOfTheseBiosesAreSet) {
   EXPECT_TRUE(b.wait_sets_carry) << "Bochs' AH=86h waits and returns CF = 1";
   EXPECT_EQ(q.video.teletype, TeletypeRule::kDosBox) << "scrolled-in line 07h";
   EXPECT_EQ(b.video.teletype, TeletypeRule::kIbm) << "scrolled-in line takes the cursor's attribute";
-  EXPECT_EQ(q.video.regen, RegenRule::kRound2K);
 }
 
 }  // namespace

@@ -103,21 +103,21 @@ TEST(XmsFehler, TheChosenCallFailsWithoutChangingAnything) {
   ASSERT_EQ(a.ax(), 1);
   const CpuRegs b = xcall(x, 0x89, 0x12345);
   EXPECT_EQ(b.ax(), 0);
-  EXPECT_EQ(b.bl(), XmsDriver::kOutOfMemory);
+  EXPECT_EQ(b.bl(), code_of(XmsResult::kOutOfMemory));
   EXPECT_EQ(b.edx, 0x12345u) << "DX holds no handle";
   EXPECT_EQ(x.handle_list().size(), 1u);
   EXPECT_EQ(xcall(x, 0x89, 1000).ax(), 1) << "only the second call fails";
 
   const CpuRegs l = xcall(x, 0x0C, a.dx());
   EXPECT_EQ(l.ax(), 0);
-  EXPECT_EQ(l.bl(), XmsDriver::kLockOverflow);
+  EXPECT_EQ(l.bl(), code_of(XmsResult::kLockOverflow));
   EXPECT_EQ(x.handle_list()[0].locks, 0);
   EXPECT_EQ(xcall(x, 0x0C, a.dx()).ax(), 1);
   EXPECT_EQ(xcall(x, 0x0D, a.dx()).ax(), 1);
 
   const CpuRegs f = xcall(x, 0x0A, a.dx());
   EXPECT_EQ(f.ax(), 0);
-  EXPECT_EQ(f.bl(), XmsDriver::kInvalidHandle);
+  EXPECT_EQ(f.bl(), code_of(XmsResult::kInvalidHandle));
   EXPECT_EQ(x.handle_list().size(), 2u);
   EXPECT_EQ(xcall(x, 0x0A, a.dx()).ax(), 1);
   EXPECT_EQ(x.handle_list().size(), 1u);

@@ -276,7 +276,7 @@ TEST_F(XmsTest, SixteenBitAllocationUsesDxOnly) {
 
 TEST_F(XmsTest, HandlesRunOut) {
   XmsProfile p = with_free(100);
-  p.handles = 4;  // handles 1..3
+  p.table_entries = 4;  // handles 1..3
   XmsDriver x(mem, p);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(xcall(x, 0x89, 0).ax(), 1);
   CpuRegs r = xcall(x, 0x89, 0);
@@ -340,7 +340,7 @@ TEST_F(XmsTest, SixteenBitQueryCapsLargestAndTotalSeparately) {
 
 TEST_F(XmsTest, HandleInformation) {
   XmsProfile p = with_free(200000);
-  p.handles = 10;
+  p.table_entries = 10;
   XmsDriver x(mem, p);
   const uint16_t h = xcall(x, 0x89, 70000).dx();
   xcall(x, 0x0C, h);
@@ -508,7 +508,7 @@ TEST_F(XmsTest, HmaAndA20) {
 XmsProfile himemx(uint16_t entries) {
   XmsProfile p;
   p.free_entries = true;
-  p.handles = static_cast<uint16_t>(entries + 1);
+  p.table_entries = static_cast<uint16_t>(entries + 1);
   p.placement = XmsPlacement::kFirstFit;
   p.layout = {{300, false, 0}, {64, true, 0}, {200, false, 0}};
   return p;
@@ -607,7 +607,7 @@ TEST_F(XmsTest, AStateMustFitATableThatKeepsFreeExtents) {
   XmsDriver a(mem, p);
   const uint16_t h = xcall(a, 0x89, 100).dx();
   ASSERT_EQ(xcall(a, 0x0C, h).ax(), 1);
-  EXPECT_EQ(XmsDriver::check_state(a.state(), p.handles, nullptr, true), "");
+  EXPECT_EQ(XmsDriver::check_state(a.state(), p.table_entries, nullptr, true), "");
   p.resume = true;
   p.saved = a.state();
   XmsDriver b(mem, p);

@@ -33,7 +33,7 @@ sim::Profile pc_von(Pc art) {
       // HimemX's table with its one entry taken by the free extent: only
       // whole blocks, so the 2 GB are locked and nothing stays free.
       p.xms.free_entries = true;
-      p.xms.handles = 2;
+      p.xms.table_entries = 2;
       break;
   }
   return p;

@@ -41,7 +41,7 @@ TEST(RunnerOptions, GoodCommandLines) {
          EXPECT_EQ(p.xms.free_kb, 2097152u);
          EXPECT_TRUE(p.xms.layout.empty());
          EXPECT_EQ(p.xms.placement, sim::XmsPlacement::kFirstFit);
-         EXPECT_EQ(p.xms.handles, 33) << "HIMEM.SYS's 32 handles and the unused handle 0";
+         EXPECT_EQ(p.xms.table_entries, 33) << "HIMEM.SYS's 32 handles and the unused handle 0";
          EXPECT_EQ(p.video.adapter, sim::VideoAdapter::kVgaColour);
          EXPECT_EQ(p.dos.program_paragraphs, runner::kToolParagraphs);
          EXPECT_EQ(p.dos.free_paragraphs, kDefaultDosFree);
@@ -72,7 +72,7 @@ TEST(RunnerOptions, GoodCommandLines) {
       {{"--machine=dosbox"}, [](const Options& o) {
          const sim::Profile d = sim::dosbox_profile();
          EXPECT_EQ(o.profile.xms.free_kb, 63424u);
-         EXPECT_EQ(o.profile.xms.handles, d.xms.handles);
+         EXPECT_EQ(o.profile.xms.table_entries, d.xms.table_entries);
          EXPECT_FALSE(o.profile.xms.hma);
          EXPECT_EQ(o.profile.xms.placement, sim::XmsPlacement::kBestFit);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kKeep);
@@ -86,7 +86,7 @@ TEST(RunnerOptions, GoodCommandLines) {
       {{"--machine=dosbox-x"}, [](const Options& o) {
          const sim::Profile d = sim::dosbox_x_profile();
          EXPECT_EQ(o.profile.xms.free_kb, 1047488u);  // memsize 1024, EMS off
-         EXPECT_EQ(o.profile.xms.handles, 50);
+         EXPECT_EQ(o.profile.xms.table_entries, 50);
          EXPECT_TRUE(o.profile.xms.hma);
          EXPECT_EQ(o.profile.video.regen, sim::RegenRule::kPlus256);
          EXPECT_EQ(o.profile.dos.first_mcb, d.dos.first_mcb);
@@ -116,7 +116,7 @@ TEST(RunnerOptions, GoodCommandLines) {
       // The preset first, wherever it stands.
       {{"--xms-free=63296K", "--machine=dosbox"}, [](const Options& o) {
          EXPECT_EQ(o.profile.xms.free_kb, 63296u);
-         EXPECT_EQ(o.profile.xms.handles, 50);
+         EXPECT_EQ(o.profile.xms.table_entries, 50);
        }},
       {{"--machine=default", "--xms=none"}, [](const Options& o) {
          EXPECT_FALSE(o.profile.xms.installed);

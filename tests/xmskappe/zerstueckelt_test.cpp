@@ -29,7 +29,7 @@ sim::Profile zerstueckelt(const std::vector<uint32_t>& kb, sim::XmsPlacement pla
     if (i > 0) p.xms.layout.push_back(sim::XmsExtent{kTrenner, true, 0});
     p.xms.layout.push_back(sim::XmsExtent{kb[i], false, 0});
   }
-  p.xms.handles = handles;
+  p.xms.table_entries = handles;
   return p;
 }
 
@@ -415,7 +415,7 @@ sim::Profile himemx(const std::vector<uint32_t>& kb, uint32_t frei, uint32_t and
   sim::Profile p = zerstueckelt(kb, platz);
   for (uint32_t i = 0; i < andere; ++i) p.xms.layout.push_back(sim::XmsExtent{kTrenner, true, 0});
   p.xms.free_entries = true;
-  p.xms.handles = static_cast<uint16_t>(1 + 2 * kb.size() - 1 + andere + frei);
+  p.xms.table_entries = static_cast<uint16_t>(1 + 2 * kb.size() - 1 + andere + frei);
   return p;
 }
 
@@ -493,7 +493,7 @@ TEST_F(Zerstueckelt, TwentyThreeHolesOf50MbInHimemXsFullTable) {
   // it standard output, and the run waits for nothing.
   const std::vector<uint32_t> kb(23, 50 * kMb);
   const sim::Profile p = himemx(kb, 0, 3);
-  ASSERT_EQ(p.xms.handles, 49);
+  ASSERT_EQ(p.xms.table_entries, 49);
   laufe(p, {"/ra"});
   EXPECT_EQ(pc_->xms.free_kb(), 1000 * kMb);
   EXPECT_EQ(eigene(25).size(), 3u);
