@@ -17,7 +17,7 @@ namespace {
 
 std::string source_root() {
   const std::string f = __FILE__;
-  return f.substr(0, f.rfind("/tests/runner/"));
+  return f.substr(0, f.rfind("/tests/host/"));
 }
 
 struct Example {
