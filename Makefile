@@ -163,32 +163,50 @@ compare:
 
 # The pictures of the docs: the help, the state screen and the warning
 # (less than the 1020 MB target free), drawn by the runner, and of ABMENU.
+# Each picture is the screen of its run that shows the texts given
+# (tools/pick-screen: the run's screens as text in $(SHOTS)/<run>.txt);
+# a screen that no longer shows them, or more than one that does, stops
+# the target with the texts' and the screens' names.
 SHOTS := $(BUILD)/shots
+# $(call shot,<run>,<picture>) <text>...: docs/<picture>.png from the run.
+shot = tools/pick-screen $(SHOTS)/$(1).txt $(SHOTS)/$(1) docs/$(2).png
 screenshots: hosted
 	rm -rf $(SHOTS)
-	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/help -- '/?' >/dev/null
-	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/state -- /a >/dev/null
-	$(BUILD)/xmskappe --xms-free=512M --keys=Enter --screens=all --png=$(SHOTS)/warning >/dev/null
-	mkdir -p docs
-	cp $(SHOTS)/help/screen-001.png docs/xmskappe-help.png
-	cp $(SHOTS)/state/screen-001.png docs/xmskappe-state.png
-	cp $(SHOTS)/warning/screen-000.png docs/xmskappe-warning.png
-	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu.key --screens=waits --png=$(SHOTS)/abmenu >/dev/null
-	cp $(SHOTS)/abmenu/screen-011.png docs/abmenu.png  # the text field under its menu
+	mkdir -p $(SHOTS) docs
+	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/help -- '/?' >$(SHOTS)/help.txt
+	$(BUILD)/xmskappe --keys=Enter --png=$(SHOTS)/state -- /a >$(SHOTS)/state.txt
+	$(BUILD)/xmskappe --xms-free=512M --keys=Enter --screens=all --png=$(SHOTS)/warning >$(SHOTS)/warning.txt
+	$(call shot,help,xmskappe-help) 'HILFE fuer XMSKAPPE'
+	$(call shot,state,xmskappe-state) 'allgemeine Info zum Erweiterungspeicher'
+	$(call shot,warning,xmskappe-warning) 'Vergroesserung geht nicht noch: 14 s'
+	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu.key --screens=waits --png=$(SHOTS)/abmenu >$(SHOTS)/abmenu.txt
+	# The text field under its menu, the X just inserted (the next screen,
+	# after Home, differs only in the cursor).
+	$(call shot,abmenu,abmenu) 'HalXl' --first
 	# The library's gallery (docs/library.md): ABDEMO's and ABMENU's screens
 	# at their waits; the time menu's walk also at chosen timed waits (the
 	# progress bar half way, a logo pass, the farewell pages).
-	$(BUILD)/abdemo --machine=dosbox --keys=@tests/dos/abdemo.key --screens=waits --png=$(SHOTS)/abdemo >/dev/null
-	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu2.key --screens=waits --png=$(SHOTS)/abmenu2 >/dev/null
+	$(BUILD)/abdemo --machine=dosbox --keys=@tests/dos/abdemo.key --screens=waits --png=$(SHOTS)/abdemo >$(SHOTS)/abdemo.txt
+	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu2.key --screens=waits --png=$(SHOTS)/abmenu2 >$(SHOTS)/abmenu2.txt
 	$(BUILD)/abmenu --machine=dosbox --keys=@tests/dos/abmenu3.key --waits=16,3500,7174,7175 --screens=waits \
-	  --png=$(SHOTS)/abmenu3 >/dev/null
-	for s in abdemo:000:windows abdemo:002:frames abdemo:004:page-box abdemo:005:error-box \
-	    abdemo:006:note-box abdemo:012:streams abmenu:001:menus abmenu:021:number-field \
-	    abmenu:039:editor-help abmenu2:002:diagnostic-view abmenu3:002:clock \
-	    abmenu3:005:progress abmenu3:012:logo abmenu3:013:farewell abmenu3:014:farewell-2; do \
-	  set -- $$(echo $$s | tr : ' '); \
-	  cp $(SHOTS)/$$1/screen-$$2.png docs/abasis-$$3.png || exit 1; \
-	done
+	  --png=$(SHOTS)/abmenu3 >$(SHOTS)/abmenu3.txt
+	$(call shot,abdemo,abasis-windows) 'Fenster mit zentriertem und umbrochenem Text'
+	$(call shot,abdemo,abasis-frames) 'rahmen: die zehn Rahmentypen'
+	$(call shot,abdemo,abasis-page-box) 'anzerrt: eine Fehlermeldung auf der hoechsten Bildschirmseite.'
+	$(call shot,abdemo,abasis-error-box) 'Werte von 128-999 zulaessig'
+	$(call shot,abdemo,abasis-note-box) 'anzt1: ein Hinweis, der den Tastencode zurueckgibt.'
+	$(call shot,abdemo,abasis-streams) 'ein zweiter Strom:' 'der laenger ist als das Fenster bre'
+	$(call shot,abmenu,abasis-menus) 'Hexzahl' 'Buchstabe waehlt' --without='Text eingeben'
+	$(call shot,abmenu,abasis-number-field) 'Text: Esc, keine Eingabe' 'Eine Dezimalzahl' \
+	  '│Text       │        ║                          ║'
+	$(call shot,abmenu,abasis-editor-help) 'Hilfe zur Edit Funktion' 'Zahl: -12'
+	$(call shot,abmenu2,abasis-diagnostic-view) 'Dieser Text ist viel zu  lang fuer' \
+	  'Farbe hg             :     ║                     ║'
+	$(call shot,abmenu3,abasis-clock) '24.12.99'
+	$(call shot,abmenu3,abasis-progress) 'Eine Aufgabe von drei Sekunden'
+	$(call shot,abmenu3,abasis-logo) 'Murkelix'
+	$(call shot,abmenu3,abasis-farewell) 'Hallo alles gute !!!'
+	$(call shot,abmenu3,abasis-farewell-2) 'Und Tschuessss !!!'
 
 clean:
 	rm -rf $(BUILD)
