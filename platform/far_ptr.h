@@ -20,12 +20,25 @@
 #include <stdint.h>
 
 #if defined(XK_TARGET_DOS)
-#include "platform/dos/far_ptr_dos.h"
+#include "platform/far_ptr_dos.h"
 #else
-#include "platform/hosted/far_ptr_hosted.h"
+#include "platform/far_ptr_hosted.h"
 #endif
 
 namespace platform {
+
+// The block moves and fills of both targets. Copies (overlap allowed, like
+// memmove) and fills run on from seg:off linearly, also past the end of the
+// segment and across 64 KiB boundaries.
+void far_copy(FarPtr dst, FarPtr src, uint16_t n);
+void far_fill(FarPtr dst, uint8_t v, uint16_t n);
+// Fills `count` words, e.g. character/attribute cells.
+void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
+// Writes `n` character cells: the bytes of `src` as characters, each with
+// attribute `attr`. Pre: both stretches stay inside their segments.
+void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr);
+// Copies whole paragraphs between two segments, also beyond 64 KiB.
+void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
 
 // A far code address as the interrupt vector table stores it:
 // segment in the high word, offset in the low word.

@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "platform/hosted/host_memory.h"
+#include "platform/sim/pc.h"
 
 namespace platform {
+
+uint8_t* FarPtr::memory_ = nullptr;
+uint8_t* FarPtr::memory_now() { return sim::current().mem.base(); }
 
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
   if (n != 0) memmove(host_addr(dst), host_addr(src), n);

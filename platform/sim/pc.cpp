@@ -5,12 +5,7 @@
 
 #include <memory>
 
-#include "platform/hosted/host_memory.h"
-
-namespace platform {
-uint8_t* FarPtr::memory_ = nullptr;
-uint8_t* FarPtr::memory_now() { return sim::current().mem.base(); }
-}  // namespace platform
+#include "platform/far_ptr.h"
 
 namespace sim {
 
