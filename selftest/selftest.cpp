@@ -82,29 +82,40 @@ void video_modes() {
   }
 }
 
+// The cursor services AH=01h and 02h as the library calls them: registers
+// loaded, far call through the INT 10h vector.
+void set_cursor_shape(uint8_t start, uint8_t end) {
+  video_cursor_call(interrupt_vector(0x10), 0x0100, 0, static_cast<uint16_t>((start << 8) | end),
+                    0);
+}
+void set_cursor_pos(uint8_t page, uint8_t row, uint8_t col) {
+  video_cursor_call(interrupt_vector(0x10), 0x0200, static_cast<uint16_t>(page << 8), 0,
+                    static_cast<uint16_t>((row << 8) | col));
+}
+
 void video_cursor() {
   video_set_mode(0x03);
   CursorInfo c = video_get_cursor(0);
   check(c.row == 0 && c.col == 0, "cursor at the top left after the mode change");
   check(c.start == 6 && c.end == 7, text("cursor shape after mode 3 is 6/7 (got %ld/%ld)", c.start, c.end));
 
-  video_set_cursor_shape(13, 14);
+  set_cursor_shape(13, 14);
   c = video_get_cursor(0);
   check(c.start == 13 && c.end == 14, text("cursor shape 13/14 read back (got %ld/%ld)", c.start, c.end));
-  video_set_cursor_shape(0x20 | 13, 14);
+  set_cursor_shape(0x20 | 13, 14);
   c = video_get_cursor(0);
   check_equal(c.start, 0x20 | 13, "hidden cursor keeps bit 5 of the start line");
-  video_set_cursor_shape(6, 7);
+  set_cursor_shape(6, 7);
 
   // Read everything before printing: our own output moves the displayed
   // page's cursor when it is not redirected.
   CursorInfo before = video_get_cursor(0);
-  video_set_cursor_pos(1, 4, 9);
+  set_cursor_pos(1, 4, 9);
   CursorInfo page1 = video_get_cursor(1);
   CursorInfo page0 = video_get_cursor(0);
   check(page1.row == 4 && page1.col == 9, "page 1 cursor position read back");
   check(page0.row == before.row && page0.col == before.col, "page 0 cursor unchanged by page 1");
-  video_set_cursor_pos(1, 0, 0);
+  set_cursor_pos(1, 0, 0);
 }
 
 void video_memory() {

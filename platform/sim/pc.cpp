@@ -31,12 +31,12 @@ std::string hex4(uint16_t v) {
 Pc::Pc(const Profile& p)
     : profile_(p),
       clock(p.clock),
-      video(mem, clock, p.video),
+      video(mem, p.video),
       keyboard(mem, clock, p.keyboard),
       dos(mem, p.dos),
       xms(mem, p.xms),
       cmos(clock, p.cmos),
-      mouse(mem, p.mouse) {
+      mouse(p.mouse) {
   setup_firmware();
 }
 

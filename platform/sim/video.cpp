@@ -22,9 +22,7 @@ uint8_t mode_control(uint8_t mode) {
 
 }  // namespace
 
-Video::Video(Memory& mem, Clock& clock, const VideoProfile& p)
-    : mem_(mem), clock_(clock), profile_(p) {
-  (void)clock_;
+Video::Video(Memory& mem, const VideoProfile& p) : mem_(mem), profile_(p) {
   if (has_state_service()) {
     for (uint16_t i = 0; i < sizeof kStaticTable; ++i) {
       mem_.wr8(kStaticTableSeg, static_cast<uint16_t>(kStaticTableOff + i), kStaticTable[i]);

@@ -261,8 +261,9 @@ TEST_F(PcTest, VideoStateThroughTheServices) {
 
   platform::video_set_mode(0x03);
   platform::video_load_rom_font(0x12);
-  platform::video_set_cursor_pos(2, 10, 20);
-  platform::video_set_cursor_shape(0x26, 0x07);
+  const platform::FarProc int10 = platform::interrupt_vector(0x10);
+  platform::video_cursor_call(int10, 0x0200, 0x0200, 0, 0x0A14);  // page 2, row 10, column 20
+  platform::video_cursor_call(int10, 0x0100, 0, 0x2607, 0);
   platform::CursorInfo c = platform::video_get_cursor(2);
   EXPECT_EQ(c.row, 10);
   EXPECT_EQ(c.col, 20);
