@@ -23,7 +23,7 @@ uint8_t g_no_move[48];
 uint32_t bios_ticks() {
   CpuRegs r;
   soft_int(0x1A, r);
-  if (r.al() != 0) FarPtr::at(bda::kSegment, bda::kTimerMidnight).put8(0, r.al());
+  if (r.al() != 0) bda::set(bda::kTimerMidnight, r.al());
   return (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
 }
 

@@ -41,7 +41,7 @@ void int33(uint16_t ax, uint16_t bx = 0) {
 
 void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
 FarProc interrupt_vector(uint8_t n) { return FarPtr::at(0, static_cast<uint16_t>(n * 4)).get32(); }
-uint16_t bios_crtc_base() { return FarPtr::at(bda::kSegment, bda::kCrtcAddress).get16(); }
+uint16_t bios_crtc_base() { return bda::get(bda::kCrtcAddress); }
 
 void video_set_mode(uint8_t mode) { int10(mode); }
 CursorInfo video_get_cursor(uint8_t page) {

@@ -59,7 +59,7 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
   }
   EXPECT_EQ(pc.mem.rd8(0xFFF53), 0xCF) << "the dummy handler is an IRET";
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
-  EXPECT_EQ(pc.mem.bda16(bda::kEquipment) & 0x30, 0x20) << "equipment word: 80x25 colour";
+  EXPECT_EQ(pc.mem.bda(bda::kEquipment) & 0x30, 0x20) << "equipment word: 80x25 colour";
 }
 
 TEST_F(PcTest, CallIntoNowhereEndsTheRun) {
@@ -140,8 +140,7 @@ TEST(PcTimeOfDayTest, TicksSinceMidnightAndTheMidnightFlag) {
     pc.interrupt(0x1A, r);
     *al = r.al();
     uint32_t t = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
-    EXPECT_EQ(t, (static_cast<uint32_t>(pc.mem.bda16(bda::kTimerTicks + 2)) << 16) |
-                     pc.mem.bda16(bda::kTimerTicks));
+    EXPECT_EQ(t, pc.mem.bda(bda::kTimerTicks));
     return t;
   };
   uint8_t al = 0;
@@ -346,7 +345,7 @@ TEST(PcDefaultTest, DefaultMachineIsMadeOnFirstUseAndProfileCanChange) {
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
   EXPECT_EQ(platform::video_get_mode().mode, 3);
   // The default machine's memory is what far pointers reach.
-  EXPECT_EQ(FarPtr::at(bda::kSegment, bda::kVideoMode).get8(), 3);
+  EXPECT_EQ(bda::get(bda::kVideoMode), 3);
 }
 
 TEST(PcDefaultTest, DestroyedMachineIsUninstalled) {
