@@ -45,7 +45,6 @@ add_library(xk_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/terminal_probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/xmskappe/xmskappe.cpp
   ${XK_FONT_CPP}
 )
 target_include_directories(xk_runner PRIVATE ${CURSES_INCLUDE_DIRS})

@@ -22,8 +22,8 @@ namespace bda = platform::bda;
 
 bool capture(const sim::Pc& pc, ScreenKind kind, Screen* out, std::string* why) {
   const sim::Memory& m = pc.mem;
-  const uint16_t cols = m.bda16(bda::kVideoColumns);
-  uint16_t rows = static_cast<uint16_t>(m.bda8(bda::kVideoRowsMinus1) + 1);
+  const uint16_t cols = m.bda(bda::kVideoColumns);
+  uint16_t rows = static_cast<uint16_t>(m.bda(bda::kVideoRowsMinus1) + 1);
   if (rows < 2) rows = 25;  // a BIOS without the rows byte
   if (cols == 0 || cols > rec::kMaxColumns || rows > rec::kMaxRows) {
     *why = "the BIOS data area describes a screen of " + std::to_string(cols) + " x " +
@@ -32,22 +32,22 @@ bool capture(const sim::Pc& pc, ScreenKind kind, Screen* out, std::string* why) 
   }
   Screen s;
   s.kind = kind;
-  s.page = m.bda8(bda::kVideoPage);
-  s.mode = m.bda8(bda::kVideoMode);
+  s.page = m.bda(bda::kVideoPage);
+  s.mode = m.bda(bda::kVideoMode);
   s.cols = cols;
   s.rows = rows;
-  const uint16_t cursor = m.bda16(static_cast<uint16_t>(bda::kCursorPos + 2 * (s.page & 7)));
+  const uint16_t cursor = m.bda(bda::kCursorPos, s.page & 7);
   s.cursor_col = static_cast<uint8_t>(cursor);
   s.cursor_row = static_cast<uint8_t>(cursor >> 8);
-  const uint16_t type = m.bda16(bda::kCursorType);
+  const uint16_t type = m.bda(bda::kCursorType);
   s.cursor_start = static_cast<uint8_t>(type >> 8);
   s.cursor_end = static_cast<uint8_t>(type);
-  const uint16_t height = m.bda16(bda::kVideoCharHeight);
+  const uint16_t height = m.bda(bda::kVideoCharHeight);
   s.char_height = static_cast<uint8_t>(height == 0 || height > 32 ? 16 : height);
-  s.mono = m.bda16(bda::kCrtcAddress) == 0x3B4;
-  s.blink = (m.bda8(bda::kVideoModeControl) & 0x20) != 0;
+  s.mono = m.bda(bda::kCrtcAddress) == 0x3B4;
+  s.blink = (m.bda(bda::kVideoModeControl) & 0x20) != 0;
   const uint16_t seg = s.mono ? 0xB000 : 0xB800;
-  const uint16_t start = m.bda16(bda::kVideoPageStart);
+  const uint16_t start = m.bda(bda::kVideoPageStart);
   s.cells.resize(2u * cols * rows);
   // Offsets wrap inside the segment, as the recorder's string move does.
   for (uint32_t i = 0; i < s.cells.size(); ++i) {

@@ -116,7 +116,7 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
   held_pc_ = false;
   options_driver_ = driver_ = state_driver(*xms);
   save_error_.clear();
-  switch (lock_.take(path, waiting, error)) {
+  switch (lock_.take(state_target(path), waiting, error)) {
     case StateLock::Taken::kYes:
       break;
     case StateLock::Taken::kFailed:

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "host/signals.h"
-#include "host/state_file.h"
 
 namespace runner {
 
@@ -16,12 +15,10 @@ namespace {
 constexpr int kWaitSliceMs = 20;  // a run waiting for the lock looks for a signal this often
 }  // namespace
 
-StateLock::Taken StateLock::take(const std::string& state_file,
-                                 const std::function<void()>& waiting, std::string* error) {
+StateLock::Taken StateLock::take(const std::string& target, const std::function<void()>& waiting,
+                                 std::string* error) {
   release();
-  // Beside the file that the driver writes: runs through a link and
-  // through the file's own name share the lock.
-  const std::string path = state_target(state_file) + ".lock";
+  const std::string path = target + ".lock";
   bool told = false;
   // A run that ends removes the lock file it made while others may wait on
   // it: after the lock is had, the name must still lead to this file, or

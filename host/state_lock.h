@@ -20,12 +20,14 @@ class StateLock {
   ~StateLock() { release(); }
 
   enum class Taken { kYes, kFailed, kInterrupted };
-  // Takes the lock for `state_file`; `waiting` is called once, before
+  // Takes the lock for the state file `target`, the file that the driver
+  // writes (its links followed: runs through a link and through the file's
+  // own name share the lock); `waiting` is called once, before
   // waiting for another run. kFailed with a message for a lock file that
   // cannot be made or is not a regular file; kInterrupted when an ending
   // signal came while it waited (host/signals.h). A lock file this run made
   // is also removed when the process ends at once on a signal.
-  Taken take(const std::string& state_file, const std::function<void()>& waiting,
+  Taken take(const std::string& target, const std::function<void()>& waiting,
              std::string* error);
   void release();
 

@@ -1,7 +1,9 @@
 // The BIOS data area at 0040:0000, the one place where its layout is
 // spelled. The record is never instantiated: the BIOS owns those bytes, and
-// both the simulated BIOS and programs reach them through the offsets below
-// (FarPtr::at(bda::kSegment, bda::kCrtcAddress).get16()). Offsets are those
+// both the simulated BIOS and programs reach them through the fields below,
+// each with its record's offset and type, so that every access has the
+// field's width: bda::get(bda::kCrtcAddress) is a word, bda::get(bda::kVideoPage)
+// a byte (the simulated PC: Memory::bda, Memory::set_bda). Offsets are those
 // of the IBM PC/AT BIOS that every compatible BIOS (DOSBox, SeaBIOS) keeps.
 #pragma once
 
@@ -69,35 +71,55 @@ namespace bda {
 
 constexpr uint16_t kSegment = 0x0040;
 
-#define XK_BDA_AT(field) static_cast<uint16_t>(offsetof(BiosDataArea, field))
-constexpr uint16_t kEquipment = XK_BDA_AT(equipment);
-constexpr uint16_t kMemoryKb = XK_BDA_AT(memory_kb);
-constexpr uint16_t kKbdFlags0 = XK_BDA_AT(kbd_flags0);
-constexpr uint16_t kKbdHead = XK_BDA_AT(kbd_head);
-constexpr uint16_t kKbdTail = XK_BDA_AT(kbd_tail);
-constexpr uint16_t kKbdRing = XK_BDA_AT(kbd_ring);
-constexpr uint16_t kKbdRingEnd = XK_BDA_AT(floppy_recalibrate);  // end of the default ring
-constexpr uint16_t kVideoMode = XK_BDA_AT(video_mode);
-constexpr uint16_t kVideoColumns = XK_BDA_AT(video_columns);
-constexpr uint16_t kVideoPageLength = XK_BDA_AT(video_page_length);
-constexpr uint16_t kVideoPageStart = XK_BDA_AT(video_page_start);
-constexpr uint16_t kCursorPos = XK_BDA_AT(cursor_pos);
-constexpr uint16_t kCursorType = XK_BDA_AT(cursor_type);
-constexpr uint16_t kVideoPage = XK_BDA_AT(video_page);
-constexpr uint16_t kCrtcAddress = XK_BDA_AT(crtc_address);
-constexpr uint16_t kVideoModeControl = XK_BDA_AT(video_mode_control);
-constexpr uint16_t kVideoPalette = XK_BDA_AT(video_palette);
-constexpr uint16_t kTimerTicks = XK_BDA_AT(timer_ticks);
-constexpr uint16_t kTimerMidnight = XK_BDA_AT(timer_midnight);
-constexpr uint16_t kKbdRingStart = XK_BDA_AT(kbd_ring_start);
-constexpr uint16_t kKbdRingStop = XK_BDA_AT(kbd_ring_end);
-constexpr uint16_t kVideoRowsMinus1 = XK_BDA_AT(video_rows_minus1);
-constexpr uint16_t kVideoCharHeight = XK_BDA_AT(video_char_height);
-constexpr uint16_t kVideoControl = XK_BDA_AT(video_control);
-constexpr uint16_t kVideoSwitches = XK_BDA_AT(video_switches);
-constexpr uint16_t kVideoModeset = XK_BDA_AT(video_modeset);
-constexpr uint16_t kVideoDccIndex = XK_BDA_AT(video_dcc_index);
-#undef XK_BDA_AT
+// A field of the record: where it lies and the type the BIOS keeps it in.
+// It converts to its offset for code that addresses the bytes around a
+// field (the key ring's head and tail hold such offsets).
+template <typename T, uint16_t kAt>
+struct Field {
+  typedef T Type;
+  static constexpr uint16_t offset = kAt;
+  constexpr operator uint16_t() const { return kAt; }
+};
+// An array field: element i of type Element at offset + i * sizeof(Element).
+template <typename T, size_t N, uint16_t kAt>
+struct Field<T[N], kAt> {
+  typedef T Element;
+  static constexpr uint16_t offset = kAt;
+  static constexpr uint16_t count = N;
+  static constexpr uint16_t at(uint16_t i) { return static_cast<uint16_t>(kAt + i * sizeof(T)); }
+  constexpr operator uint16_t() const { return kAt; }
+};
+
+#define XK_BDA_FIELD(field) \
+  Field<decltype(BiosDataArea::field), static_cast<uint16_t>(offsetof(BiosDataArea, field))>()
+constexpr auto kEquipment = XK_BDA_FIELD(equipment);
+constexpr auto kMemoryKb = XK_BDA_FIELD(memory_kb);
+constexpr auto kKbdFlags0 = XK_BDA_FIELD(kbd_flags0);
+constexpr auto kKbdHead = XK_BDA_FIELD(kbd_head);
+constexpr auto kKbdTail = XK_BDA_FIELD(kbd_tail);
+constexpr auto kKbdRing = XK_BDA_FIELD(kbd_ring);
+constexpr uint16_t kKbdRingEnd = XK_BDA_FIELD(floppy_recalibrate);  // end of the default ring
+constexpr auto kVideoMode = XK_BDA_FIELD(video_mode);
+constexpr auto kVideoColumns = XK_BDA_FIELD(video_columns);
+constexpr auto kVideoPageLength = XK_BDA_FIELD(video_page_length);
+constexpr auto kVideoPageStart = XK_BDA_FIELD(video_page_start);
+constexpr auto kCursorPos = XK_BDA_FIELD(cursor_pos);
+constexpr auto kCursorType = XK_BDA_FIELD(cursor_type);
+constexpr auto kVideoPage = XK_BDA_FIELD(video_page);
+constexpr auto kCrtcAddress = XK_BDA_FIELD(crtc_address);
+constexpr auto kVideoModeControl = XK_BDA_FIELD(video_mode_control);
+constexpr auto kVideoPalette = XK_BDA_FIELD(video_palette);
+constexpr auto kTimerTicks = XK_BDA_FIELD(timer_ticks);
+constexpr auto kTimerMidnight = XK_BDA_FIELD(timer_midnight);
+constexpr auto kKbdRingStart = XK_BDA_FIELD(kbd_ring_start);
+constexpr auto kKbdRingStop = XK_BDA_FIELD(kbd_ring_end);
+constexpr auto kVideoRowsMinus1 = XK_BDA_FIELD(video_rows_minus1);
+constexpr auto kVideoCharHeight = XK_BDA_FIELD(video_char_height);
+constexpr auto kVideoControl = XK_BDA_FIELD(video_control);
+constexpr auto kVideoSwitches = XK_BDA_FIELD(video_switches);
+constexpr auto kVideoModeset = XK_BDA_FIELD(video_modeset);
+constexpr auto kVideoDccIndex = XK_BDA_FIELD(video_dcc_index);
+#undef XK_BDA_FIELD
 
 // The published offsets, as a check on the record above.
 static_assert(kKbdHead == 0x1A && kKbdRing == 0x1E && kKbdRingEnd == 0x3E, "keyboard");
@@ -109,9 +131,31 @@ static_assert(kTimerTicks == 0x6C && kKbdRingStart == 0x80 && kVideoRowsMinus1 =
 // Ticks of the timer count per day (the count goes back to 0 at midnight).
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
-// A field of the data area as the BIOS holds it now (`field`: an offset above).
-inline uint8_t get8(uint16_t field) { return FarPtr::at(kSegment, field).get8(); }
-inline uint16_t get16(uint16_t field) { return FarPtr::at(kSegment, field).get16(); }
+// A value of a field's width at p, and back.
+inline uint8_t load(FarPtr p, uint8_t*) { return p.get8(); }
+inline uint16_t load(FarPtr p, uint16_t*) { return p.get16(); }
+inline uint32_t load(FarPtr p, uint32_t*) { return p.get32(); }
+inline void store(FarPtr p, uint8_t v) { p.put8(0, v); }
+inline void store(FarPtr p, uint16_t v) { p.put16(0, v); }
+inline void store(FarPtr p, uint32_t v) { p.put32(0, v); }
+
+// A field as the BIOS holds it now, and an element of an array field.
+template <typename T, uint16_t kAt>
+T get(Field<T, kAt>) {
+  return load(FarPtr::at(kSegment, kAt), static_cast<T*>(nullptr));
+}
+template <typename T, size_t N, uint16_t kAt>
+T get(Field<T[N], kAt> f, uint16_t i) {
+  return load(FarPtr::at(kSegment, f.at(i)), static_cast<T*>(nullptr));
+}
+template <typename T, uint16_t kAt>
+void set(Field<T, kAt>, typename Field<T, kAt>::Type v) {
+  store(FarPtr::at(kSegment, kAt), v);
+}
+
+// Bytes by offset, for what is no field of its own (a slot of the key ring).
+inline uint8_t get8(uint16_t off) { return FarPtr::at(kSegment, off).get8(); }
+inline uint16_t get16(uint16_t off) { return FarPtr::at(kSegment, off).get16(); }
 
 }  // namespace bda
 }  // namespace platform

@@ -20,12 +20,25 @@
 #include <stdint.h>
 
 #if defined(XK_TARGET_DOS)
-#include "platform/dos/far_ptr_dos.h"
+#include "platform/far_ptr_dos.h"
 #else
-#include "platform/hosted/far_ptr_hosted.h"
+#include "platform/far_ptr_hosted.h"
 #endif
 
 namespace platform {
+
+// The block moves and fills of both targets. Copies (overlap allowed, like
+// memmove) and fills run on from seg:off linearly, also past the end of the
+// segment and across 64 KiB boundaries.
+void far_copy(FarPtr dst, FarPtr src, uint16_t n);
+void far_fill(FarPtr dst, uint8_t v, uint16_t n);
+// Fills `count` words, e.g. character/attribute cells.
+void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
+// Writes `n` character cells: the bytes of `src` as characters, each with
+// attribute `attr`. Pre: both stretches stay inside their segments.
+void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr);
+// Copies whole paragraphs between two segments, also beyond 64 KiB.
+void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
 
 // A far code address as the interrupt vector table stores it:
 // segment in the high word, offset in the low word.
@@ -58,34 +71,34 @@ uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n);
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n);
 // One row of a window layout: of the anz bytes at text at most asp, broken
 // at their last blank (the blanks before it dropped) when the byte behind
-// them is none of blank, "\n" and 0, centred (left-aligned when links) and
+// them is none of blank, "\n" and 0, centred (left-aligned when `left`) and
 // padded with blanks to exactly asp bytes at o. Returns how far the text
 // advances: the row, the blanks that ended it and its "\n". The text's
 // bytes wrap inside its segment as get8 does; a row across o's segment end
 // goes on in the next segment, as far_copy does. Pre: the asp bytes at o
 // do not overlap the text.
-uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool links);
+uint16_t far_layout_row(FarPtr o, FarPtr text, uint16_t anz, uint16_t asp, bool left);
 // The rows of the window layout from the text's start: as long as the text
-// has bytes and fewer than `zeilen` rows are written, leading blanks are
+// has bytes and fewer than `rows` rows are written, leading blanks are
 // passed over, the line up to its "\n" or the text's end (asp bytes at
 // most; a count of 256 or more is taken as 8 bits, the row starting that
 // much further on) is laid out by far_layout_row at o + r * asp (row r,
-// the offset wrapping as p + n does). Returns the rows written. `laenge`:
-// the text's length when its zero byte lies at text.off() + laenge inside
+// the offset wrapping as p + n does). Returns the rows written. `length`:
+// the text's length when its zero byte lies at text.off() + length inside
 // the segment (the DOS version then scans less), kUnknownLength otherwise;
 // the rows are the same either way. Pre: asp >= 1; the rows at o do not
 // overlap the text.
 constexpr uint16_t kUnknownLength = 0xFFFF;
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp, uint16_t zeilen,
-                           bool links);
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t length, uint16_t asp, uint16_t rows,
+                           bool left);
 // The same rows by one far_layout_row call each, on the scans above: the
 // hosted far_layout_window, and what the self-check holds the DOS one against.
-uint16_t far_layout_rows(FarPtr o, FarPtr text, uint16_t asp, uint16_t zeilen, bool links);
+uint16_t far_layout_rows(FarPtr o, FarPtr text, uint16_t asp, uint16_t rows, bool left);
 
 // A near object of the program (one of its tables) as the 32-bit value that
 // a record's far pointer field keeps, and back; 0 is the null pointer. On
-// DOS the value is DS:offset; only near_aus_wert reads it back.
-uint32_t near_als_wert(const void* p);
-const void* near_aus_wert(uint32_t v);
+// DOS the value is DS:offset; only near_from_value reads it back.
+uint32_t near_to_value(const void* p);
+const void* near_from_value(uint32_t v);
 
 }  // namespace platform

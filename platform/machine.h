@@ -86,9 +86,7 @@ struct CursorInfo {
 uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
 
 void video_set_mode(uint8_t mode);                             // AH=00h
-void video_set_cursor_shape(uint8_t start, uint8_t end);       // AH=01h CH, CL
-void video_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col);  // AH=02h
-CursorInfo video_get_cursor(uint8_t page);                     // AH=03h
+CursorInfo video_get_cursor(uint8_t page);                     // AH=03h by video_cursor_call
 void video_select_page(uint8_t page);                          // AH=05h
 VideoModeInfo video_get_mode();                                // AH=0Fh
 void video_set_border(uint8_t colour);                         // AX=1001h BH

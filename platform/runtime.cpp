@@ -23,7 +23,7 @@ uint8_t g_no_move[48];
 uint32_t bios_ticks() {
   CpuRegs r;
   soft_int(0x1A, r);
-  if (r.al() != 0) FarPtr::at(bda::kSegment, bda::kTimerMidnight).put8(0, r.al());
+  if (r.al() != 0) bda::set(bda::kTimerMidnight, r.al());
   return (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
 }
 
@@ -47,22 +47,22 @@ void rt_write(FarPtr text, uint16_t n) {
 }
 
 namespace {
-uint8_t g_letztes;  // last byte of text output, across calls
+uint8_t g_last;  // last byte of text output, across calls
 }  // namespace
 
 void rt_text(FarPtr text, uint16_t n) {
   static const char kCr = '\r';
-  uint16_t von = 0;
+  uint16_t from = 0;
   for (uint16_t i = 0; i < n; ++i) {
     const uint8_t b = text.get8(i);
-    if (b == '\n' && (i == 0 ? g_letztes : text.get8(static_cast<uint16_t>(i - 1))) != '\r') {
-      rt_write(text + von, static_cast<uint16_t>(i - von));
+    if (b == '\n' && (i == 0 ? g_last : text.get8(static_cast<uint16_t>(i - 1))) != '\r') {
+      rt_write(text + from, static_cast<uint16_t>(i - from));
       rt_write(FarPtr::of(&kCr), 1);
-      von = i;
+      from = i;
     }
   }
-  rt_write(text + von, static_cast<uint16_t>(n - von));
-  if (n != 0) g_letztes = text.get8(static_cast<uint16_t>(n - 1));
+  rt_write(text + from, static_cast<uint16_t>(n - from));
+  if (n != 0) g_last = text.get8(static_cast<uint16_t>(n - 1));
 }
 
 void rt_putc(char c) { rt_text(FarPtr::of(&c), 1); }

@@ -41,16 +41,9 @@ void int33(uint16_t ax, uint16_t bx = 0) {
 
 void soft_int(uint8_t n, CpuRegs& r) { call_vector(interrupt_vector(n), r); }
 FarProc interrupt_vector(uint8_t n) { return FarPtr::at(0, static_cast<uint16_t>(n * 4)).get32(); }
-uint16_t bios_crtc_base() { return FarPtr::at(bda::kSegment, bda::kCrtcAddress).get16(); }
+uint16_t bios_crtc_base() { return bda::get(bda::kCrtcAddress); }
 
 void video_set_mode(uint8_t mode) { int10(mode); }
-void video_set_cursor_shape(uint8_t start, uint8_t end) {
-  video_cursor_call(interrupt_vector(0x10), 0x0100, 0, static_cast<uint16_t>((start << 8) | end), 0);
-}
-void video_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col) {
-  video_cursor_call(interrupt_vector(0x10), 0x0200, static_cast<uint16_t>(page << 8), 0,
-                    static_cast<uint16_t>((row << 8) | col));
-}
 CursorInfo video_get_cursor(uint8_t page) {
   const uint32_t r =
       video_cursor_call(interrupt_vector(0x10), 0x0300, static_cast<uint16_t>(page << 8), 0, 0);

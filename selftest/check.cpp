@@ -2,30 +2,30 @@
 
 #include "platform/runtime.h"
 
-Pruefung g_pruefung;
+Checks g_checks;
 
-bool pruefe(bool ok, const char* was, const char* detail) {
-  ++g_pruefung.nummer;
+bool check(bool ok, const char* what, const char* detail) {
+  ++g_checks.number;
   if (ok) {
-    ++g_pruefung.bestanden;
-    platform::rt_printf("ok %d - %s\r\n", g_pruefung.nummer, was);
+    ++g_checks.passed;
+    platform::rt_printf("ok %d - %s\r\n", g_checks.number, what);
   } else {
-    ++g_pruefung.fehler;
-    platform::rt_printf("not ok %d - %s", g_pruefung.nummer, was);
+    ++g_checks.failed;
+    platform::rt_printf("not ok %d - %s", g_checks.number, what);
     if (detail != 0) platform::rt_printf(" (%s)", detail);
     platform::rt_puts("\r\n");
   }
   return ok;
 }
 
-bool pruefe_gleich(uint32_t ist, uint32_t soll, const char* was) {
+bool check_equal(uint32_t got, uint32_t want, const char* what) {
   char detail[48];
-  platform::rt_snprintf(detail, sizeof detail, "got %lX, want %lX", static_cast<unsigned long>(ist),
-                        static_cast<unsigned long>(soll));
-  return pruefe(ist == soll, was, detail);
+  platform::rt_snprintf(detail, sizeof detail, "got %lX, want %lX", static_cast<unsigned long>(got),
+                        static_cast<unsigned long>(want));
+  return check(got == want, what, detail);
 }
 
-int pruefung_ende() {
-  platform::rt_printf("%d passed, %d failed\r\n", g_pruefung.bestanden, g_pruefung.fehler);
-  return g_pruefung.fehler == 0 ? 0 : 1;
+int checks_done() {
+  platform::rt_printf("%d passed, %d failed\r\n", g_checks.passed, g_checks.failed);
+  return g_checks.failed == 0 ? 0 : 1;
 }

@@ -4,16 +4,16 @@
 
 #include <stdint.h>
 
-struct Pruefung {
-  int nummer = 0;
-  int bestanden = 0;
-  int fehler = 0;
+struct Checks {
+  int number = 0;
+  int passed = 0;
+  int failed = 0;
 };
 
-extern Pruefung g_pruefung;
+extern Checks g_checks;
 
 // Records one check; `detail` (may be 0) is printed after a failure.
-bool pruefe(bool ok, const char* was, const char* detail = 0);
+bool check(bool ok, const char* what, const char* detail = 0);
 // Same, with "got X, want Y" in hex as the detail.
-bool pruefe_gleich(uint32_t ist, uint32_t soll, const char* was);
-int pruefung_ende();  // prints the closing line; 0 when nothing failed
+bool check_equal(uint32_t got, uint32_t want, const char* what);
+int checks_done();  // prints the closing line; 0 when nothing failed

@@ -18,6 +18,10 @@ include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 # The tutorial's programs run scripted with their key files.
 add_test(NAME examples COMMAND ${CMAKE_CURRENT_LIST_DIR}/examples/examples_test.sh ${CMAKE_BINARY_DIR})
+# No include of the machine layer, the runner or the self-check runs back up
+# (sim/xms.cpp takes the firmware addresses from pc.h until they have a header).
+add_test(NAME include_layers
+         COMMAND ${CMAKE_SOURCE_DIR}/tools/include-layers --allow platform/sim/xms=platform/sim/pc)
 
 # Benchmarks (never run as tests).
 find_package(benchmark QUIET)

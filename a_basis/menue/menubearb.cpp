@@ -74,16 +74,16 @@ void oeffnen(const FarPtr* menu, const MENU_FKT* fkttab, const MenueMass& mass) 
     bMenuAnz = 0;
     return;
   }
-  setze(bMenuAnz, 0, platform::near_als_wert(mass.kenn));
-  setze(bMenuAnz, 4, platform::near_als_wert(menu));
-  setze(bMenuAnz, 8, platform::near_als_wert(fkttab));
+  setze(bMenuAnz, 0, platform::near_to_value(mass.kenn));
+  setze(bMenuAnz, 4, platform::near_to_value(menu));
+  setze(bMenuAnz, 8, platform::near_to_value(fkttab));
   ++bMenuAnz;
   besy.bMenuPunkte = static_cast<uint8_t>(mass.n > 0xFF ? 0xFF : mass.n);
 }
 
 void schliessen(const MenueMass& mass) {
   if (bMenuAnz == 0) return melden(ZU_KEINS, FarPtr());
-  const uint8_t i = finden(platform::near_als_wert(mass.kenn));
+  const uint8_t i = finden(platform::near_to_value(mass.kenn));
   if (i == bMenuAnz) return melden(ZU_NICHT, mass.name);
   const uint8_t letzter = static_cast<uint8_t>(bMenuAnz - 1);
   for (uint16_t v = 0; v < kEintrag; v = static_cast<uint16_t>(v + 4)) setze(i, v, feld(letzter, v));
@@ -99,14 +99,14 @@ uint16_t testen(const MenueMass& mass, uint16_t taste) {
     melden(TEST_KEINS, FarPtr());
     return taste;
   }
-  const uint8_t i = finden(platform::near_als_wert(mass.kenn));
+  const uint8_t i = finden(platform::near_to_value(mass.kenn));
   if (i == bMenuAnz) {
     melden(TEST_NICHT, mass.name);
     return taste;
   }
   // The entry's own tables, checked when it was opened.
-  const FarPtr* menu = static_cast<const FarPtr*>(platform::near_aus_wert(feld(i, 4)));
-  const MENU_FKT* fkttab = static_cast<const MENU_FKT*>(platform::near_aus_wert(feld(i, 8)));
+  const FarPtr* menu = static_cast<const FarPtr*>(platform::near_from_value(feld(i, 4)));
+  const MENU_FKT* fkttab = static_cast<const MENU_FKT*>(platform::near_from_value(feld(i, 8)));
   for (uint16_t j = 0; menu[2 * j].get8(0) != 0; ++j) {
     // Only a key with a character matches; an empty selection text has none.
     const uint8_t wahl = menu[2 * j + 1].get8(0);

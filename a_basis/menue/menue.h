@@ -27,7 +27,7 @@ constexpr uint8_t MRESET = 0x5F;  // end of menu handling: release the open-menu
 constexpr int16_t MENUE_UNTEN = 0x4000;
 
 // One open menu as it lies in the open-menu block; far pointers as 32-bit
-// values (platform::near_als_wert).
+// values (platform::near_to_value).
 struct __attribute__((packed)) MENU_OFFEN {
   uint32_t pKenn;  // 0  the menu's identity: the place of its name pointer
   uint32_t pMenu;  // 4  the menu table

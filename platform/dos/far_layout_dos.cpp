@@ -12,16 +12,16 @@ namespace platform {
 // instructions' registers leave no room for. A row inside a word costs
 // three scans of it (its end: "\n" or zero; back for a blank) and a copy
 // by double words; only the known end spares the forward scans: then one
-// scan for "\n" serves every row up to it (`umbruch`). Nothing is pushed
+// scan for "\n" serves every row up to it (`line_end`). Nothing is pushed
 // inside the loop: the memory operands may be addressed through SP.
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
-                           uint16_t zeilen, bool links) {
-  uint16_t si = text.off(), rest = zeilen, oo = o.off(), nach;
-  uint16_t umbruch = 0;  // offset of the next "\n" or the end; 0 at first: look for it
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t length, uint16_t asp,
+                           uint16_t rows, bool left) {
+  uint16_t si = text.off(), rest = rows, oo = o.off(), after;
+  uint16_t line_end = 0;  // offset of the next "\n" or the end; 0 at first: look for it
   const uint16_t ts = text.seg(), os = o.seg();
-  const uint16_t grenze = static_cast<uint16_t>(-asp);  // a row from here on crosses the end
-  const uint16_t ende = static_cast<uint16_t>(si + laenge);
-  const uint8_t bekannt = laenge != kUnknownLength, l = links;
+  const uint16_t limit = static_cast<uint16_t>(-asp);  // a row from here on crosses the end
+  const uint16_t end = static_cast<uint16_t>(si + length);
+  const uint8_t known = length != kUnknownLength, l = left;
   __asm__ volatile(
       "movw %[ts], %%fs\n\t"
       "cld\n"
@@ -35,7 +35,7 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "jc 8f\n\t"
       // DX = the stretch: asp bytes at most, up to the next "\n" or the
       // end; the one known passed (or none known): 60 looks for it.
-      "movw %[umbruch], %%dx\n\t"
+      "movw %[line_end], %%dx\n\t"
       "subw %%si, %%dx\n\t"
       "jbe 60f\n"
       "3:\n\t"
@@ -67,23 +67,23 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "repne scasb %%es:(%%di), %%al\n\t"
       "cld\n\t"
       "je 73f\n"
-      // The row's DX bytes, centred (left with links) and padded to asp.
+      // The row's DX bytes, centred (left-aligned with `left`) and padded to asp.
       "20:\n\t"
       "movw %[oo], %%di\n\t"
       "movw %[os], %%ax\n\t"
-      "cmpw %[grenze], %%di\n\t"
+      "cmpw %[limit], %%di\n\t"
       "jae 80f\n"
       "21:\n\t"
       "movw %%ax, %%es\n\t"
       "movw %[asp], %%cx\n\t"
       "subw %%dx, %%cx\n\t"
-      "movw %%cx, %[nach]\n\t"  // links: all of it behind
+      "movw %%cx, %[after]\n\t"  // left-aligned: all of it behind
       "jz 22f\n\t"
       "movb $0x20, %%al\n\t"
-      "testb $1, %[links]\n\t"
+      "testb $1, %[left]\n\t"
       "jnz 22f\n\t"
       "shrw $1, %%cx\n\t"  // in front: the smaller half
-      "subw %%cx, %[nach]\n\t"
+      "subw %%cx, %[after]\n\t"
       "rep stosb %%al, %%es:(%%di)\n"
       "22:\n\t"
       "movw %%si, %%cx\n\t"
@@ -99,7 +99,7 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "andw $3, %%cx\n\t"
       "rep movsb %%fs:(%%si), %%es:(%%di)\n"
       "24:\n\t"
-      "movw %[nach], %%cx\n\t"
+      "movw %[after], %%cx\n\t"
       "rep stosb %%al, %%es:(%%di)\n\t"
       "addw %%bx, %%si\n\t"
       "movw %[asp], %%ax\n\t"
@@ -124,9 +124,9 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "60:\n\t"
       "movw %[ts], %%es\n\t"
       "movw %%si, %%di\n\t"
-      "testb $1, %[bekannt]\n\t"
+      "testb $1, %[known]\n\t"
       "jz 62f\n\t"
-      "movw %[ende], %%cx\n\t"
+      "movw %[end], %%cx\n\t"
       "subw %%si, %%cx\n\t"
       "movb $10, %%al\n\t"
       "jcxz 61f\n\t"
@@ -134,11 +134,11 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "jne 61f\n\t"
       "decw %%di\n"
       "61:\n\t"
-      "movw %%di, %[umbruch]\n\t"
+      "movw %%di, %[line_end]\n\t"
       "movw %%di, %%dx\n\t"
       "subw %%si, %%dx\n\t"
       "jmp 3b\n"
-      // Unknown end (umbruch stays 0): a zero byte within asp, then "\n"
+      // Unknown end (line_end stays 0): a zero byte within asp, then "\n"
       // in front of it, every row.
       "62:\n\t"
       "movw %[asp], %%cx\n\t"
@@ -229,11 +229,11 @@ uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t laenge, uint16_t asp,
       "9:\n\t"
       "pushw %%ds\n\t"  // ES = DS again
       "popw %%es"
-      : "+S"(si), [rest] "+m"(rest), [umbruch] "+m"(umbruch), [oo] "+m"(oo), [nach] "=m"(nach)
-      : [asp] "m"(asp), [ts] "m"(ts), [os] "m"(os), [grenze] "m"(grenze), [ende] "m"(ende),
-        [links] "m"(l), [bekannt] "m"(bekannt)
+      : "+S"(si), [rest] "+m"(rest), [line_end] "+m"(line_end), [oo] "+m"(oo), [after] "=m"(after)
+      : [asp] "m"(asp), [ts] "m"(ts), [os] "m"(os), [limit] "m"(limit), [end] "m"(end),
+        [left] "m"(l), [known] "m"(known)
       : "ax", "bx", "cx", "dx", "di", "memory", "cc");
-  return static_cast<uint16_t>(zeilen - rest);
+  return static_cast<uint16_t>(rows - rest);
 }
 
 }  // namespace platform

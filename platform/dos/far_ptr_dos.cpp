@@ -126,16 +126,16 @@ void copy_in_segments(FarPtr dst, FarPtr src, uint16_t n) {
 }
 
 // Passes with REPE SCASB over the bytes equal to c of the n bytes at p,
-// forwards from p[0] or backwards from p[n - 1] (kRueck); returns how many
+// forwards from p[0] or backwards from p[n - 1] (kBackward); returns how many
 // it passed. DI is 16 bits wide, so the scan wraps inside the segment as
 // get8 does. c and the direction come in AX (AL, AH); with three arguments
 // all are in registers and the callers jump here.
-const uint16_t kRueck = 0x100;
+const uint16_t kBackward = 0x100;
 
-uint16_t span(FarPtr p, uint16_t c_art, uint16_t n) {
+uint16_t span(FarPtr p, uint16_t c_mode, uint16_t n) {
   if (n == 0) return 0;  // REP with CX = 0 leaves the flags as they were
   uint16_t di = p.off(), cx = n;
-  if (c_art & kRueck) di = static_cast<uint16_t>(di + n - 1);
+  if (c_mode & kBackward) di = static_cast<uint16_t>(di + n - 1);
   __asm__ volatile(
       "pushw %%es\n\t"
       "movw %w3, %%es\n\t"
@@ -150,7 +150,7 @@ uint16_t span(FarPtr p, uint16_t c_art, uint16_t n) {
       "cld\n\t"
       "popw %%es"
       : "+D"(di), "+c"(cx)
-      : "a"(c_art), "r"(p.seg())
+      : "a"(c_mode), "r"(p.seg())
       : "memory", "cc");
   return static_cast<uint16_t>(n - cx);
 }
@@ -202,7 +202,7 @@ uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return span(p, c, n); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
   if (n == 0) return 0;
   uint16_t di = static_cast<uint16_t>(p.off() + n - 1), cx = n;
-  bool gefunden;
+  bool found;
   __asm__ volatile(
       "pushw %%es\n\t"
       "movw %w4, %%es\n\t"
@@ -210,12 +210,12 @@ uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
       "repne scasb %%es:(%%di), %%al\n\t"
       "cld\n\t"
       "popw %%es"
-      : "+D"(di), "+c"(cx), "=@ccz"(gefunden)
+      : "+D"(di), "+c"(cx), "=@ccz"(found)
       : "a"(c), "r"(p.seg())
       : "memory");
-  return gefunden ? cx : n;  // found: the bytes in front of it, as CX counted them down
+  return found ? cx : n;  // found: the bytes in front of it, as CX counted them down
 }
-uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return span(p, kRueck | c, n); }
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return span(p, kBackward | c, n); }
 
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
   const uint16_t d = dst.off(), s = src.off(), e = static_cast<uint16_t>(n - 1);
@@ -329,13 +329,13 @@ void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
 
 namespace platform {
 
-uint32_t near_als_wert(const void* p) {
+uint32_t near_to_value(const void* p) {
   if (p == nullptr) return 0;
   return (static_cast<uint32_t>(dos_data_segment()) << 16) |
          static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
 }
 
-const void* near_aus_wert(uint32_t v) {
+const void* near_from_value(uint32_t v) {
   if (v == 0) return nullptr;
   return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<uint16_t>(v)));
 }

@@ -158,7 +158,7 @@ uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx,
 // BIOS registers as for the cursor services.
 bool kbd_check(uint16_t* ax) {
   uint16_t a = 0x1100;
-  bool leer;
+  bool empty;
   __asm__ volatile(
       "pushl %%ebp\n\t"
       "pushw %%ds\n\t"
@@ -168,11 +168,11 @@ bool kbd_check(uint16_t* ax) {
       "popw %%ds\n\t"
       "popl %%ebp\n\t"
       "cld"
-      : "+a"(a), "=@ccz"(leer)
+      : "+a"(a), "=@ccz"(empty)
       :
       : "ebx", "ecx", "edx", "esi", "edi", "memory");
   if (ax != nullptr) *ax = a;
-  return !leer;
+  return !empty;
 }
 
 // INT 21h AH=48h/49h/4Ah: DOS returns AX and, on a refusal, BX (largest

@@ -60,7 +60,7 @@ char g_tail[platform::kTailMax + 1];
 char g_prog[128];
 char* g_argv[platform::kMaxArguments + 2];
 
-bool g_stapel = false;  // XKSTAPEL is set: the stack report at the end
+bool g_stack_report = false;  // XKSTAPEL is set: the stack report at the end
 
 // argv[0]: DOS 3 and later put the program's path behind the environment
 // strings (after the double zero and a word count). The walk over the
@@ -77,10 +77,10 @@ void program_name(uint16_t psp) {
   FarPtr e = FarPtr::at(env, 0);
   uint16_t i = 0;
   while (i < 0x7FF0 && e.get8(i) != 0) {
-    static const char kStapel[] = "XKSTAPEL=";
+    static const char kStackVar[] = "XKSTAPEL=";
     uint16_t k = 0;
-    while (k < sizeof kStapel - 1 && e.get8(static_cast<uint16_t>(i + k)) == kStapel[k]) ++k;
-    if (k == sizeof kStapel - 1) g_stapel = true;
+    while (k < sizeof kStackVar - 1 && e.get8(static_cast<uint16_t>(i + k)) == kStackVar[k]) ++k;
+    if (k == sizeof kStackVar - 1) g_stack_report = true;
     i = static_cast<uint16_t>(i + platform::far_strlen(e + i) + 1);
   }
   if (i >= 0x7FF0) return;
@@ -98,7 +98,7 @@ void program_name(uint16_t psp) {
 
 // Bytes of the stack the run has written: from the top down to the lowest
 // byte that no longer holds the start-up's pattern.
-uint16_t stapel_benutzt() {
+uint16_t stack_used() {
   const char* p = __bss_end;
   while (p < __stack_top && *p == 0x5A) ++p;
   return static_cast<uint16_t>(__stack_top - p);
@@ -120,8 +120,8 @@ extern "C" void xk_start() {
   int argc = platform::split_command_tail(FarPtr::at(psp, platform::kTailOffset), g_tail, g_argv);
   for (XkCtor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int rc = main(argc, g_argv);
-  if (g_stapel) {
-    platform::rt_printf("stack %u of %u\r\n", stapel_benutzt(),
+  if (g_stack_report) {
+    platform::rt_printf("stack %u of %u\r\n", stack_used(),
                         static_cast<unsigned>(__stack_top - __bss_end));
   }
   platform::rt_exit(static_cast<uint8_t>(rc));

@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "platform/hosted/host_memory.h"
+#include "platform/sim/pc.h"
 
 namespace platform {
+
+uint8_t* FarPtr::memory_ = nullptr;
+uint8_t* FarPtr::memory_now() { return sim::current().mem.base(); }
 
 void far_copy(FarPtr dst, FarPtr src, uint16_t n) {
   if (n != 0) memmove(host_addr(dst), host_addr(src), n);
@@ -36,7 +40,7 @@ namespace {
 // Thirty-two characters interleaved with the attribute into thirty-two
 // cells a round, in 32-byte stores (the loop is bound by its stores).
 // Returns how many characters it did.
-__attribute__((target("avx2"))) uint32_t zellen_avx2(uint8_t* d, const uint8_t* s, uint32_t n,
+__attribute__((target("avx2"))) uint32_t cells_avx2(uint8_t* d, const uint8_t* s, uint32_t n,
                                                      uint8_t attr) {
   const __m256i a = _mm256_set1_epi8(static_cast<char>(attr));
   uint32_t i = 0;
@@ -49,9 +53,9 @@ __attribute__((target("avx2"))) uint32_t zellen_avx2(uint8_t* d, const uint8_t* 
   }
   return i;
 }
-bool mit_avx2() {
-  static const bool ja = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-  return ja;
+bool has_avx2() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+  return yes;
 }
 #endif
 
@@ -63,7 +67,7 @@ void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr) {
   const uint8_t* s = host_addr(src);
   uint32_t i = 0;
 #if defined(__x86_64__)
-  if (mit_avx2()) i = zellen_avx2(d, s, n, attr);
+  if (has_avx2()) i = cells_avx2(d, s, n, attr);
 #endif
 #if defined(__SSE2__)
   // Sixteen characters interleaved with the attribute into sixteen cells.
@@ -84,25 +88,25 @@ namespace {
 
 // How many bytes from p.off() + i on lie together in host memory, at most
 // `rest`: up to the end of the segment, where the offset wraps to 0.
-uint32_t am_stueck(FarPtr p, uint16_t i, uint32_t rest) {
+uint32_t contiguous(FarPtr p, uint16_t i, uint32_t rest) {
   const uint32_t k = 0x10000u - static_cast<uint16_t>(p.off() + i);
   return k < rest ? k : rest;
 }
 
 // Backwards from byte i - 1: the bytes down to offset 0 of the segment, at
 // most i of them.
-uint32_t am_stueck_rueck(FarPtr p, uint16_t i) {
+uint32_t contiguous_back(FarPtr p, uint16_t i) {
   const uint32_t k = static_cast<uint16_t>(p.off() + i - 1) + 1u;
   return k < i ? k : i;
 }
 
-// Passes forwards over the n bytes at p while (byte == c) == gleich;
+// Passes forwards over the n bytes at p while (byte == c) == equal;
 // returns how many it passed.
-uint16_t vorwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
+uint16_t scan_forward(FarPtr p, uint8_t c, uint16_t n, bool equal) {
   for (uint16_t i = 0; i != n;) {
     const uint8_t* h = host_addr(p, i);
-    const uint32_t k = am_stueck(p, i, static_cast<uint32_t>(n - i));
-    if (!gleich) {
+    const uint32_t k = contiguous(p, i, static_cast<uint32_t>(n - i));
+    if (!equal) {
       const void* f = memchr(h, c, k);
       if (f != nullptr) return static_cast<uint16_t>(i + (static_cast<const uint8_t*>(f) - h));
     } else {
@@ -116,11 +120,11 @@ uint16_t vorwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
 }
 
 // The same backwards from p[n - 1].
-uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
+uint16_t scan_backward(FarPtr p, uint8_t c, uint16_t n, bool equal) {
   for (uint16_t i = n; i != 0;) {  // p[0 .. i-1] not yet seen
     const uint8_t* h = host_addr(p, static_cast<uint16_t>(i - 1));
-    const uint32_t k = am_stueck_rueck(p, i);
-    if (!gleich) {
+    const uint32_t k = contiguous_back(p, i);
+    if (!equal) {
       const void* f = memrchr(h + 1 - k, c, k);
       if (f != nullptr) return static_cast<uint16_t>(n - i + (h - static_cast<const uint8_t*>(f)));
     } else {
@@ -135,18 +139,18 @@ uint16_t rueckwaerts(FarPtr p, uint8_t c, uint16_t n, bool gleich) {
 
 }  // namespace
 
-uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, false); }
-uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return vorwaerts(p, c, n, true); }
+uint16_t far_find(FarPtr p, uint8_t c, uint16_t n) { return scan_forward(p, c, n, false); }
+uint16_t far_span(FarPtr p, uint8_t c, uint16_t n) { return scan_forward(p, c, n, true); }
 uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
-  const uint16_t k = rueckwaerts(p, c, n, false);
+  const uint16_t k = scan_backward(p, c, n, false);
   return k == n ? n : static_cast<uint16_t>(n - 1 - k);
 }
-uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return rueckwaerts(p, c, n, true); }
+uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan_backward(p, c, n, true); }
 
 // The rows one by one: a known length would change no row.
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*laenge*/, uint16_t asp,
-                           uint16_t zeilen, bool links) {
-  return far_layout_rows(o, text, asp, zeilen, links);
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*length*/, uint16_t asp,
+                           uint16_t rows, bool left) {
+  return far_layout_rows(o, text, asp, rows, left);
 }
 
 void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
@@ -162,26 +166,26 @@ void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras) {
 
 namespace platform {
 namespace {
-std::vector<const void*>& nummern() {
+std::vector<const void*>& numbers() {
   static std::vector<const void*> v;
   return v;
 }
 }  // namespace
 
-uint32_t near_als_wert(const void* p) {
+uint32_t near_to_value(const void* p) {
   if (p == nullptr) return 0;
-  static std::unordered_map<const void*, uint32_t> vergeben;
-  uint32_t& nr = vergeben[p];
-  if (nr == 0) {
-    nummern().push_back(p);
-    nr = static_cast<uint32_t>(nummern().size());
+  static std::unordered_map<const void*, uint32_t> assigned;
+  uint32_t& number = assigned[p];
+  if (number == 0) {
+    numbers().push_back(p);
+    number = static_cast<uint32_t>(numbers().size());
   }
-  return nr;
+  return number;
 }
 
-const void* near_aus_wert(uint32_t v) {
-  if (v == 0 || v > nummern().size()) return nullptr;
-  return nummern()[v - 1];
+const void* near_from_value(uint32_t v) {
+  if (v == 0 || v > numbers().size()) return nullptr;
+  return numbers()[v - 1];
 }
 
 }  // namespace platform

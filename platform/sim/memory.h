@@ -36,13 +36,48 @@ class Memory {
   uint16_t rd16(uint16_t seg, uint16_t off) const { return rd16(linear(seg, off)); }
   void wr16(uint16_t seg, uint16_t off, uint16_t v) { wr16(linear(seg, off), v); }
 
-  // The BIOS data area (offsets of platform/bda.h).
+  // A field of the BIOS data area in its own width (platform/bda.h), and
+  // an element of an array field.
+  template <typename T, uint16_t kAt>
+  T bda(bda::Field<T, kAt>) const {
+    return load<T>(kAt);
+  }
+  template <typename T, size_t N, uint16_t kAt>
+  T bda(bda::Field<T[N], kAt> f, uint16_t i) const {
+    return load<T>(f.at(i));
+  }
+  template <typename T, uint16_t kAt>
+  void set_bda(bda::Field<T, kAt>, typename bda::Field<T, kAt>::Type v) {
+    store<T>(kAt, v);
+  }
+  template <typename T, size_t N, uint16_t kAt>
+  void set_bda(bda::Field<T[N], kAt> f, uint16_t i, typename bda::Field<T[N], kAt>::Element v) {
+    store<T>(f.at(i), v);
+  }
+  // The data area by offset, for what is no field of its own (the key
+  // ring's slots, the bytes of a range).
   uint8_t bda8(uint16_t off) const { return rd8(platform::bda::kSegment, off); }
   uint16_t bda16(uint16_t off) const { return rd16(platform::bda::kSegment, off); }
   void set_bda8(uint16_t off, uint8_t v) { wr8(platform::bda::kSegment, off, v); }
   void set_bda16(uint16_t off, uint16_t v) { wr16(platform::bda::kSegment, off, v); }
 
  private:
+  // Little-endian values of the data area, as wide as T.
+  template <typename T>
+  T load(uint16_t off) const {
+    T v = 0;
+    for (uint16_t i = 0; i < sizeof(T); ++i) {
+      v = static_cast<T>(v | static_cast<T>(bda8(static_cast<uint16_t>(off + i))) << (8 * i));
+    }
+    return v;
+  }
+  template <typename T>
+  void store(uint16_t off, T v) {
+    for (uint16_t i = 0; i < sizeof(T); ++i) {
+      set_bda8(static_cast<uint16_t>(off + i), static_cast<uint8_t>(v >> (8 * i)));
+    }
+  }
+
   std::vector<uint8_t> bytes_;
 };
 

@@ -2,7 +2,7 @@
 
 namespace sim {
 
-Mouse::Mouse(Memory& mem, bool present) : mem_(mem), present_(present) { (void)mem_; }
+Mouse::Mouse(bool present) : present_(present) {}
 
 void Mouse::int33(platform::CpuRegs& r) {
   if (!present_) return;

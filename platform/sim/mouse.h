@@ -6,13 +6,12 @@
 #include <stdint.h>
 
 #include "platform/machine.h"
-#include "platform/sim/memory.h"
 
 namespace sim {
 
 class Mouse {
  public:
-  Mouse(Memory& mem, bool present);
+  explicit Mouse(bool present);
 
   // AX=0000h reset (AX=FFFFh and BX=2 buttons when present, else AX=0),
   // 0001h show, 0002h hide, 001Dh set display page (BX), 001Eh get it.
@@ -28,7 +27,6 @@ class Mouse {
   int hide_calls() const { return hides_; }
 
  private:
-  Memory& mem_;
   bool present_;
   int level_ = -1;
   uint16_t page_ = 0;

@@ -5,12 +5,7 @@
 
 #include <memory>
 
-#include "platform/hosted/host_memory.h"
-
-namespace platform {
-uint8_t* FarPtr::memory_ = nullptr;
-uint8_t* FarPtr::memory_now() { return sim::current().mem.base(); }
-}  // namespace platform
+#include "platform/far_ptr.h"
 
 namespace sim {
 
@@ -36,12 +31,12 @@ std::string hex4(uint16_t v) {
 Pc::Pc(const Profile& p)
     : profile_(p),
       clock(p.clock),
-      video(mem, clock, p.video),
+      video(mem, p.video),
       keyboard(mem, clock, p.keyboard),
       dos(mem, p.dos),
       xms(mem, p.xms),
       cmos(clock, p.cmos),
-      mouse(mem, p.mouse) {
+      mouse(p.mouse) {
   setup_firmware();
 }
 

@@ -22,9 +22,7 @@ uint8_t mode_control(uint8_t mode) {
 
 }  // namespace
 
-Video::Video(Memory& mem, Clock& clock, const VideoProfile& p)
-    : mem_(mem), clock_(clock), profile_(p) {
-  (void)clock_;
+Video::Video(Memory& mem, const VideoProfile& p) : mem_(mem), profile_(p) {
   if (has_state_service()) {
     for (uint16_t i = 0; i < sizeof kStaticTable; ++i) {
       mem_.wr8(kStaticTableSeg, static_cast<uint16_t>(kStaticTableOff + i), kStaticTable[i]);
@@ -37,22 +35,24 @@ Video::Video(Memory& mem, Clock& clock, const VideoProfile& p)
 
 // ---- state -----------------------------------------------------------------
 
-uint8_t Video::mode() const { return mem_.bda8(bda::kVideoMode); }
-uint16_t Video::columns() const { return mem_.bda16(bda::kVideoColumns); }
-uint8_t Video::rows() const { return static_cast<uint8_t>(mem_.bda8(bda::kVideoRowsMinus1) + 1); }
-uint16_t Video::page_length() const { return mem_.bda16(bda::kVideoPageLength); }
-uint16_t Video::page_start() const { return mem_.bda16(bda::kVideoPageStart); }
-uint8_t Video::active_page() const { return mem_.bda8(bda::kVideoPage); }
-uint8_t Video::char_height() const { return mem_.bda8(bda::kVideoCharHeight); }
+uint8_t Video::mode() const { return mem_.bda(bda::kVideoMode); }
+uint16_t Video::columns() const { return mem_.bda(bda::kVideoColumns); }
+uint8_t Video::rows() const { return static_cast<uint8_t>(mem_.bda(bda::kVideoRowsMinus1) + 1); }
+uint16_t Video::page_length() const { return mem_.bda(bda::kVideoPageLength); }
+uint16_t Video::page_start() const { return mem_.bda(bda::kVideoPageStart); }
+uint8_t Video::active_page() const { return mem_.bda(bda::kVideoPage); }
+uint8_t Video::char_height() const { return static_cast<uint8_t>(mem_.bda(bda::kVideoCharHeight)); }
 uint8_t Video::cursor_col(uint8_t page) const {
-  return page < kPages ? mem_.bda8(static_cast<uint16_t>(bda::kCursorPos + 2 * page)) : 0;
+  return page < kPages ? static_cast<uint8_t>(mem_.bda(bda::kCursorPos, page)) : 0;
 }
 uint8_t Video::cursor_row(uint8_t page) const {
-  return page < kPages ? mem_.bda8(static_cast<uint16_t>(bda::kCursorPos + 2 * page + 1)) : 0;
+  return page < kPages ? static_cast<uint8_t>(mem_.bda(bda::kCursorPos, page) >> 8) : 0;
 }
-uint8_t Video::cursor_end() const { return mem_.bda8(bda::kCursorType); }
-uint8_t Video::cursor_start() const { return mem_.bda8(bda::kCursorType + 1); }
-bool Video::blink() const { return (mem_.bda8(bda::kVideoModeControl) & 0x20) != 0; }
+uint8_t Video::cursor_end() const { return static_cast<uint8_t>(mem_.bda(bda::kCursorType)); }
+uint8_t Video::cursor_start() const {
+  return static_cast<uint8_t>(mem_.bda(bda::kCursorType) >> 8);
+}
+bool Video::blink() const { return (mem_.bda(bda::kVideoModeControl) & 0x20) != 0; }
 uint8_t Video::scan_line_code() const { return sheight() == 350 ? 1 : 2; }
 
 bool Video::cell_offset(uint8_t page, uint16_t row, uint16_t col, uint16_t* off) const {
@@ -96,22 +96,22 @@ void Video::set_mode(uint8_t al) {
   if (clear) {
     for (uint32_t i = 0; i < kBufferBytes; i += 2) mem_.wr16(buffer_linear() + i, 0x0720);
   }
-  mem_.set_bda8(bda::kVideoMode, m);
-  mem_.set_bda16(bda::kVideoColumns, cols);
-  mem_.set_bda16(bda::kVideoPageLength, cols == 40 ? 0x0800 : 0x1000);
-  mem_.set_bda16(bda::kVideoPageStart, 0);
-  for (uint16_t i = 0; i < 2 * kPages; ++i) mem_.set_bda8(static_cast<uint16_t>(bda::kCursorPos + i), 0);
-  mem_.set_bda16(bda::kCrtcAddress, mono() ? 0x3B4 : 0x3D4);
-  mem_.set_bda8(bda::kVideoModeControl, mode_control(m));
-  mem_.set_bda8(bda::kVideoPalette, 0x30);
-  mem_.set_bda8(bda::kVideoRowsMinus1, 24);
-  mem_.set_bda16(bda::kVideoCharHeight, profile_.adapter == VideoAdapter::kEga ? 14 : 16);
-  mem_.set_bda8(bda::kVideoControl, static_cast<uint8_t>(0x60 | (clear ? 0 : 0x80)));
-  mem_.set_bda8(bda::kVideoSwitches, 0x09);
-  mem_.set_bda8(bda::kVideoModeset, profile_.adapter == VideoAdapter::kEga ? 0x00 : 0x11);
-  mem_.set_bda8(bda::kVideoDccIndex, 0x0B);
+  mem_.set_bda(bda::kVideoMode, m);
+  mem_.set_bda(bda::kVideoColumns, cols);
+  mem_.set_bda(bda::kVideoPageLength, cols == 40 ? 0x0800 : 0x1000);
+  mem_.set_bda(bda::kVideoPageStart, 0);
+  for (uint16_t p = 0; p < kPages; ++p) mem_.set_bda(bda::kCursorPos, p, 0);
+  mem_.set_bda(bda::kCrtcAddress, mono() ? 0x3B4 : 0x3D4);
+  mem_.set_bda(bda::kVideoModeControl, mode_control(m));
+  mem_.set_bda(bda::kVideoPalette, 0x30);
+  mem_.set_bda(bda::kVideoRowsMinus1, 24);
+  mem_.set_bda(bda::kVideoCharHeight, profile_.adapter == VideoAdapter::kEga ? 14 : 16);
+  mem_.set_bda(bda::kVideoControl, static_cast<uint8_t>(0x60 | (clear ? 0 : 0x80)));
+  mem_.set_bda(bda::kVideoSwitches, 0x09);
+  mem_.set_bda(bda::kVideoModeset, profile_.adapter == VideoAdapter::kEga ? 0x00 : 0x11);
+  mem_.set_bda(bda::kVideoDccIndex, 0x0B);
   set_cursor_shape(6, 7);
-  mem_.set_bda8(bda::kVideoPage, 0);
+  mem_.set_bda(bda::kVideoPage, 0);
   border_ = 0;  // the mode's attribute controller values clear the overscan colour
 }
 
@@ -128,15 +128,15 @@ void Video::load_font(uint8_t al) {
   }
   if ((al & 0xF0) != 0x10) return;  // 01h/02h/04h: font only, geometry kept
   const uint16_t rows = sheight() / height;
-  mem_.set_bda8(bda::kVideoRowsMinus1, static_cast<uint8_t>(rows - 1));
-  mem_.set_bda8(bda::kVideoCharHeight, height);
+  mem_.set_bda(bda::kVideoRowsMinus1, static_cast<uint8_t>(rows - 1));
+  mem_.set_bda(bda::kVideoCharHeight, height);
   const uint32_t bytes = static_cast<uint32_t>(rows) * columns() * 2u;
   switch (profile_.regen) {
     case RegenRule::kRound2K:
-      mem_.set_bda16(bda::kVideoPageLength, static_cast<uint16_t>((bytes + 0x7FF) & ~0x7FFu));
+      mem_.set_bda(bda::kVideoPageLength, static_cast<uint16_t>((bytes + 0x7FF) & ~0x7FFu));
       break;
     case RegenRule::kPlus256:
-      mem_.set_bda16(bda::kVideoPageLength, static_cast<uint16_t>(bytes + 0x100));
+      mem_.set_bda(bda::kVideoPageLength, static_cast<uint16_t>(bytes + 0x100));
       break;
     case RegenRule::kKeep:
       break;
@@ -147,20 +147,18 @@ void Video::load_font(uint8_t al) {
 }
 
 void Video::set_cursor_shape(uint8_t start, uint8_t end) {
-  mem_.set_bda8(bda::kCursorType, end);
-  mem_.set_bda8(bda::kCursorType + 1, start);
+  mem_.set_bda(bda::kCursorType, static_cast<uint16_t>(start << 8 | end));
 }
 
 void Video::set_cursor_pos(uint8_t page, uint8_t row, uint8_t col) {
   if (page >= kPages) return;
-  mem_.set_bda8(static_cast<uint16_t>(bda::kCursorPos + 2 * page), col);
-  mem_.set_bda8(static_cast<uint16_t>(bda::kCursorPos + 2 * page + 1), row);
+  mem_.set_bda(bda::kCursorPos, page, static_cast<uint16_t>(row << 8 | col));
 }
 
 void Video::select_page(uint8_t page) {
   if (page >= kPages) return;
-  mem_.set_bda16(bda::kVideoPageStart, static_cast<uint16_t>(page * page_length()));
-  mem_.set_bda8(bda::kVideoPage, page);
+  mem_.set_bda(bda::kVideoPageStart, static_cast<uint16_t>(page * page_length()));
+  mem_.set_bda(bda::kVideoPage, page);
 }
 
 void Video::palette(platform::CpuRegs& r) {
@@ -173,9 +171,9 @@ void Video::palette(platform::CpuRegs& r) {
     }
     case 0x03: {
       if (r.bl() > 1) break;
-      uint8_t v = mem_.bda8(bda::kVideoModeControl) & 0xDF;
+      uint8_t v = mem_.bda(bda::kVideoModeControl) & 0xDF;
       if (r.bl() == 1) v |= 0x20;
-      mem_.set_bda8(bda::kVideoModeControl, v);
+      mem_.set_bda(bda::kVideoModeControl, v);
       break;
     }
     case 0x08:
@@ -192,10 +190,12 @@ void Video::state_info(platform::CpuRegs& r) {
   b[1] = static_cast<uint8_t>(kStaticTableOff >> 8);
   b[2] = static_cast<uint8_t>(kStaticTableSeg);
   b[3] = static_cast<uint8_t>(kStaticTableSeg >> 8);
+  // Bytes 04h..21h: the data area's video fields from its mode byte on.
   for (uint16_t i = 0; i < 0x1E; ++i) b[0x04 + i] = mem_.bda8(static_cast<uint16_t>(bda::kVideoMode + i));
   b[0x22] = static_cast<uint8_t>(profile_.state_rows_minus_one ? rows() - 1 : rows());
-  b[0x23] = mem_.bda8(bda::kVideoCharHeight);
-  b[0x24] = mem_.bda8(bda::kVideoCharHeight + 1);
+  const uint16_t height = mem_.bda(bda::kVideoCharHeight);
+  b[0x23] = static_cast<uint8_t>(height);
+  b[0x24] = static_cast<uint8_t>(height >> 8);
   b[0x25] = mono() ? 0x07 : 0x08;  // VGA with analog monochrome / colour display
   const uint16_t colours = mode() == 7 ? 1 : 16;
   b[0x27] = static_cast<uint8_t>(colours);

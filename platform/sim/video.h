@@ -31,7 +31,6 @@
 #include <stdint.h>
 
 #include "platform/machine.h"
-#include "platform/sim/clock.h"
 #include "platform/sim/memory.h"
 
 namespace sim {
@@ -79,7 +78,7 @@ class Video {
   static constexpr uint16_t kStaticTableOff = 0xF100;
   static constexpr uint8_t kPages = 8;
 
-  Video(Memory& mem, Clock& clock, const VideoProfile& p);
+  Video(Memory& mem, const VideoProfile& p);
 
   void int10(platform::CpuRegs& r);
   // AH=0Eh on the displayed page (how DOS's console shows standard output).
@@ -129,7 +128,6 @@ class Video {
   uint16_t sheight() const { return profile_.adapter == VideoAdapter::kEga ? 350 : 400; }
 
   Memory& mem_;
-  Clock& clock_;
   VideoProfile profile_;
   uint8_t border_ = 0;
 };

@@ -70,7 +70,7 @@ uint32_t now() {
   outb(0x43, 0x00);  // latch channel 0
   uint8_t lo = inb(0x40);
   uint8_t hi = inb(0x40);
-  uint32_t ticks = FarPtr::at(platform::bda::kSegment, platform::bda::kTimerTicks).get32();
+  uint32_t ticks = platform::bda::get(platform::bda::kTimerTicks);
   outb(0x20, 0x0A);  // interrupt request register of the PIC
   uint8_t irr = inb(0x20);
   platform::cpu_flags_restore(f);

@@ -100,13 +100,13 @@ void ems() {
 }
 
 void video(const char* what) {
-  FarPtr b = FarPtr::at(bda::kSegment, 0);
   rt_printf("%s: mode %02X cols %u length %04X start %04X page %u crtc %03X ctl %02X rows-1 %u "
             "height %u\r\n",
-            what, b.get8(bda::kVideoMode), b.get16(bda::kVideoColumns),
-            b.get16(bda::kVideoPageLength), b.get16(bda::kVideoPageStart), b.get8(bda::kVideoPage),
-            b.get16(bda::kCrtcAddress), b.get8(bda::kVideoModeControl),
-            b.get8(bda::kVideoRowsMinus1), b.get16(bda::kVideoCharHeight));
+            what, bda::get(bda::kVideoMode), bda::get(bda::kVideoColumns),
+            bda::get(bda::kVideoPageLength), bda::get(bda::kVideoPageStart),
+            bda::get(bda::kVideoPage), bda::get(bda::kCrtcAddress),
+            bda::get(bda::kVideoModeControl), bda::get(bda::kVideoRowsMinus1),
+            bda::get(bda::kVideoCharHeight));
   uint8_t block[64];
   uint8_t al = platform::video_get_state(FarPtr::of(block));
   rt_printf("  1Bh al %02X:", al);
@@ -122,8 +122,7 @@ int main(int, char**) {
   CpuRegs v = regs(0x3000);
   intr(0x21, v);
   rt_printf("DOS %u.%02u bx %04X\r\n", v.al(), v.ah(), v.bx());
-  FarPtr b = FarPtr::at(bda::kSegment, 0);
-  rt_printf("equipment %04X memory %u KB\r\n", b.get16(bda::kEquipment), b.get16(bda::kMemoryKb));
+  rt_printf("equipment %04X memory %u KB\r\n", bda::get(bda::kEquipment), bda::get(bda::kMemoryKb));
   mcbs();
   platform::DosResult big = platform::dos_alloc(0xFFFF);
   rt_printf("largest free %04X paragraphs\r\n", big.bx);

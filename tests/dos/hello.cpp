@@ -200,7 +200,7 @@ void hostile_services() {
               static_cast<uint8_t>(r) == ci.end,
           "cursor call through a vector that destroys all but CX and DX");
   }
-  video_set_cursor_pos(0, 0, 0);
+  video_cursor_call(interrupt_vector(0x10), 0x0200, 0, 0, 0);
 
   // DOS memory under a DOS that keeps only its 16-bit contract.
   const DosResult probe = dos_alloc(0xFFFF);

@@ -56,26 +56,25 @@ bool write_far(const char* name, FarPtr src, uint16_t n) {
 uint8_t g_now[rec::kHeaderBytes + 2 * 80 * 60];
 
 uint16_t capture_now() {
-  FarPtr b = FarPtr::at(bda::kSegment, 0);
-  uint16_t cols = b.get16(bda::kVideoColumns);
-  uint16_t rows = static_cast<uint16_t>(b.get8(bda::kVideoRowsMinus1) + 1);
+  uint16_t cols = bda::get(bda::kVideoColumns);
+  uint16_t rows = static_cast<uint16_t>(bda::get(bda::kVideoRowsMinus1) + 1);
   if (rows < 2) rows = 25;
   if (cols == 0 || 2u * cols * rows + rec::kHeaderBytes > sizeof g_now) return 0;
-  uint8_t page = b.get8(bda::kVideoPage);
-  uint16_t cursor = b.get16(static_cast<uint16_t>(bda::kCursorPos + 2 * (page & 7)));
+  uint8_t page = bda::get(bda::kVideoPage);
+  uint16_t cursor = bda::get(bda::kCursorPos, page & 7);
   uint8_t head[rec::kHeaderBytes] = {'S',
                                      'C',
                                      static_cast<uint8_t>(cols),
                                      static_cast<uint8_t>(rows),
                                      page,
-                                     b.get8(bda::kVideoMode),
+                                     bda::get(bda::kVideoMode),
                                      static_cast<uint8_t>(cursor),
                                      static_cast<uint8_t>(cursor >> 8)};
   for (uint16_t i = 0; i < rec::kHeaderBytes; ++i) g_now[i] = head[i];
-  uint16_t seg = b.get16(bda::kCrtcAddress) == 0x3B4 ? 0xB000 : 0xB800;
+  uint16_t seg = bda::get(bda::kCrtcAddress) == 0x3B4 ? 0xB000 : 0xB800;
   uint16_t n = static_cast<uint16_t>(2 * cols * rows);
   platform::far_copy(FarPtr::of(g_now + rec::kHeaderBytes),
-                     FarPtr::at(seg, b.get16(bda::kVideoPageStart)), n);
+                     FarPtr::at(seg, bda::get(bda::kVideoPageStart)), n);
   return static_cast<uint16_t>(n + rec::kHeaderBytes);
 }
 
@@ -84,7 +83,7 @@ uint16_t capture_now() {
 int main(int, char**) {
   // The screen first, before anything of ours could change it.
   uint16_t now = capture_now();
-  uint16_t cursor_type = FarPtr::at(bda::kSegment, 0).get16(bda::kCursorType);
+  uint16_t cursor_type = bda::get(bda::kCursorType);
 
   platform::FarProc v = platform::interrupt_vector(0x16);
   FarPtr res = FarPtr::at(platform::far_proc_seg(v),

@@ -693,7 +693,7 @@ int menu_erwartet(const FuzzMenu& m, uint16_t taste) {
 }
 
 bool menu_offen(const FuzzMenu& m) {
-  const uint32_t kenn = platform::near_als_wert(m.menu + 2 * m.n + 1);
+  const uint32_t kenn = platform::near_to_value(m.menu + 2 * m.n + 1);
   for (uint8_t i = 0; i < bMenuAnz; ++i)
     if (sMenuOffen.get32(static_cast<uint16_t>(12 * i)) == kenn) return true;
   return false;
@@ -709,9 +709,9 @@ void menu_liste_pruefen(const FuzzMenu* m) {
     const uint32_t fkt = sMenuOffen.get32(static_cast<uint16_t>(12 * i + 8));
     bool bekannt = false;
     for (int k = 0; k < 2; ++k)
-      bekannt |= kenn == platform::near_als_wert(m[k].menu + 2 * m[k].n + 1) &&
-                 menu == platform::near_als_wert(m[k].menu) &&
-                 fkt == platform::near_als_wert(m[k].fkt) && m[k].passend;
+      bekannt |= kenn == platform::near_to_value(m[k].menu + 2 * m[k].n + 1) &&
+                 menu == platform::near_to_value(m[k].menu) &&
+                 fkt == platform::near_to_value(m[k].fkt) && m[k].passend;
     if (!bekannt) fail("menubearb", "open-menu entry " + std::to_string(i) + " names no open menu");
   }
 }

@@ -110,7 +110,7 @@ TEST(RunnerScreens, CaptureTakesTheDisplayedPageAsTheDataAreaDescribesIt) {
   EXPECT_EQ(dump[8 + 2 * (49 * 80 + 79)], 'Z');
 
   // A data area that describes no screen the recorder can hold.
-  pc.mem.set_bda16(platform::bda::kVideoColumns, 200);
+  pc.mem.set_bda(platform::bda::kVideoColumns, 200);
   EXPECT_FALSE(runner::capture(pc, ScreenKind::kFinal, &s, &why));
   EXPECT_EQ(why, "the BIOS data area describes a screen of 200 x 50 cells");
 }

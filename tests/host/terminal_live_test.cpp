@@ -55,7 +55,7 @@ int greeter() {
     v.put8(static_cast<uint16_t>(2 * i), static_cast<uint8_t>(text[i]));
     v.put8(static_cast<uint16_t>(2 * i + 1), 0x1F);
   }
-  platform::video_set_cursor_pos(0, 3, 7);
+  platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0200, 0, 0, 0x0307);  // row 3, column 7
   for (;;) {
     const uint16_t k = platform::kbd_read();
     report("key " + hex4(k));

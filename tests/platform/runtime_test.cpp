@@ -172,8 +172,8 @@ TEST_F(NoBiosWaitTest, DelayCountsTimerTicksAcrossMidnight) {
   EXPECT_LE(waited, 2000u + 110u);
   ASSERT_FALSE(calls.empty());
   for (const Call& c : calls) EXPECT_EQ(c.r.ah(), 0x00);
-  EXPECT_EQ(pc.mem.bda16(platform::bda::kTimerTicks + 2), 0) << "the count started again";
-  EXPECT_EQ(pc.mem.bda8(platform::bda::kTimerMidnight), 1) << "DOS still sees the new day";
+  EXPECT_EQ(pc.mem.bda(platform::bda::kTimerTicks) >> 16, 0u) << "the count started again";
+  EXPECT_EQ(pc.mem.bda(platform::bda::kTimerMidnight), 1) << "DOS still sees the new day";
 }
 
 // A delay lasts its time on the three kinds of BIOS: one whose AH=86h

@@ -99,10 +99,10 @@ TEST_F(Menubearb, EachMenuHasItsOwnFunctions) {
   menubearb(b.menu(), fb, MAUF, 0);
   EXPECT_EQ(besy.bMenuPunkte, 1) << "the items of the menu opened last";
   ASSERT_EQ(offen().size(), 2u);
-  EXPECT_EQ(offen()[0].pKenn, platform::near_als_wert(a.menu() + 5));
-  EXPECT_EQ(offen()[0].pMenu, platform::near_als_wert(a.menu()));
-  EXPECT_EQ(offen()[0].pFkt, platform::near_als_wert(fa));
-  EXPECT_EQ(offen()[1].pKenn, platform::near_als_wert(b.menu() + 3));
+  EXPECT_EQ(offen()[0].pKenn, platform::near_to_value(a.menu() + 5));
+  EXPECT_EQ(offen()[0].pMenu, platform::near_to_value(a.menu()));
+  EXPECT_EQ(offen()[0].pFkt, platform::near_to_value(fa));
+  EXPECT_EQ(offen()[1].pKenn, platform::near_to_value(b.menu() + 3));
   EXPECT_EQ(menubearb(b.menu(), fb, MTEST, 'E'), 0);
   EXPECT_EQ(gerufen(), "00001");
   EXPECT_EQ(menubearb(a.menu(), fa, MTEST, 'E'), 'E');
@@ -112,7 +112,7 @@ TEST_F(Menubearb, EachMenuHasItsOwnFunctions) {
   // closing the first: the last entry takes its place
   menubearb(a.menu(), fa, MZU, 0);
   ASSERT_EQ(offen().size(), 1u);
-  EXPECT_EQ(offen()[0].pKenn, platform::near_als_wert(b.menu() + 3));
+  EXPECT_EQ(offen()[0].pKenn, platform::near_to_value(b.menu() + 3));
   EXPECT_EQ(basis.wSpeiAnz, 1);
   EXPECT_EQ(menubearb(b.menu(), fb, MTEST, 'E'), 0);
   menubearb(b.menu(), fb, MZU, 0);

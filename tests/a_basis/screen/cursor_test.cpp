@@ -33,7 +33,8 @@ class ScreenCursorInit : public ScreenCursor, public ::testing::WithParamInterfa
 TEST_P(ScreenCursorInit, TwoLinesAtTheFootShown) {
   const Form& f = GetParam();
   start_bios(profil());
-  platform::video_set_cursor_shape(f.start, f.ende);
+  platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0100, 0,
+                              static_cast<uint16_t>((f.start << 8) | f.ende), 0);  // AH=01h
   int10_.clear();
   init_dprint();
   EXPECT_EQ(bCendNachIni, f.ende);

@@ -97,7 +97,7 @@ TEST_F(ScreenRowRule, BlockAndDataAreaDecide) {
       p[0x22] = f.block;
       p[0x23] = f.hoehe;
       p[0x24] = 0;
-      pc().mem.set_bda8(platform::bda::kVideoRowsMinus1, f.datenbereich);
+      pc().mem.set_bda(platform::bda::kVideoRowsMinus1, f.datenbereich);
     };
     init_dprint();
     EXPECT_EQ(vga.bZeilen, f.zeilen);

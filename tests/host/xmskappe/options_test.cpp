@@ -10,6 +10,7 @@
 #include "host/xmskappe/xmskappe.h"
 #include "platform/sim/dosbox_profile.h"
 #include "platform/sim/dosbox_x_profile.h"
+#include "tests/support/xmskappe_program.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 
 #include "host/run.h"
 #include "host/screens.h"
-#include "host/xmskappe/xmskappe.h"
 #include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/xmskappe_program.h"
 
 namespace {
 

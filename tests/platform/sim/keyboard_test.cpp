@@ -132,7 +132,7 @@ TEST(KeyboardTest, StoreFillsFifteenSlotsThenRefuses) {
   while (pc.keyboard.buffered() > 0) ASSERT_EQ(int16(pc, 0x1000).ax(), next_read++);
   EXPECT_EQ(next_read, next_store);
   // The head and tail words in the data area stay inside the ring.
-  uint16_t head = pc.mem.bda16(bda::kKbdHead), tail = pc.mem.bda16(bda::kKbdTail);
+  uint16_t head = pc.mem.bda(bda::kKbdHead), tail = pc.mem.bda(bda::kKbdTail);
   EXPECT_GE(head, bda::kKbdRing);
   EXPECT_LT(head, bda::kKbdRingEnd);
   EXPECT_GE(tail, bda::kKbdRing);
@@ -145,21 +145,21 @@ TEST(KeyboardTest, StoreFillsFifteenSlotsThenRefuses) {
 TEST(KeyboardTest, RingStateLivesInTheBiosDataArea) {
   Pc pc;
   for (uint16_t k : {0x1E61, 0x3062, 0x2E63}) ASSERT_EQ(int16(pc, 0x0500, k).al(), 0);
-  pc.mem.set_bda16(bda::kKbdHead, pc.mem.bda16(bda::kKbdTail));  // flush, as DOS does
+  pc.mem.set_bda(bda::kKbdHead, pc.mem.bda(bda::kKbdTail));  // flush, as DOS does
   EXPECT_EQ(pc.keyboard.buffered(), 0);
   EXPECT_TRUE(int16(pc, 0x1100).zero);
 
   // A key put in by hand at the tail.
-  const uint16_t tail = pc.mem.bda16(bda::kKbdTail);
+  const uint16_t tail = pc.mem.bda(bda::kKbdTail);
   pc.mem.set_bda16(tail, 0x2064);
-  pc.mem.set_bda16(bda::kKbdTail, static_cast<uint16_t>(tail + 2));
+  pc.mem.set_bda(bda::kKbdTail, static_cast<uint16_t>(tail + 2));
   EXPECT_EQ(int16(pc, 0x1000).ax(), 0x2064);
 
   // A ring of 4 slots at 0040:00B0 (3 keys fit), used across its end.
-  pc.mem.set_bda16(bda::kKbdRingStart, 0xB0);
-  pc.mem.set_bda16(bda::kKbdRingStop, 0xB8);
-  pc.mem.set_bda16(bda::kKbdHead, 0xB0);
-  pc.mem.set_bda16(bda::kKbdTail, 0xB0);
+  pc.mem.set_bda(bda::kKbdRingStart, 0xB0);
+  pc.mem.set_bda(bda::kKbdRingStop, 0xB8);
+  pc.mem.set_bda(bda::kKbdHead, 0xB0);
+  pc.mem.set_bda(bda::kKbdTail, 0xB0);
   for (int round = 0; round < 3; ++round) {
     for (uint16_t i = 0; i < 3; ++i) {
       ASSERT_EQ(int16(pc, 0x0500, static_cast<uint16_t>(0x1E00 + i)).al(), 0) << round << i;
@@ -167,10 +167,10 @@ TEST(KeyboardTest, RingStateLivesInTheBiosDataArea) {
     EXPECT_EQ(int16(pc, 0x0500, 0x1234).al(), 1) << "full at 3 keys";
     EXPECT_EQ(pc.keyboard.buffered(), 3);
     for (uint16_t i = 0; i < 3; ++i) EXPECT_EQ(int16(pc, 0x1000).ax(), 0x1E00 + i);
-    EXPECT_GE(pc.mem.bda16(bda::kKbdHead), 0xB0);
-    EXPECT_LT(pc.mem.bda16(bda::kKbdHead), 0xB8);
+    EXPECT_GE(pc.mem.bda(bda::kKbdHead), 0xB0);
+    EXPECT_LT(pc.mem.bda(bda::kKbdHead), 0xB8);
   }
-  EXPECT_EQ(pc.mem.bda16(bda::kKbdRing), 0x1E61) << "the default ring is left alone";
+  EXPECT_EQ(pc.mem.bda(bda::kKbdRing, 0), 0x1E61) << "the default ring is left alone";
 }
 
 TEST(KeyboardTest, ScriptedKeysWaitForRoomInsteadOfGettingLost) {

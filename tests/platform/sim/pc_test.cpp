@@ -59,7 +59,7 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
   }
   EXPECT_EQ(pc.mem.rd8(0xFFF53), 0xCF) << "the dummy handler is an IRET";
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
-  EXPECT_EQ(pc.mem.bda16(bda::kEquipment) & 0x30, 0x20) << "equipment word: 80x25 colour";
+  EXPECT_EQ(pc.mem.bda(bda::kEquipment) & 0x30, 0x20) << "equipment word: 80x25 colour";
 }
 
 TEST_F(PcTest, CallIntoNowhereEndsTheRun) {
@@ -140,8 +140,7 @@ TEST(PcTimeOfDayTest, TicksSinceMidnightAndTheMidnightFlag) {
     pc.interrupt(0x1A, r);
     *al = r.al();
     uint32_t t = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
-    EXPECT_EQ(t, (static_cast<uint32_t>(pc.mem.bda16(bda::kTimerTicks + 2)) << 16) |
-                     pc.mem.bda16(bda::kTimerTicks));
+    EXPECT_EQ(t, pc.mem.bda(bda::kTimerTicks));
     return t;
   };
   uint8_t al = 0;
@@ -261,8 +260,9 @@ TEST_F(PcTest, VideoStateThroughTheServices) {
 
   platform::video_set_mode(0x03);
   platform::video_load_rom_font(0x12);
-  platform::video_set_cursor_pos(2, 10, 20);
-  platform::video_set_cursor_shape(0x26, 0x07);
+  const platform::FarProc int10 = platform::interrupt_vector(0x10);
+  platform::video_cursor_call(int10, 0x0200, 0x0200, 0, 0x0A14);  // page 2, row 10, column 20
+  platform::video_cursor_call(int10, 0x0100, 0, 0x2607, 0);
   platform::CursorInfo c = platform::video_get_cursor(2);
   EXPECT_EQ(c.row, 10);
   EXPECT_EQ(c.col, 20);
@@ -345,7 +345,7 @@ TEST(PcDefaultTest, DefaultMachineIsMadeOnFirstUseAndProfileCanChange) {
   EXPECT_EQ(platform::bios_crtc_base(), 0x3D4);
   EXPECT_EQ(platform::video_get_mode().mode, 3);
   // The default machine's memory is what far pointers reach.
-  EXPECT_EQ(FarPtr::at(bda::kSegment, bda::kVideoMode).get8(), 3);
+  EXPECT_EQ(bda::get(bda::kVideoMode), 3);
 }
 
 TEST(PcDefaultTest, DestroyedMachineIsUninstalled) {

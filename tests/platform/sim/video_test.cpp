@@ -147,7 +147,7 @@ TEST_P(ModeStateTest, StateBlockWithRowsMinusOne) {
   ASSERT_EQ(state_block(pc, &b), 0x1B);
   ASSERT_EQ(state_block(plain, &ref), 0x1B);
   EXPECT_EQ(b[0x22], m.rows - 1) << m.code;
-  EXPECT_EQ(b[0x22], pc.mem.bda8(platform::bda::kVideoRowsMinus1));
+  EXPECT_EQ(b[0x22], pc.mem.bda(platform::bda::kVideoRowsMinus1));
   b[0x22] = ref[0x22];
   EXPECT_EQ(b, ref) << "only byte 22h differs";
   EXPECT_EQ(pc.video.rows(), m.rows);
@@ -219,7 +219,7 @@ TEST(VideoTest, UnsupportedModeChangesNothing) {
   int10(pc, 0x0012);  // graphics
   int10(pc, 0x0007);  // monochrome mode on a colour display
   EXPECT_EQ(pc.video.mode(), 3);
-  EXPECT_EQ(pc.mem.bda16(bda::kCrtcAddress), 0x3D4);
+  EXPECT_EQ(pc.mem.bda(bda::kCrtcAddress), 0x3D4);
 }
 
 // ---- other adapters ------------------------------------------------------------
@@ -250,7 +250,7 @@ TEST(VideoTest, AdapterWithoutStateServiceLeavesAlAndBuffer) {
 
 TEST(VideoTest, MonochromeDisplayRunsModeSeven) {
   Pc pc(with_adapter(VideoAdapter::kVgaMono));
-  EXPECT_EQ(pc.mem.bda16(bda::kCrtcAddress), 0x3B4);
+  EXPECT_EQ(pc.mem.bda(bda::kCrtcAddress), 0x3B4);
   EXPECT_EQ(pc.video.segment(), 0xB000);
   int10(pc, 0x0003);  // a colour mode becomes mode 7
   std::vector<uint8_t> b;

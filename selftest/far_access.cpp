@@ -13,16 +13,16 @@ using platform::FarPtr;
 namespace {
 
 enum Scan { kStrlen, kFind, kSpan, kRfind, kRspan, kLineEnd };
-struct Fall {
+struct Case {
   int scan;
   uint16_t off;
   const char* bytes;
   uint16_t len;
   char c;
   uint16_t n;
-  uint16_t erwartet;
+  uint16_t expected;
 };
-const Fall kFaelle[] = {
+const Case kCases[] = {
   {kStrlen, 0x0100, "abc\0", 4, 0, 0, 3},
   {kStrlen, 0x0100, "\0", 1, 0, 0, 0},
   {kStrlen, 0xFFFE, "abcd\0", 5, 0, 0, 4},
@@ -90,14 +90,14 @@ uint16_t scan(int s, FarPtr p, uint8_t c, uint16_t n) {
 
 char g_text[64];
 
-const char* fall_text(int nr, const Fall& f) {
-  platform::rt_snprintf(g_text, sizeof g_text, "scan %d at %04X, case %d", f.scan, f.off, nr);
+const char* case_text(int number, const Case& f) {
+  platform::rt_snprintf(g_text, sizeof g_text, "scan %d at %04X, case %d", f.scan, f.off, number);
   return g_text;
 }
 
 // Every byte of a stretch as expected: `want(k)` for k < n.
 template <typename F>
-bool bytes_sind(FarPtr p, uint16_t n, F want) {
+bool bytes_are(FarPtr p, uint16_t n, F want) {
   for (uint16_t k = 0; k < n; ++k) {
     if (p.get8(k) != want(k)) return false;
   }
@@ -106,102 +106,102 @@ bool bytes_sind(FarPtr p, uint16_t n, F want) {
 
 }  // namespace
 
-void far_zugriffe() {
+void far_accesses() {
   // 64 KiB and one paragraph: room for the linear copies across the end.
   platform::DosResult r = platform::dos_alloc(0x1010);
-  if (!pruefe(!r.carry, "far scans: a 64 KiB block")) return;
+  if (!check(!r.carry, "far scans: a 64 KiB block")) return;
   const uint16_t seg = r.ax;
   const FarPtr s = FarPtr::at(seg, 0);
-  int nr = 0;
-  for (const Fall& f : kFaelle) {
+  int number = 0;
+  for (const Case& f : kCases) {
     platform::far_fill(s, '.', 0xFFFF);
     s.put8(0xFFFF, '.');
     for (uint16_t i = 0; i < f.len; ++i) s.put8(static_cast<uint16_t>(f.off + i), f.bytes[i]);
-    pruefe_gleich(scan(f.scan, FarPtr::at(seg, f.off), static_cast<uint8_t>(f.c), f.n), f.erwartet,
-                  fall_text(++nr, f));
+    check_equal(scan(f.scan, FarPtr::at(seg, f.off), static_cast<uint8_t>(f.c), f.n), f.expected,
+                  case_text(++number, f));
   }
   platform::far_fill(s, '.', 0xFFFF);
   s.put8(0xFFFF, 0);
-  pruefe_gleich(platform::far_strlen(s), 0xFFFF, "far_strlen of 65535 bytes");
-  pruefe_gleich(platform::far_strlen(s + 1), 0xFFFE, "far_strlen from offset 1");
+  check_equal(platform::far_strlen(s), 0xFFFF, "far_strlen of 65535 bytes");
+  check_equal(platform::far_strlen(s + 1), 0xFFFE, "far_strlen from offset 1");
   platform::far_rspan(s, '.', 10);  // a backward scan leaves the direction flag clear
   for (uint16_t k = 0; k < 64; ++k) s.put8(k, static_cast<uint8_t>(k));
   platform::far_copy(s + 1, s, 9);
-  pruefe(bytes_sind(s + 1, 9, [](uint16_t k) { return k; }), "overlapping copy upwards");
+  check(bytes_are(s + 1, 9, [](uint16_t k) { return k; }), "overlapping copy upwards");
   for (uint16_t k = 0; k < 64; ++k) s.put8(k, static_cast<uint8_t>(k));
   platform::far_copy(s, s + 3, 9);
-  pruefe(bytes_sind(s, 9, [](uint16_t k) { return k + 3; }), "overlapping copy downwards");
-  bool gut = true;
+  check(bytes_are(s, 9, [](uint16_t k) { return k + 3; }), "overlapping copy downwards");
+  bool good = true;
   for (uint16_t len = 0; len < 10; ++len) {
     platform::far_fill(s + 0x100, 0xEE, 40);
     platform::far_cells(s + 0x100, "ABCDEFGHIJ", len, 0x1E);
-    gut &= bytes_sind(s + 0x100, 22, [len](uint16_t k) {
+    good &= bytes_are(s + 0x100, 22, [len](uint16_t k) {
       return k < 2 * len ? (k % 2 ? 0x1E : 'A' + k / 2) : 0xEE;
     });
   }
-  pruefe(gut, "far_cells of every length up to 9");
-  gut = true;
+  check(good, "far_cells of every length up to 9");
+  good = true;
   for (uint16_t len = 0; len < 12; ++len) {
     platform::far_fill(s + 0x200, 0xEE, 20);
     platform::far_copy(s + 0x201, FarPtr("0123456789AB"), len);
-    gut &= bytes_sind(s + 0x200, 14, [len](uint16_t k) {
+    good &= bytes_are(s + 0x200, 14, [len](uint16_t k) {
       return (k >= 1 && k <= len) ? "0123456789AB"[k - 1] : 0xEE;
     });
   }
-  pruefe(gut, "far_copy of every length up to 11 at an odd offset");
+  check(good, "far_copy of every length up to 11 at an odd offset");
   // Copies that end on the last byte of a segment take the 16-bit path,
   // one byte further the linear one: the same bytes either way.
-  gut = true;
+  good = true;
   for (uint16_t len = 1; len < 6; ++len) {
-    for (uint16_t vor = 0; vor < (len > 1 ? 3 : 2); ++vor) {  // vor 2: one byte past the end
-      const uint16_t ab = static_cast<uint16_t>(0x10000 - len + vor - 1);
+    for (uint16_t before = 0; before < (len > 1 ? 3 : 2); ++before) {  // before 2: one byte past the end
+      const uint16_t from = static_cast<uint16_t>(0x10000 - len + before - 1);
       platform::far_fill(FarPtr::at(seg, 0xFFF0), 0xEE, 16);
       platform::far_fill(FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x10), 0xEE, 8);
-      platform::far_copy(FarPtr::at(seg, ab), FarPtr("ABCDEF"), len);
+      platform::far_copy(FarPtr::at(seg, from), FarPtr("ABCDEF"), len);
       // byte k of the copy lies linearly at seg:ab + k
       const FarPtr lin =
-          FarPtr::at(static_cast<uint16_t>(seg + 0x0FF0), static_cast<uint16_t>(ab - 0xFF00));
-      gut &= bytes_sind(lin, len, [](uint16_t k) { return "ABCDEF"[k]; });
-      gut &= lin.get8(len) == 0xEE && lin.get8(0xFFFF) == 0xEE;
+          FarPtr::at(static_cast<uint16_t>(seg + 0x0FF0), static_cast<uint16_t>(from - 0xFF00));
+      good &= bytes_are(lin, len, [](uint16_t k) { return "ABCDEF"[k]; });
+      good &= lin.get8(len) == 0xEE && lin.get8(0xFFFF) == 0xEE;
     }
   }
-  pruefe(gut, "far_copy to the last byte of a segment and one past it");
+  check(good, "far_copy to the last byte of a segment and one past it");
   // A copy inside one segment, overlapping in both directions, by 16-bit offsets.
   for (uint16_t k = 0; k < 16; ++k) {
     s.put8(static_cast<uint16_t>(0xFFF0 + k), static_cast<uint8_t>(k));
   }
   platform::far_copy(FarPtr::at(seg, 0xFFF2), FarPtr::at(seg, 0xFFF0), 14);
-  pruefe(bytes_sind(FarPtr::at(seg, 0xFFF2), 14, [](uint16_t k) { return k; }),
+  check(bytes_are(FarPtr::at(seg, 0xFFF2), 14, [](uint16_t k) { return k; }),
          "overlapping copy upwards to the segment end");
   platform::far_copy(FarPtr::at(seg, 0xFFF0), FarPtr::at(seg, 0xFFF2), 14);
-  pruefe(bytes_sind(FarPtr::at(seg, 0xFFF0), 14, [](uint16_t k) { return k; }),
+  check(bytes_are(FarPtr::at(seg, 0xFFF0), 14, [](uint16_t k) { return k; }),
          "overlapping copy downwards from the segment end");
   // Double words: one access, or two word accesses wrapping to offset 0.
-  gut = true;
-  for (uint16_t ab = 0xFFFB; ab != 0x0001; ++ab) {
+  good = true;
+  for (uint16_t from = 0xFFFB; from != 0x0001; ++from) {
     platform::far_fill(FarPtr::at(seg, 0xFFF8), 0, 8);
     platform::far_fill(s, 0, 8);
-    FarPtr::at(seg, ab).put32(0, 0x11223344);
-    gut &= FarPtr::at(seg, ab).get32() == 0x11223344 &&
-           FarPtr::at(seg, static_cast<uint16_t>(ab + 3)).get8() == 0x11 &&
-           FarPtr::at(seg, static_cast<uint16_t>(ab - 1)).get8() == 0;
+    FarPtr::at(seg, from).put32(0, 0x11223344);
+    good &= FarPtr::at(seg, from).get32() == 0x11223344 &&
+           FarPtr::at(seg, static_cast<uint16_t>(from + 3)).get8() == 0x11 &&
+           FarPtr::at(seg, static_cast<uint16_t>(from - 1)).get8() == 0;
   }
-  pruefe(gut, "get32 and put32 up to the segment end and across it");
+  check(good, "get32 and put32 up to the segment end and across it");
   platform::far_copy(FarPtr::at(seg, 0xFFFC), FarPtr("wxyz1234"), 8);
-  const FarPtr weiter = FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x000C);
-  pruefe(bytes_sind(weiter, 8, [](uint16_t k) { return "wxyz1234"[k]; }),
+  const FarPtr next_segment = FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x000C);
+  check(bytes_are(next_segment, 8, [](uint16_t k) { return "wxyz1234"[k]; }),
          "far_copy across the segment end goes on linearly");
-  gut = true;
+  good = true;
   for (uint16_t len = 0; len < 8; ++len) {
     platform::far_fill(s + 0x300, 0xEE, 12);
     platform::far_fill(s + 0x301, 'R', len);
-    gut &= bytes_sind(s + 0x300, 10, [len](uint16_t k) { return (k >= 1 && k <= len) ? 'R' : 0xEE; });
+    good &= bytes_are(s + 0x300, 10, [len](uint16_t k) { return (k >= 1 && k <= len) ? 'R' : 0xEE; });
   }
-  pruefe(gut, "far_fill of every length up to 7");
-  const FarPtr danach = FarPtr::at(static_cast<uint16_t>(seg + 0x1000), 0);
-  platform::far_fill(danach, 0xEE, 4);
+  check(good, "far_fill of every length up to 7");
+  const FarPtr behind = FarPtr::at(static_cast<uint16_t>(seg + 0x1000), 0);
+  platform::far_fill(behind, 0xEE, 4);
   platform::far_fill(FarPtr::at(seg, 0xFFFE), 'Q', 4);
-  pruefe(FarPtr::at(seg, 0xFFFF).get8() == 'Q' && danach.get8(1) == 'Q' && danach.get8(2) == 0xEE &&
+  check(FarPtr::at(seg, 0xFFFF).get8() == 'Q' && behind.get8(1) == 'Q' && behind.get8(2) == 0xEE &&
              s.get8() != 'Q',
          "far_fill across the segment end goes on linearly");
   platform::dos_free(seg);

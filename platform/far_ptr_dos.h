@@ -125,16 +125,4 @@ class FarPtr {
   uint32_t v_;  // offset in the low word: the layout of a far pointer in memory
 };
 
-// Copies (overlap allowed, like memmove) and fills work on linear
-// addresses in segment-sized steps, so they also cross 64 KiB boundaries.
-void far_copy(FarPtr dst, FarPtr src, uint16_t n);
-void far_fill(FarPtr dst, uint8_t v, uint16_t n);
-// Fills `count` words, e.g. character/attribute cells.
-void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
-// Writes `n` character cells: the bytes of `src` as characters, each with
-// attribute `attr`. Pre: both stretches stay inside their segments.
-void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr);
-// Copies whole paragraphs between two segments, also beyond 64 KiB.
-void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
-
 }  // namespace platform

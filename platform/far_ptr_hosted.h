@@ -1,8 +1,9 @@
 // Hosted far pointer: a segment:offset into the simulated PC's memory, or a
 // near object of the program (a host pointer). Offsets wrap at 64 KiB as on
 // the real machine. The public set is exactly the DOS one; the host address
-// behind a pointer is for the platform layer and the simulator only
-// (platform/hosted/host_memory.h).
+// behind a pointer is for the hosted platform layer only
+// (platform/hosted/host_memory.h), the memory it addresses is set by the
+// simulated PC (HostAccess below).
 #pragma once
 
 #include <stdint.h>
@@ -64,24 +65,20 @@ class FarPtr {
     if (near_ != nullptr) return near_ + o;
     return (memory_ != nullptr ? memory_ : memory_now()) + (static_cast<uint32_t>(seg_) << 4) + o;
   }
-  static uint8_t* memory_now();
-  static uint8_t* memory_;  // set by the machine that is installed (platform/sim/pc.cpp)
+  static uint8_t* memory_now();  // the default machine's, made on first use
+  static uint8_t* memory_;       // the installed machine's; null: none yet
 
   uint8_t* near_;
   uint16_t seg_;
   uint16_t off_;
 };
 
-// Copies (overlap allowed, like memmove) and fills; like the DOS ones they
-// run on from seg:off linearly, also past the end of the segment.
-void far_copy(FarPtr dst, FarPtr src, uint16_t n);
-void far_fill(FarPtr dst, uint8_t v, uint16_t n);
-// Fills `count` words, e.g. character/attribute cells.
-void far_fill16(FarPtr dst, uint16_t v, uint16_t count);
-// Writes `n` character cells: the bytes of `src` as characters, each with
-// attribute `attr`. Pre: both stretches stay inside their segments.
-void far_cells(FarPtr dst, FarPtr src, uint16_t n, uint8_t attr);
-// Copies whole paragraphs between two segments, also beyond 64 KiB.
-void far_copy_paras(uint16_t dst_seg, uint16_t src_seg, uint16_t paras);
+// The memory behind far pointers: the simulated PC names the installed
+// machine's (sim::install) so that an access costs no machine look-up.
+// The host address of a pointer is for platform/hosted/ alone: host_addr.
+struct HostAccess {
+  static uint8_t* addr(FarPtr p, uint16_t i) { return p.host(i); }
+  static void set_memory(uint8_t* base) { FarPtr::memory_ = base; }
+};
 
 }  // namespace platform
