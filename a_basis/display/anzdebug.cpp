@@ -8,8 +8,6 @@
 
 using platform::FarPtr;
 
-uint8_t bDebugAktiv;
-
 namespace {
 
 constexpr int16_t O = OHNE_ANGABE;

@@ -10,10 +10,6 @@
 using platform::DosResult;
 using platform::FarPtr;
 
-uint8_t memtest = 1;
-uint32_t maxmemfrei = 0;
-uint32_t minmemfrei = 0x7FFFFFFF;
-
 namespace {
 
 constexpr uint16_t kKeinSpeicher = 8;  // DOS: not enough memory

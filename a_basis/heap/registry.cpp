@@ -11,8 +11,6 @@
 
 using platform::FarPtr;
 
-FarPtr speiptr;
-
 namespace {
 
 constexpr uint32_t kErfolg = 0x7FFFFFFF;

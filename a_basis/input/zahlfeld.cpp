@@ -8,8 +8,6 @@
 
 using platform::FarPtr;
 
-char epuffer[EPUFFER_LAENGE];
-
 namespace {
 
 struct ZahlArt {

@@ -5,9 +5,6 @@
 
 using platform::FarPtr;
 
-FarPtr sMenuOffen;
-uint8_t bMenuAnz = 0;
-
 namespace {
 
 enum : uint8_t {

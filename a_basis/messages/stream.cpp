@@ -7,8 +7,6 @@
 
 using platform::FarPtr;
 
-ANZ_STREAM sAnzStream[MAX_ANZ_STREAM];
-
 static FarPtr adresse(uint32_t segoff) {
   return FarPtr::at(static_cast<uint16_t>(segoff >> 16), static_cast<uint16_t>(segoff));
 }

@@ -16,8 +16,6 @@
 #include "a_basis/screen/bildschirm_intern.h"
 #include "platform/runtime.h"
 
-platform::FarPtr sBsStapel[MAX_BSPUSH];
-
 namespace {
 
 // Saved cells `von` (rows x cols as saved) into page p, as far as they fit.

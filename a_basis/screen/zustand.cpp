@@ -5,14 +5,6 @@
 #include "platform/bda.h"
 #include "platform/runtime.h"
 
-VGA_ZUSTAND vga;
-BESY_ZUSTAND besy;
-BASIS_ZUSTAND basis;
-uint16_t wBsOffset;
-uint16_t wBsSegment;
-uint8_t bCurspos[MAX_SEITEN][3];
-uint8_t bCendNachIni;
-
 void bs_init() {
   if (!vga.bInitDprint) init_dprint();
 }

@@ -4,14 +4,6 @@
 
 #include "a_basis/a_basis.h"
 
-uint8_t bFortLaeuft = 0;
-uint8_t bFortAktiv = 0;
-uint16_t wFortSpalte = 0;
-uint16_t wFortZeile = 0;
-uint16_t wFortBreite = 0;
-int16_t wFortPos = 0;
-int16_t wFortZiel = 0;
-
 namespace {
 
 // Not a number, an infinity or below 0 (all compare false here).
