@@ -1,8 +1,13 @@
 // The screen state records and what keeps them: initialisation, the
 // refresh from the video BIOS, colours, attribute bit 7 and the border.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/input/taste.h"
+#include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/bda.h"
+#include "platform/machine.h"
 #include "platform/runtime.h"
 
 void bs_init() {
