@@ -30,6 +30,7 @@ set(XK_LIB_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/screen/pruefung.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen/videomodus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen/zustand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time/fortschritt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time/logo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/time/uhr.cpp

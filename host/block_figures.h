@@ -15,12 +15,12 @@ struct BlockFigure {
 
 // clang-format off
 constexpr BlockFigure kBlockFigures[] = {
-    {"XMSKAPPE.EXE", 0x0ED9},
-    {"ABMENU.EXE", 0x1445},
-    {"ABDEMO.EXE", 0x10BE},
+    {"XMSKAPPE.EXE", 0x0ED3},
+    {"ABMENU.EXE", 0x1441},
+    {"ABDEMO.EXE", 0x10B8},
     {"DOSINFO.EXE", 0x05D8},
-    {"HELLOBOX.EXE", 0x0E38},
-    {"MENUS.EXE", 0x0FEB},
+    {"HELLOBOX.EXE", 0x0E34},
+    {"MENUS.EXE", 0x0FE7},
 };
 // clang-format on
 

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <memory>
 
-#include "a_basis/screen/bildschirm.h"
+#include "a_basis/state.h"
 #include "host/png.h"
 #include "host/signals.h"
 #include "host/start.h"
@@ -231,7 +231,7 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   Summary& sum = report.summary;
   sum.started = true;
   sum.xms = pc->xms.installed();
-  const uint16_t heap_before = basis.wSpeiAnz;
+  library_reset();  // as at a program's start: the registry then counts this run's blocks
   sum.free_before_kb = pc->xms.free_kb();
   sum.largest_before_kb = pc->xms.largest_kb();
   sum.program_paragraphs = pc->dos.held_paragraphs();
@@ -291,8 +291,7 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
   }
   for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
   sum.xms_shown = sum.xms_shown || program.xms_always;
-  // The registry outlives a run only in a test process of many runs.
-  sum.heap_blocks = static_cast<uint16_t>(basis.wSpeiAnz > heap_before ? basis.wSpeiAnz - heap_before : 0);
+  sum.heap_blocks = library_heap_blocks();
   sum.peak_paragraphs = pc->dos.peak_paragraphs();
 
   if (!report.ended.empty()) {

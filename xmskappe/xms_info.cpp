@@ -6,8 +6,6 @@
 #include "platform/runtime.h"
 #include "xmskappe/xms_treiber.h"
 
-char bAscii[10];
-
 namespace {
 
 constexpr int16_t O = OHNE_ANGABE;

@@ -3,12 +3,6 @@
 #include "a_basis/screen/adressen.h"
 #include "platform/machine.h"
 
-XMS_ZUSTAND sXms;
-uint32_t lAdrXms;
-uint32_t lRegEAx, lRegEDx;
-uint16_t wRegAx, wRegBx, wRegDx;
-uint8_t bErfolgXms;
-
 namespace {
 
 // Every call starts from a clean register block: what one call leaves in

@@ -2,13 +2,18 @@
 // arguments, layout bits and the beginnings of its text before and after
 // the layout are shown on the highest page, and the programmer may look at
 // either text whole or at the page of the failed output until Esc.
-#include "a_basis/a_basis.h"
+#include "a_basis/display/anzeige.h"
+
+#include "a_basis/heap/speicher.h"
+#include "a_basis/input/eingabe.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
-
-uint8_t bDebugAktiv;
 
 namespace {
 

@@ -1,8 +1,14 @@
 // anzt: the one text output of the library. Resolves and checks its
 // arguments, lays the text out, writes it on the page and in blink mode on
 // the partner page, leaves the cursor behind it and waits in step mode.
-#include "a_basis/a_basis.h"
+#include "a_basis/display/anzeige.h"
+
+#include "a_basis/heap/speicher.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

@@ -1,8 +1,12 @@
 // Text layout: turns a text into the cells that anzt writes, either
 // screen-linear (flow shape) or as lines of exactly asp characters (window
 // shape), broken at blanks and centred.
-#include "a_basis/a_basis.h"
+#include "a_basis/display/anzeige.h"
+
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

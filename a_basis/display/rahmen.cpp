@@ -1,7 +1,12 @@
 // Frames: eight parts (edges and corners) of one of ten character sets,
 // each drawn with anzt, any of them left out by a bit mask.
-#include "a_basis/a_basis.h"
+#include "a_basis/display/anzeige.h"
+
+#include "a_basis/heap/speicher.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

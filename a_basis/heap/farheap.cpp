@@ -2,17 +2,17 @@
 // paragraphs. A refusal by DOS is shown on a red page with the owner's name,
 // the meaning of the error code and the operation's name, and waits for one
 // key; the caller gets a null pointer. The only caller is the registry.
-#include "a_basis/a_basis.h"
+#include "a_basis/heap/speicher.h"
+
 #include "a_basis/heap/farheap_intern.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
 using platform::DosResult;
 using platform::FarPtr;
-
-uint8_t memtest = 1;
-uint32_t maxmemfrei = 0;
-uint32_t minmemfrei = 0x7FFFFFFF;
 
 namespace {
 

@@ -3,15 +3,18 @@
 // aendspei and speifrei are the entry points the library uses. The reports
 // bypass the display layer (which takes its buffers from here): plain lines
 // on the run time's standard output, three keys each.
-#include "a_basis/a_basis.h"
+#include "a_basis/heap/speicher.h"
+
 #include "a_basis/heap/farheap_intern.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
-
-FarPtr speiptr;
 
 namespace {
 

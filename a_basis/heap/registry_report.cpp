@@ -1,5 +1,11 @@
 // The registry's end-of-run report and its three monitoring switches.
-#include "a_basis/a_basis.h"
+#include "a_basis/heap/speicher.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;

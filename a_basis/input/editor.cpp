@@ -1,8 +1,14 @@
 // The line editor: a text typed and edited in a field of the screen, one
 // character drawn at a time, overwrite and insert mode, movement by cursor
 // and control keys, deletion, a help screen; Enter confirms, Esc aborts.
-#include "a_basis/a_basis.h"
+#include "a_basis/input/eingabe.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

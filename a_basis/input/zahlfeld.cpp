@@ -2,13 +2,16 @@
 // abort hint, the range, a title and a field in which the line editor types
 // a decimal or hexadecimal number; asked again until it is in range or the
 // user presses Esc. The screen is saved before and restored after.
-#include "a_basis/a_basis.h"
+#include "a_basis/input/eingabe.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;
-
-char epuffer[EPUFFER_LAENGE];
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Menu handling: the list of open menus, each tied to the functions of its
 // items. MAUF opens, MTEST hands a key to the item whose selection
 // character it is, MZU closes, MRESET ends the handling.
+#include "a_basis/menue/menue.h"
+
+#include "a_basis/heap/speicher.h"
 #include "a_basis/menue/menue_teile.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
 
 using platform::FarPtr;
-
-FarPtr sMenuOffen;
-uint8_t bMenuAnz = 0;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // kept visible while drawing.
 #pragma once
 
-#include "a_basis/a_basis.h"
+#include <stdint.h>
+
+#include "platform/far_ptr.h"
 
 // What the walk of a menu table finds.
 struct MenueMass {

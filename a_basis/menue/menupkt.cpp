@@ -1,7 +1,14 @@
 // Menu items: an item text with its selection character in the highlight
 // colour, the box about a bad item, and the parts both menus share (the
 // table walk, colours, cursor, the framed box with the name).
+#include "a_basis/menue/menue.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/heap/speicher.h"
 #include "a_basis/menue/menue_teile.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

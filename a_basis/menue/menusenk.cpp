@@ -1,7 +1,12 @@
 // Vertical menus: a framed box, the name on its top line, one item below
 // the other. Width and position errors stop the menu before anything is
 // drawn.
+#include "a_basis/menue/menue.h"
+
 #include "a_basis/menue/menue_teile.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

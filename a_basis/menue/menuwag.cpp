@@ -1,6 +1,11 @@
 // Horizontal menus: a framed bar, the name on its top line, the items side
 // by side on the middle row, spread over the bar's width.
+#include "a_basis/menue/menue.h"
+
 #include "a_basis/menue/menue_teile.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 
 using platform::FarPtr;
 

@@ -1,7 +1,7 @@
 // German texts of the DOS extended error codes 1 to 90 and 183. Where the
 // run time's errno gives the same number another meaning, the text names
 // both. The texts are constant; the caller neither changes nor releases them.
-#include "a_basis/a_basis.h"
+#include "a_basis/messages/meldung.h"
 
 namespace {
 

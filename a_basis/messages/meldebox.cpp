@@ -2,9 +2,15 @@
 // family gives the windows and colours of the parts, a short sequence of
 // part letters gives what is drawn in which order, the digit gives whether
 // the screen is saved and a key awaited.
-#include "a_basis/a_basis.h"
-#include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/messages/meldung.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/heap/speicher.h"
+#include "a_basis/input/taste.h"
 #include "a_basis/messages/meldebox_teile.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;

@@ -1,11 +1,17 @@
 // Multi-value boxes: a count, then that many 32-bit values, shown in one
 // line in decimal. The line is built in a screen-sized block and cut at the
 // block's end, however many values the caller passes.
+#include "a_basis/messages/meldung.h"
+
 #include <stdarg.h>
 
-#include "a_basis/a_basis.h"
-#include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/display/anzeige.h"
+#include "a_basis/heap/speicher.h"
+#include "a_basis/input/taste.h"
 #include "a_basis/messages/meldebox_teile.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;

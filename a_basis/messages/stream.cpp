@@ -1,13 +1,15 @@
 // Display streams: terminal-like output windows written straight into the
 // video buffer through the addresses kept in their records. Up to six are
 // open at once, as a stack.
-#include "a_basis/a_basis.h"
+#include "a_basis/messages/meldung.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/screen/bildschirm.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 #include "platform/machine.h"
 
 using platform::FarPtr;
-
-ANZ_STREAM sAnzStream[MAX_ANZ_STREAM];
 
 static FarPtr adresse(uint32_t segoff) {
   return FarPtr::at(static_cast<uint16_t>(segoff >> 16), static_cast<uint16_t>(segoff));

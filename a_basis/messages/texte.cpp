@@ -1,6 +1,10 @@
 // Text operations: copying, appending, comparing, searching and measuring
 // zero-terminated far texts, and counting the entries of a text array.
-#include "a_basis/a_basis.h"
+#include "a_basis/messages/meldung.h"
+
+#include "a_basis/input/taste.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 using platform::FarPtr;

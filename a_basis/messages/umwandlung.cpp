@@ -2,7 +2,9 @@
 // number from decimal text. 32-bit arithmetic only (the DOS build has no
 // helpers for 64 bits); the decimal digits come from repeated subtraction
 // of the place values, without division.
-#include "a_basis/a_basis.h"
+#include "a_basis/messages/meldung.h"
+
+#include "a_basis/heap/speicher.h"
 
 using platform::FarPtr;
 

@@ -1,7 +1,10 @@
 // Value output: a 32-bit number shown with every placing, sizing and
 // colouring that anzt offers for texts. The number's text lives only for the
 // call, in a heap block.
-#include "a_basis/a_basis.h"
+#include "a_basis/messages/meldung.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/heap/speicher.h"
 
 using platform::FarPtr;
 

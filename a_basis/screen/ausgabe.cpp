@@ -1,8 +1,12 @@
 // Direct output into the video buffer: text blocks, reading a cell,
 // clearing a page and scrolling a region. Nothing here leaves the pages
 // 0..vga.bMaxSeite.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/messages/meldung.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
+#include "platform/machine.h"
 
 namespace {
 

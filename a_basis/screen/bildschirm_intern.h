@@ -5,7 +5,6 @@
 #include <stdint.h>
 
 #include "platform/far_ptr.h"
-#include "platform/machine.h"
 
 // init_dprint when the library is not yet initialised.
 void bs_init();

@@ -1,7 +1,12 @@
 // The video state display: framed boxes with what the library knows of
 // the adapter and the text mode, drawn from a table in drawing order.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 alignas(1) const char bTextBelTast[] = "beliebige Taste druecken";

@@ -12,11 +12,14 @@
 // page's. A restore writes only what was saved: after a change of the
 // geometry the rows and columns both screens have (from the top left),
 // and a page saved without partner into both pages of a blink pair.
-#include "a_basis/a_basis.h"
-#include "a_basis/screen/bildschirm_intern.h"
-#include "platform/runtime.h"
+#include "a_basis/screen/bildschirm.h"
 
-platform::FarPtr sBsStapel[MAX_BSPUSH];
+#include "a_basis/heap/speicher.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm_intern.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 // The library's cursor record per page (position, shape byte with bit 5 =
 // off) and the hardware cursor, set through the video BIOS vector captured
 // at initialisation. In blink mode the partner page's record follows.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/screen/adressen.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
+#include "platform/machine.h"
 
 namespace {
 

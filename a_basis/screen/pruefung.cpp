@@ -1,8 +1,12 @@
 // The checks every display operation applies to its page and start
 // position: OHNE_ANGABE and positions relative to the cursor are resolved,
 // values out of range are reported in a page box and corrected.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/heap/speicher.h"
+#include "a_basis/messages/meldung.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
 
 namespace {
 

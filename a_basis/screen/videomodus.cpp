@@ -1,8 +1,12 @@
 // Text modes with their row counts, the displayed page, and blink mode:
 // page pairs p / p + half whose lower page is written and whose upper page
 // shows the text with the blinking colours exchanged.
-#include "a_basis/a_basis.h"
+#include "a_basis/screen/bildschirm.h"
+
+#include "a_basis/messages/meldung.h"
 #include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -1,17 +1,14 @@
 // The screen state records and what keeps them: initialisation, the
 // refresh from the video BIOS, colours, attribute bit 7 and the border.
-#include "a_basis/a_basis.h"
-#include "a_basis/screen/bildschirm_intern.h"
-#include "platform/bda.h"
-#include "platform/runtime.h"
+#include "a_basis/screen/bildschirm.h"
 
-VGA_ZUSTAND vga;
-BESY_ZUSTAND besy;
-BASIS_ZUSTAND basis;
-uint16_t wBsOffset;
-uint16_t wBsSegment;
-uint8_t bCurspos[MAX_SEITEN][3];
-uint8_t bCendNachIni;
+#include "a_basis/input/taste.h"
+#include "a_basis/screen/adressen.h"
+#include "a_basis/screen/bildschirm_intern.h"
+#include "a_basis/shared.h"
+#include "platform/bda.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
 
 void bs_init() {
   if (!vga.bInitDprint) init_dprint();

@@ -1,16 +1,13 @@
 // The progress bar: a framed bar across the screen in its middle, one
 // block per column, lengthened call by call until akt reaches max.
+#include "a_basis/time/zeit.h"
+
 #include <float.h>
 
-#include "a_basis/a_basis.h"
-
-uint8_t bFortLaeuft = 0;
-uint8_t bFortAktiv = 0;
-uint16_t wFortSpalte = 0;
-uint16_t wFortZeile = 0;
-uint16_t wFortBreite = 0;
-int16_t wFortPos = 0;
-int16_t wFortZiel = 0;
+#include "a_basis/display/anzeige.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 
 namespace {
 

@@ -2,7 +2,12 @@
 // over the whole screen, pass after pass in the colours of a table, at a
 // pace that speeds up, runs without waits and slows down again; Alt+End
 // ends the passes early. Two farewell pages in 40 x 25 follow.
-#include "a_basis/a_basis.h"
+#include "a_basis/time/zeit.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/input/taste.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -1,6 +1,11 @@
 // The real-time clock: a reading of its date and time registers, the box
 // that shows them, a busy wait of whole seconds, the fast-clock switch.
-#include "a_basis/a_basis.h"
+#include "a_basis/time/zeit.h"
+
+#include "a_basis/display/anzeige.h"
+#include "a_basis/messages/meldung.h"
+#include "a_basis/screen/bildschirm.h"
+#include "a_basis/shared.h"
 #include "platform/machine.h"
 
 using platform::FarPtr;

@@ -1,46 +1,15 @@
 #include "tests/support/abasis.h"
 
-#include <string.h>
-
 #include <stdexcept>
 
-#include "xmskappe/xms_info.h"
-#include "xmskappe/xms_treiber.h"
+#include "a_basis/state.h"
+#include "xmskappe/state.h"
 
 namespace abtest {
 
 void library_reset() {
-  memset(&vga, 0, sizeof vga);
-  memset(&besy, 0, sizeof besy);
-  memset(&basis, 0, sizeof basis);
-  wBsOffset = 0;
-  wBsSegment = 0;
-  memset(sAdr, 0, sizeof sAdr);
-  memset(bCurspos, 0, sizeof bCurspos);
-  bCendNachIni = 0;
-  for (auto& p : sBsStapel) p = platform::FarPtr();
-  memset(sAnzStream, 0, sizeof sAnzStream);
-  // Input and the diagnostic view.
-  memset(epuffer, 0, sizeof epuffer);
-  bDebugAktiv = 0;
-  speiptr = platform::FarPtr();
-  memtest = 1;
-  maxmemfrei = 0;
-  minmemfrei = 0x7FFFFFFF;
-  // The open-menu list.
-  sMenuOffen = platform::FarPtr();
-  bMenuAnz = 0;
-  // The progress display's state between calls.
-  bFortLaeuft = bFortAktiv = 0;
-  wFortSpalte = wFortZeile = wFortBreite = 0;
-  wFortPos = wFortZiel = 0;
-  // The tool's records.
-  sXms = XMS_ZUSTAND{};
-  lAdrXms = 0;
-  lRegEAx = lRegEDx = 0;
-  wRegAx = wRegBx = wRegDx = 0;
-  bErfolgXms = 0;
-  memset(bAscii, 0, sizeof bAscii);
+  ::library_reset();
+  xmskappe_reset();
 }
 
 void Fixture::machine(const sim::Profile& p, const std::vector<sim::ScriptKey>& keys) {

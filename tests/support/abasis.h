@@ -17,9 +17,8 @@
 
 namespace abtest {
 
-// Every record and static of the library back to its state at program
-// start (all zero, memtest 1, minmemfrei 0x7FFFFFFF). A subsystem with a
-// static of its own adds it here.
+// The library's and the tool's records back to their state at program
+// start: library_reset and xmskappe_reset.
 void library_reset();
 
 // Standard output of the run (what the heap monitor's reports print).
