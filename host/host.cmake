@@ -35,6 +35,7 @@ add_library(xk_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/programs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scripted_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_file.cpp

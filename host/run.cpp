@@ -11,6 +11,7 @@
 
 #include "a_basis/state.h"
 #include "host/png.h"
+#include "host/scripted_run.h"
 #include "host/signals.h"
 #include "host/start.h"
 #include "host/state_file.h"
@@ -22,98 +23,7 @@ namespace runner {
 
 namespace {
 
-using platform::CpuRegs;
-using platform::FarProc;
-namespace bda = platform::bda;
-
-// Where the runner's hooks "live": addresses no simulated firmware uses
-// (the DOSBox recorder's resident handler sits in the vector table the
-// same way).
-constexpr FarProc kHook16 = 0xD0000040;
-constexpr FarProc kHook15 = 0xD0000050;
-
-// Thrown through the program to end a run that cannot go on.
-struct RunEnded {
-  std::string why;
-};
-// INT 21h AH=4Ch of the program.
-struct ProgramExit {
-  uint8_t code;
-};
-
 std::string kb(uint32_t v) { return std::to_string(v) + " KB"; }
-
-// The scripted run, as the DOSBox recorder REC.EXE runs a program: keys
-// from --keys handed out at each wait when the BIOS buffer is empty, the
-// displayed page recorded at each wait for a key, at the chosen key tests
-// and at the chosen timed waits (--screens=all: every one).
-class Script {
- public:
-  Script(sim::Pc& pc, const Options& o, Report* report, std::string* messages,
-         const std::string& because)
-      : pc_(pc), o_(o), report_(report), messages_(messages), because_(because) {
-    old16_ = pc.vector(0x16);
-    pc.set_handler(kHook16, [this](CpuRegs& r) { int16(r); });
-    pc.set_vector(0x16, kHook16);
-    if (o.screens == ScreenMode::kAll || o.waits_given) {
-      old15_ = pc.vector(0x15);
-      pc.set_handler(kHook15, [this](CpuRegs& r) { int15(r); });
-      pc.set_vector(0x15, kHook15);
-    }
-  }
-
-  void record(ScreenKind kind, uint32_t delay_ms = 0, uint32_t poll = 0) {
-    Screen s;
-    std::string why;
-    if (!capture(pc_, kind, &s, &why)) {
-      *messages_ += "screen " + std::to_string(report_->screens.size()) + " not recorded: " + why + "\n";
-      return;
-    }
-    s.delay_ms = delay_ms;
-    s.poll = poll;
-    report_->screens.push_back(std::move(s));
-  }
-
- private:
-  void int16(CpuRegs& r) {
-    if (r.ah() == 0x00 || r.ah() == 0x10) {
-      record(ScreenKind::kWait);
-      if (pc_.mem.bda16(bda::kKbdHead) == pc_.mem.bda16(bda::kKbdTail)) {
-        if (report_->keys_used >= o_.keys.size()) {
-          const std::string wait =
-              "the program waits for a key (screen " + std::to_string(report_->screens.size() - 1) + ")";
-          if (!o_.keys_given && !because_.empty()) {
-            throw RunEnded{wait + " and no --keys were given: " + because_ +
-                           ", so the run is scripted (keys from --keys)"};
-          }
-          throw RunEnded{wait + " and --keys has " + (o_.keys.empty() ? "none" : "no key left") +
-                         " to type"};
-        }
-        pc_.keyboard.push(o_.keys[report_->keys_used++]);
-      }
-    } else if (r.ah() == 0x01 || r.ah() == 0x11) {
-      // Counted as REC counts them, stopping at FFFFh.
-      if (polls_ < 0xFFFF && o_.polls.contains(++polls_)) record(ScreenKind::kPoll, 0, polls_);
-    }
-    pc_.call(old16_, r, true);
-  }
-
-  void int15(CpuRegs& r) {
-    if (r.ah() == 0x86) {
-      const uint32_t us = (static_cast<uint32_t>(r.cx()) << 16) | r.dx();
-      if (o_.records_delay(++delays_, us)) record(ScreenKind::kDelay, (us + 999) / 1000);
-    }
-    pc_.call(old15_, r, true);
-  }
-
-  sim::Pc& pc_;
-  const Options& o_;
-  Report* report_;
-  std::string* messages_;
-  std::string because_;
-  FarProc old16_ = 0, old15_ = 0;
-  uint32_t polls_ = 0, delays_ = 0;
-};
 
 }  // namespace
 
@@ -150,8 +60,6 @@ std::string summary_line(const Summary& s) {
 
 namespace {
 
-// The state file locked and read (or written fresh) before the machine
-// starts; false with the report's exit code set when the run must not go on.
 // The run ended by the signal `sig`.
 void interrupted(Report* r, int sig) {
   r->signal = sig;
@@ -166,6 +74,8 @@ void terminal_gone(Report* r) {
   r->ended = "the terminal was closed";
 }
 
+// The state file locked and read (or written fresh) before the machine
+// starts; false with the report's exit code set when the run must not go on.
 bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::XmsProfile* xms,
                  std::string* messages, Report* report) {
   const std::string what = "--state=" + o.state_file + ": ";
@@ -204,56 +114,50 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
   return true;
 }
 
-}  // namespace
-
-Report run_machine(const Program& program, const Options& o, std::string* messages,
-                   const RunMode& mode) {
-  Report report;
-  report.summary.program = program.name;
-  const bool live = mode.live;
-  StopOnSignal stop;  // from before the lock: a run waiting for it ends at a signal too
+// The machine as the options describe it; a live run's time is real from
+// power-on (its clock shows the host's local time unless --clock gave a
+// moment).
+sim::Profile machine_profile(const Options& o, const RunMode& mode, const sim::XmsProfile& xms) {
   sim::Profile p = o.profile;
-  StateFile state;
-  if (!o.state_file.empty() && !state_ready(o, mode, &state, &p.xms, messages, &report)) {
-    return report;
-  }
+  p.xms = xms;
+  if (mode.live) p.clock.virtual_time = false;
+  return p;
+}
 
-  p.keyboard.script.clear();  // keys come from the script hook or the terminal
-  // A live run's time is real from power-on: its clock shows the host's
-  // local time unless --clock gave a moment.
-  if (live) p.clock.virtual_time = false;
-  std::unique_ptr<sim::Pc> pc(new sim::Pc(p));
-  if (!o.state_file.empty()) state.keep(pc->xms);
-  pc->on_fatal = [](const std::string& why) { throw RunEnded{why}; };
-  pc->on_exit = [](uint8_t code) { throw ProgramExit{code}; };
-  sim::ScopedInstall installed(*pc);
+// What the summary compares the run with: the XMS blocks before it.
+struct Before {
+  std::vector<sim::XmsHandleInfo> blocks;
+};
 
-  Summary& sum = report.summary;
-  sum.started = true;
-  sum.xms = pc->xms.installed();
+Before look_before(const sim::Pc& pc, Summary* sum) {
+  sum->started = true;
+  sum->xms = pc.xms.installed();
   library_reset();  // as at a program's start: the registry then counts this run's blocks
-  sum.free_before_kb = pc->xms.free_kb();
-  sum.largest_before_kb = pc->xms.largest_kb();
-  sum.program_paragraphs = pc->dos.held_paragraphs();
-  const std::vector<sim::XmsHandleInfo> before = pc->xms.handle_list();
+  sum->free_before_kb = pc.xms.free_kb();
+  sum->largest_before_kb = pc.xms.largest_kb();
+  sum->program_paragraphs = pc.dos.held_paragraphs();
+  Before b;
+  b.blocks = pc.xms.handle_list();
+  return b;
+}
 
+// Starts the program with its arguments and keys typed before it, and
+// runs it to its end, or until the run is cut short (report.ended, the
+// signal).
+void run_program_on(sim::Pc& pc, const Program& program, const Options& o, const RunMode& mode,
+                    LiveTerminal* terminal, Report* report) {
+  Summary& sum = report->summary;
   // DOS hands the program its command tail; argv[0] is its path.
-  StartArguments start(*pc, "C:\\" + program.exe, command_tail(o.program_args));
+  StartArguments start(pc, "C:\\" + program.exe, command_tail(o.program_args));
   const int argc = start.argc();
   char** const argv = start.argv();
-
-  std::unique_ptr<Script> script;
-  if (!live) {
-    script.reset(new Script(*pc, o, &report, messages, mode.scripted_because));
-    stop_at_machine_calls(*pc);
-  }
   // Keys typed before the program starts, as KEYS.EXE leaves them.
-  for (uint16_t k : o.typed) pc->keyboard.push(k);
+  for (uint16_t k : o.typed) pc.keyboard.push(k);
   try {
     ProgramRunning running;
     int rc;
-    if (live) {
-      rc = run_live(*pc, [&] { return program.main(argc, argv); }, program.name);
+    if (mode.live) {
+      rc = terminal->run(pc, [&] { return program.main(argc, argv); }, program.name);
     } else {
       rc = program.main(argc, argv);
     }
@@ -263,99 +167,144 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
     sum.exited = true;
     sum.exit_code = e.code;
   } catch (const RunEnded& e) {
-    report.ended = e.why;
+    report->ended = e.why;
   } catch (const TerminalClosed&) {
-    terminal_gone(&report);
+    terminal_gone(report);
   } catch (const Interrupted& e) {
-    if (live && e.signal == SIGHUP && terminal_closed()) {
-      terminal_gone(&report);
+    if (mode.live && e.signal == SIGHUP && terminal_closed()) {
+      terminal_gone(report);
     } else {
-      interrupted(&report, e.signal);
+      interrupted(report, e.signal);
     }
   }
-  pc->on_call = nullptr;
-  pc->clock.on_poll = nullptr;
-  pc->clock.on_wait = nullptr;
-  if (script && sum.exited) script->record(ScreenKind::kFinal);
+}
 
-  sum.free_after_kb = pc->xms.free_kb();
-  sum.largest_after_kb = pc->xms.largest_kb();
+// The summary's figures after the run.
+void look_after(const sim::Pc& pc, const Program& program, const Before& before, Summary* sum) {
+  sum->free_after_kb = pc.xms.free_kb();
+  sum->largest_after_kb = pc.xms.largest_kb();
   // A block still as it was before the run is not the program's.
-  for (const sim::XmsHandleInfo& h : pc->xms.handle_list()) {
+  for (const sim::XmsHandleInfo& h : pc.xms.handle_list()) {
     bool kept = false;
-    for (const sim::XmsHandleInfo& b : before) {
+    for (const sim::XmsHandleInfo& b : before.blocks) {
       kept = kept || (b.handle == h.handle && b.offset_kb == h.offset_kb && b.size_kb == h.size_kb &&
                       b.locks == h.locks);
     }
-    (kept ? sum.blocks_before : sum.blocks).push_back(h);
+    (kept ? sum->blocks_before : sum->blocks).push_back(h);
   }
-  for (int f = 0; f < 256 && !sum.xms_shown; ++f) sum.xms_shown = pc->xms.calls_of(static_cast<uint8_t>(f)) > 0;
-  sum.xms_shown = sum.xms_shown || program.xms_always;
-  sum.heap_blocks = library_heap_blocks();
-  sum.peak_paragraphs = pc->dos.peak_paragraphs();
+  for (int f = 0; f < 256 && !sum->xms_shown; ++f) {
+    sum->xms_shown = pc.xms.calls_of(static_cast<uint8_t>(f)) > 0;
+  }
+  sum->xms_shown = sum->xms_shown || program.xms_always;
+  sum->heap_blocks = library_heap_blocks();
+  sum->peak_paragraphs = pc.dos.peak_paragraphs();
+}
 
-  if (!report.ended.empty()) {
-    *messages += "run ended: " + report.ended + "\n";
-    report.exit_code = report.signal != 0 ? 128 + report.signal : kExitRunEnded;
+// The runner's exit code of the run, and a state file that was not saved.
+void settle(const Options& o, const StateFile& state, std::string* messages, Report* report) {
+  if (!report->ended.empty()) {
+    *messages += "run ended: " + report->ended + "\n";
+    report->exit_code = report->signal != 0 ? 128 + report->signal : kExitRunEnded;
   } else {
-    report.exit_code = sum.exit_code;
+    report->exit_code = report->summary.exit_code;
   }
-  state.forget();
   if (!state.save_error().empty()) {
     *messages += "--state=" + o.state_file + ": not saved: " + state.save_error() + "\n";
     // As for any file: a run cut short says so first, else the file does.
-    if (report.ended.empty()) report.exit_code = kExitWriteFailed;
+    if (report->ended.empty()) report->exit_code = kExitWriteFailed;
   }
+}
+
+}  // namespace
+
+Report run_machine(const Program& program, const Options& o, std::string* messages,
+                   const RunMode& mode) {
+  Report report;
+  report.summary.program = program.name;
+  StopOnSignal stop;  // from before the lock: a run waiting for it ends at a signal too
+  sim::XmsProfile xms = o.profile.xms;
+  StateFile state;
+  const bool stateful = !o.state_file.empty();
+  if (stateful && !state_ready(o, mode, &state, &xms, messages, &report)) return report;
+
+  // The machine and its host: the scripted run, or the live terminal in
+  // front of it.
+  ScriptedRun scripted(o, &report, messages, mode.scripted_because, stateful ? &state : nullptr);
+  LiveTerminal terminal(scripted);
+  sim::Host& host = mode.live ? static_cast<sim::Host&>(terminal) : scripted;
+  std::unique_ptr<sim::Pc> pc(new sim::Pc(machine_profile(o, mode, xms), host));
+  sim::ScopedInstall installed(*pc);
+  const Before before = look_before(*pc, &report.summary);
+  if (!mode.live) scripted.attach(*pc);
+
+  run_program_on(*pc, program, o, mode, &terminal, &report);
+  if (!mode.live && report.summary.exited) scripted.record(ScreenKind::kFinal);
+
+  look_after(*pc, program, before, &report.summary);
+  settle(o, state, messages, &report);
   return report;
 }
 
-int run_command_line(const Program& program, const std::vector<std::string>& args, std::ostream& out,
-                     std::ostream& err) {
-  // Caught for the whole command: also while the screens are written, and
-  // a standard output closed by its reader fails as a write (exit code 4).
-  StopOnSignal stop;
-  // Every message line gets the program's name, and what it quotes from
-  // the command line or the file system only printable characters.
-  const std::string prefix = program.name + ": ";
-  auto say = [&err, &prefix](const std::string& lines) {
+namespace {
+
+const char* const kNotWritten = "standard output could not be written";
+
+// Message lines on standard error: every line gets the program's name, and
+// what it quotes from the command line or the file system only printable
+// characters.
+class Say {
+ public:
+  Say(const Program& program, std::ostream& err) : prefix_(program.name + ": "), err_(err) {}
+  void operator()(const std::string& lines) const {
     size_t pos = 0;
     while (pos < lines.size()) {
       const size_t nl = lines.find('\n', pos);
-      err << prefix << printable(lines.substr(pos, nl - pos)) << "\n";
+      err_ << prefix_ << printable(lines.substr(pos, nl - pos)) << "\n";
       pos = nl == std::string::npos ? lines.size() : nl + 1;
     }
-    err.flush();
-  };
-  Options o;
-  std::string error;
-  if (!parse_command_line(program, args, &o, &error)) {
-    // A signal that broke off the reading of a file (a key file that is a
-    // FIFO without a writer) ends the run as any other, not as a bad option.
-    if (stop_signal() != 0) {
-      Report r;
-      interrupted(&r, stop_signal());
-      r.summary.program = program.name;
-      say("run ended: " + r.ended);
-      err << summary_line(r.summary) << "\n";
-      return r.exit_code;
-    }
-    say(error);
-    return kExitBadOption;
+    err_.flush();
   }
-  if (!o.misplaced.empty()) {
-    say(o.misplaced + " stands behind the program's argument " + o.program_args[0] +
-        " and goes to the program (options come first)");
+
+ private:
+  std::string prefix_;
+  std::ostream& err_;
+};
+
+// Options that cannot be read: the runner's exit code.
+int refused(const Program& program, const std::string& error, const Say& say, std::ostream& err) {
+  // A signal that broke off the reading of a file (a key file that is a
+  // FIFO without a writer) ends the run as any other, not as a bad option.
+  if (stop_signal() != 0) {
+    Report r;
+    interrupted(&r, stop_signal());
+    r.summary.program = program.name;
+    say("run ended: " + r.ended);
+    err << summary_line(r.summary) << "\n";
+    return r.exit_code;
   }
-  const char* const kNotWritten = "standard output could not be written";
-  if (o.help) {
-    out << help_text(program);
-    out.flush();
-    if (!out) {
-      say(kNotWritten);
-      return kExitWriteFailed;
-    }
-    return 0;
+  say(error);
+  return kExitBadOption;
+}
+
+int show_help(const Program& program, const Say& say, std::ostream& out) {
+  out << help_text(program);
+  out.flush();
+  if (!out) {
+    say(kNotWritten);
+    return kExitWriteFailed;
   }
+  return 0;
+}
+
+// An option behind the program's argument (said also before the help).
+void say_misplaced(const Options& o, const Say& say) {
+  if (o.misplaced.empty()) return;
+  say(o.misplaced + " stands behind the program's argument " + o.program_args[0] +
+      " and goes to the program (options come first)");
+}
+
+// What is said before the run; false when the run cannot be made.
+bool before_run(const Options& o, const Say& say) {
   // What DOS would not hand the program: said before the run, as DOS
   // gives no sign of it.
   const std::string cut = tail_note(command_tail(o.program_args));
@@ -363,9 +312,13 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   if (!o.png_dir.empty() && !font_available()) {
     say("--png: no console font was found when the runner was built "
         "(tools/ensure-deps installs console-data)");
-    return kExitBadOption;
+    return false;
   }
+  return true;
+}
 
+// Live on the terminal unless an option or the terminal makes the run scripted.
+RunMode choose_mode(const Options& o, const Say& say) {
   RunMode mode;
   mode.note = say;
   if (!o.scripted()) {
@@ -376,34 +329,32 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
       say(mode.scripted_because + ": the run is scripted (keys from --keys, screens to standard output)");
     }
   }
-  std::string messages;
-  Report r = run_machine(program, o, &messages, mode);
-  if (r.exit_code == kExitBadOption) {
-    say(messages);
-    return r.exit_code;
-  }
+  return mode;
+}
 
-  // The screens --screens selects: all that were recorded, or the last.
+// The screens --screens selects: all that were recorded, or the last.
+std::vector<size_t> chosen_screens(const Options& o, const Report& r) {
   std::vector<size_t> chosen;
   if (o.screens == ScreenMode::kFinal && !r.screens.empty()) {
     chosen.push_back(r.screens.size() - 1);
   } else if (o.screens == ScreenMode::kWaits || o.screens == ScreenMode::kAll) {
     for (size_t i = 0; i < r.screens.size(); ++i) chosen.push_back(i);
   }
-  for (size_t i : chosen) out << screen_text(r.screens[i], i, o.cells);
-  out.flush();
-  const bool printed = !out.fail();
-  if (!printed) messages += std::string(kNotWritten) + ": the screens are lost\n";
+  return chosen;
+}
 
-  std::string werr;
+// The chosen screens as PNGs and every recorded screen as the recorder's
+// files, where the options ask for them; false with *werr on failure.
+bool write_files(const Options& o, const Report& r, const std::vector<size_t>& chosen,
+                 std::string* werr) {
   bool written = true;
   if (!o.png_dir.empty()) {
     // The folder holds this run's pictures only: an earlier run's go.
     std::vector<std::string> names;
     for (size_t k : chosen) names.push_back(picture_name(k, r.screens.size()));
-    written = make_dirs(o.png_dir, &werr) && remove_earlier(o.png_dir, picture_file, names, &werr);
+    written = make_dirs(o.png_dir, werr) && remove_earlier(o.png_dir, picture_file, names, werr);
     for (size_t k = 0; written && k < chosen.size(); ++k) {
-      written = write_png(o.png_dir + "/" + names[k], r.screens[chosen[k]], &werr);
+      written = write_png(o.png_dir + "/" + names[k], r.screens[chosen[k]], werr);
     }
   }
   if (written && !o.record_dir.empty()) {
@@ -417,10 +368,44 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
       rec::file_name(name, static_cast<uint16_t>(i));
       names.push_back(name);
     }
-    written = make_dirs(o.record_dir, &werr) && remove_earlier(o.record_dir, record_file, names, &werr) &&
-              write_record(o.record_dir, rec, r.keys_used, o.keys.size(), &werr);
+    written = make_dirs(o.record_dir, werr) && remove_earlier(o.record_dir, record_file, names, werr) &&
+              write_record(o.record_dir, rec, r.keys_used, o.keys.size(), werr);
   }
+  return written;
+}
+
+}  // namespace
+
+int run_command_line(const Program& program, const std::vector<std::string>& args, std::ostream& out,
+                     std::ostream& err) {
+  // Caught for the whole command: also while the screens are written, and
+  // a standard output closed by its reader fails as a write (exit code 4).
+  StopOnSignal stop;
+  const Say say(program, err);
+  Options o;
+  std::string error;
+  if (!parse_command_line(program, args, &o, &error)) return refused(program, error, say, err);
+  say_misplaced(o, say);
+  if (o.help) return show_help(program, say, out);
+  if (!before_run(o, say)) return kExitBadOption;
+
+  const RunMode mode = choose_mode(o, say);
+  std::string messages;
+  Report r = run_machine(program, o, &messages, mode);
+  if (r.exit_code == kExitBadOption) {
+    say(messages);
+    return r.exit_code;
+  }
+
+  const std::vector<size_t> chosen = chosen_screens(o, r);
+  for (size_t i : chosen) out << screen_text(r.screens[i], i, o.cells);
+  out.flush();
+  const bool printed = !out.fail();
+  if (!printed) messages += std::string(kNotWritten) + ": the screens are lost\n";
+  std::string werr;
+  const bool written = write_files(o, r, chosen, &werr);
   if (!written) messages += werr + "\n";
+
   // A signal after the program's end, while its screens and files were
   // written, ends the run the same way.
   if (r.signal == 0 && stop_signal() != 0) {
@@ -435,10 +420,6 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   if ((!written || !printed) && r.ended.empty()) return kExitWriteFailed;
   return r.exit_code;
 }
-
-}  // namespace runner
-
-namespace runner {
 
 int run_program(const Program& program, int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

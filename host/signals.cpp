@@ -5,8 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/sim/pc.h"
-
 namespace runner {
 
 const int kEndingSignals[8] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
@@ -136,18 +134,14 @@ ProgramRunning::~ProgramRunning() {
   if (now == 0) arm_watchdog(false);
 }
 
-void stop_at_machine_calls(sim::Pc& pc) {
-  pc.on_call = stop_if_signalled;
-  pc.clock.on_poll = stop_if_signalled;
-  pc.clock.on_wait = [](uint64_t ms) {
-    for (uint64_t left = ms; left > 0;) {
-      stop_if_signalled();
-      const uint64_t slice = left < kStopSliceMs ? left : kStopSliceMs;
-      usleep(static_cast<useconds_t>(slice * 1000));
-      left -= slice;
-    }
+void wait_or_stop(uint64_t ms) {
+  for (uint64_t left = ms; left > 0;) {
     stop_if_signalled();
-  };
+    const uint64_t slice = left < kStopSliceMs ? left : kStopSliceMs;
+    usleep(static_cast<useconds_t>(slice * 1000));
+    left -= slice;
+  }
+  stop_if_signalled();
 }
 
 void set_forced_exit_restore(void (*restore)()) { g_restore = restore; }

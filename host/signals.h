@@ -18,11 +18,9 @@
 // pipe is not a stop: the write fails (EPIPE) and the writer reports it.
 #pragma once
 
-#include <string>
+#include <stdint.h>
 
-namespace sim {
-class Pc;
-}
+#include <string>
 
 namespace runner {
 
@@ -61,10 +59,10 @@ class ProgramRunning {
   ProgramRunning& operator=(const ProgramRunning&) = delete;
 };
 
-// The scripted run's machine looks for a stop at each call of the program
-// and in every poll and wait (a real-time wait in slices, so that a signal
-// ends it soon). Pre: a StopOnSignal exists while `pc` runs.
-void stop_at_machine_calls(sim::Pc& pc);
+// A wait of `ms` in real time that looks for a stop in slices, so that a
+// signal ends it soon (Interrupted). The scripted run's machine waits so,
+// and looks for a stop at each call of the program and in every poll.
+void wait_or_stop(uint64_t ms);
 
 // What the process does when it ends at once from the handler: `restore`
 // (the live terminal's, nullptr = none) runs first, then the lock file

@@ -107,11 +107,10 @@ class StateFile {
   // The driver the file keeps, and the one the options gave before it.
   const StateDriver& driver() const { return driver_; }
   const StateDriver& options_driver() const { return options_driver_; }
-  // From now on each change of `xms` is saved; the first save that fails
-  // ends saving, and save_error() says why. `xms` must outlive the saving
-  // or be given up with forget().
-  void keep(sim::XmsDriver& xms);
-  void forget();
+  // Saves the state of `xms` after a change of its blocks; the first save
+  // that fails ends saving, and save_error() says why. Pre: open() gave
+  // kReady.
+  void save(const sim::XmsDriver& xms);
   const std::string& save_error() const { return save_error_; }
 
  private:
@@ -119,7 +118,6 @@ class StateFile {
   std::string path_;
   bool held_pc_ = false;
   StateDriver driver_, options_driver_;
-  sim::XmsDriver* xms_ = nullptr;
   std::string save_error_;
 };
 

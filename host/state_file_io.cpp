@@ -165,17 +165,9 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
   return Opened::kReady;
 }
 
-void StateFile::keep(sim::XmsDriver& xms) {
-  xms_ = &xms;
-  xms.on_change = [this] {
-    if (xms_ == nullptr || !save_error_.empty()) return;
-    write_state_file(path_, xms_->state(), driver_, &save_error_);
-  };
-}
-
-void StateFile::forget() {
-  if (xms_ != nullptr) xms_->on_change = nullptr;
-  xms_ = nullptr;
+void StateFile::save(const sim::XmsDriver& xms) {
+  if (!save_error_.empty()) return;
+  write_state_file(path_, xms.state(), driver_, &save_error_);
 }
 
 }  // namespace runner

@@ -56,17 +56,6 @@ bool cap_present(const char* name) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0';
 }
 
-// Machine hooks as they were before the session, put back at its end.
-struct SavedHooks {
-  std::function<void()> on_call;
-  std::function<void(uint64_t)> on_wait;
-  std::function<void()> on_poll;
-  std::function<bool()> live_wait;
-  std::function<void(uint8_t)> on_exit;
-  std::function<void(const std::string&)> on_fatal;
-  std::function<void(char)> on_stdout;
-};
-
 // A key code the terminal learnt: its BIOS word alone and after an ESC (Alt).
 struct Learned {
   uint16_t plain, alt;
@@ -342,9 +331,9 @@ void take_keys() {
   deliver();
 }
 
-// ---- machine hooks -----------------------------------------------------------
+// ---- the machine's events -----------------------------------------------------
 
-// After an ending signal each hook unwinds the run to the runner
+// After an ending signal each event unwinds the run to the runner
 // (stop_if_signalled), which reports it; the session's end restores the
 // terminal on the way.
 
@@ -364,7 +353,7 @@ void service() {
   if (now - g.last_draw >= static_cast<uint64_t>(kDrawEveryMs)) draw(false);
 }
 
-// The program waits for a key and none is in the ring.
+// The program waits for a key.
 bool wait_key() {
   deliver();
   if (g.pc->keyboard.buffered() > 0) return true;
@@ -422,7 +411,7 @@ bool start(sim::Pc& pc) {
     g.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
 
-  // The ending signals are caught already (run_live), so ncurses, which
+  // The ending signals are caught already (LiveTerminal::run), so ncurses, which
   // puts its own handlers only over the defaults, leaves them alone.
   set_escdelay(kEscDelayMs);
   g.screen = newterm(nullptr, stdout, stdin);
@@ -494,52 +483,65 @@ std::string terminal_refusal() {
   return terminal_unfit();
 }
 
-int run_live(sim::Pc& pc, const std::function<int()>& program, const std::string& name) {
+int LiveTerminal::run(sim::Pc& pc, const std::function<int()>& program, const std::string& name) {
   pc.clock.set_real_time();
   g_name = name;
   StopOnSignal stop;
   ProgramRunning running;
   if (!start(pc)) return program();
 
-  SavedHooks saved{pc.on_call,   pc.clock.on_wait, pc.clock.on_poll, pc.keyboard.live_wait,
-                   pc.on_exit,   pc.on_fatal,      pc.on_stdout};
-  // The hooks run in the session; each ends it first where the run ends.
-  pc.on_call = service;
-  pc.clock.on_poll = service;
-  pc.clock.on_wait = wait_real;
-  pc.keyboard.live_wait = wait_key;
-  pc.on_exit = [prev = saved.on_exit](uint8_t code) {
-    finish();
-    if (prev) prev(code);
-  };
-  pc.on_fatal = [prev = saved.on_fatal](const std::string& why) {
-    finish();
-    if (prev) prev(why);
-  };
-  // Standard output shows on the simulated screen through DOS's console.
-  pc.on_stdout = nullptr;
-
-  struct Restore {
-    sim::Pc& pc;
-    SavedHooks& saved;
-    ~Restore() {
+  // The session's events reach the terminal until its end.
+  struct Active {
+    bool& running;
+    explicit Active(bool& r) : running(r) { running = true; }
+    ~Active() {
       finish();
       if (g.screen != nullptr) {
         delscreen(g.screen);
         g.screen = nullptr;
       }
-      pc.on_call = saved.on_call;
-      pc.clock.on_wait = saved.on_wait;
-      pc.clock.on_poll = saved.on_poll;
-      pc.keyboard.live_wait = saved.live_wait;
-      pc.on_exit = saved.on_exit;
-      pc.on_fatal = saved.on_fatal;
-      pc.on_stdout = saved.on_stdout;
+      running = false;
     }
-  } restore{pc, saved};
+  } active(running_);
   const int rc = program();
   draw(false);
   return rc;
+}
+
+void LiveTerminal::entered() {
+  if (running_) service();
+}
+
+void LiveTerminal::polled() {
+  if (running_) service();
+}
+
+void LiveTerminal::wait(uint64_t ms) {
+  if (running_) {
+    wait_real(ms);
+  } else {
+    sim::Host::wait(ms);
+  }
+}
+
+void LiveTerminal::key_wanted(sim::Keyboard& kb, sim::KeyAsk ask) {
+  // Keys typed meanwhile are in the ring already (service): a wait that
+  // finds one there takes it.
+  if (running_ && ask == sim::KeyAsk::kWait && kb.buffered() == 0) wait_key();
+}
+
+// Standard output shows on the simulated screen through DOS's console.
+void LiveTerminal::output(char) {}
+
+// The run ends: the terminal first.
+void LiveTerminal::exited(uint8_t code) {
+  if (running_) finish();
+  run_.exited(code);
+}
+
+void LiveTerminal::fatal(const std::string& why) {
+  if (running_) finish();
+  run_.fatal(why);
 }
 
 }  // namespace runner

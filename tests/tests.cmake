@@ -9,6 +9,7 @@ endforeach()
 set(XK_TEST_SUPPORT
   ${CMAKE_CURRENT_LIST_DIR}/support/abasis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/test_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/xmskappe_main.cpp
 )
 add_executable(unit_tests ${XK_TEST_SOURCES} ${XK_TEST_SUPPORT})

@@ -15,6 +15,7 @@ set(XK_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/sim/clock.cpp
   ${CMAKE_SOURCE_DIR}/platform/sim/cmos.cpp
   ${CMAKE_SOURCE_DIR}/platform/sim/dos_memory.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sim/host.cpp
   ${CMAKE_SOURCE_DIR}/platform/sim/keyboard.cpp
   ${CMAKE_SOURCE_DIR}/platform/sim/mouse.cpp
   ${CMAKE_SOURCE_DIR}/platform/sim/pc.cpp

@@ -11,8 +11,8 @@ namespace platform {
 
 static_assert(kTransferMax <= sim::addr::kTransferSize, "the transfer buffer holds a chunk");
 
-void call_vector(FarProc handler, CpuRegs& r) { sim::current().call(handler, r, true); }
-void far_call(FarProc entry, CpuRegs& r) { sim::current().call(entry, r, false); }
+void call_vector(FarProc handler, CpuRegs& r) { sim::current().call(handler, r); }
+void far_call(FarProc entry, CpuRegs& r) { sim::current().call(entry, r); }
 
 uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   CpuRegs r;

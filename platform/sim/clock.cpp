@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace sim {
 
@@ -14,8 +13,8 @@ uint64_t host_ms() {
 }
 }  // namespace
 
-Clock::Clock(const ClockProfile& p)
-    : profile_(p), virtual_(p.virtual_time), host_base_ms_(host_ms()) {}
+Clock::Clock(const ClockProfile& p, Host& host)
+    : profile_(p), host_(host), virtual_(p.virtual_time), host_base_ms_(host_ms()) {}
 
 uint64_t Clock::now_ms() const {
   if (virtual_) return virtual_ms_;
@@ -25,16 +24,14 @@ uint64_t Clock::now_ms() const {
 void Clock::wait_ms(uint64_t ms) {
   if (virtual_) {
     virtual_ms_ += ms;
-  } else if (on_wait) {
-    on_wait(ms);
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    host_.wait(ms);
   }
 }
 
 void Clock::poll() {
   if (virtual_) virtual_ms_ += kPollTickMs;
-  if (on_poll) on_poll();
+  host_.polled();
 }
 
 void Clock::set_real_time() {

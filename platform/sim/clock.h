@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include <functional>
+#include "platform/sim/host.h"
 
 namespace sim {
 
@@ -28,16 +28,16 @@ struct ClockProfile {
 
 class Clock {
  public:
-  explicit Clock(const ClockProfile& p);
+  // Real waits and polls go to `host` (Host::wait, Host::polled).
+  explicit Clock(const ClockProfile& p, Host& host = Host::defaults());
 
   // Milliseconds since the machine started.
   uint64_t now_ms() const;
-  // Waits: moves virtual time on, or passes real time (through on_wait
-  // when it is set, else by sleeping).
+  // Waits: moves virtual time on, or passes real time (the host's wait).
   void wait_ms(uint64_t ms);
   // A poll of the hardware (clock port, keyboard status, time of day):
-  // virtual time moves on by one tick so that busy waits end; on_poll sees
-  // it in either mode.
+  // virtual time moves on by one tick so that busy waits end; the host
+  // sees it in either mode.
   void poll();
   // The date and time now.
   DateTime now() const;
@@ -47,16 +47,11 @@ class Clock {
   // go on from where they stand (no jump), waits take real time.
   void set_real_time();
 
-  // Real time: passes a wait of `ms` (the live terminal takes keys and
-  // redraws meanwhile). It must not return before the time has passed.
-  std::function<void(uint64_t ms)> on_wait;
-  // Every poll of the hardware (the live terminal takes keys and redraws).
-  std::function<void()> on_poll;
-
   static constexpr uint64_t kPollTickMs = 1;
 
  private:
   ClockProfile profile_;
+  Host& host_;
   bool virtual_;
   uint64_t virtual_ms_ = 0;  // virtual: machine time; real: machine time at host_base_ms_
   uint64_t host_base_ms_ = 0;

@@ -71,22 +71,14 @@ uint16_t Keyboard::next_slot(uint16_t p) const {
   return p >= mem_.bda16(bda::kKbdRingStop) ? mem_.bda16(bda::kKbdRingStart) : p;
 }
 
-Keyboard::Keyboard(Memory& mem, Clock& clock, const KeyboardProfile& p)
-    : mem_(mem), clock_(clock) {
+Keyboard::Keyboard(Memory& mem, Clock& clock, Host& host)
+    : mem_(mem), clock_(clock), host_(host) {
   mem_.set_bda16(bda::kKbdRingStart, bda::kKbdRing);
   mem_.set_bda16(bda::kKbdRingStop, bda::kKbdRingEnd);
   mem_.set_bda16(bda::kKbdHead, bda::kKbdRing);
   mem_.set_bda16(bda::kKbdTail, bda::kKbdRing);
   mem_.set_bda8(bda::kKbdFlags0, 0);
   mem_.set_bda8(bda::kKbdFlags0 + 1, 0);
-  add_script(p.script);
-}
-
-void Keyboard::add_script(const std::vector<ScriptKey>& keys) {
-  for (const ScriptKey& k : keys) {
-    last_due_ += k.delay_ms;
-    script_.push_back(Pending{k.ax, last_due_});
-  }
 }
 
 bool Keyboard::push(uint16_t ax) {
@@ -119,24 +111,10 @@ int Keyboard::buffered() const {
   return n;
 }
 
-void Keyboard::feed() {
-  while (!script_.empty() && script_.front().due <= clock_.now_ms()) {
-    if (!push(script_.front().ax)) return;  // full: the key waits for room
-    script_.pop_front();
-  }
-}
-
 bool Keyboard::wait_key() {
-  feed();
+  host_.key_wanted(*this, KeyAsk::kWait);
+  // A host that returns without a key in the ring ends the wait as one that cannot.
   uint16_t ax;
-  if (peek(&ax)) return true;
-  if (script_.empty()) {
-    // A source that returns without having typed ends the wait as one that cannot.
-    return live_wait && live_wait() && peek(&ax);
-  }
-  uint64_t now = clock_.now_ms();
-  if (script_.front().due > now) clock_.wait_ms(script_.front().due - now);
-  feed();
   return peek(&ax);
 }
 
@@ -173,7 +151,7 @@ bool Keyboard::int16(platform::CpuRegs& r) {
       break;
     case 0x01:
       clock_.poll();
-      feed();
+      host_.key_wanted(*this, KeyAsk::kCheck);
       r.zero = true;
       while (peek(&ax)) {
         if (!enhanced_only(&ax)) {
@@ -186,7 +164,7 @@ bool Keyboard::int16(platform::CpuRegs& r) {
       break;
     case 0x11:
       clock_.poll();
-      feed();
+      host_.key_wanted(*this, KeyAsk::kCheck);
       if (peek(&ax)) {
         if ((ax & 0xFF) == 0xF0 && (ax >> 8) != 0) ax &= 0xFF00;
         r.zero = false;

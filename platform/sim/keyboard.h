@@ -1,19 +1,18 @@
-// The keyboard BIOS (INT 16h) of the simulated PC and a scripted typist.
+// The keyboard BIOS (INT 16h) of the simulated PC.
 //
 // Keys live where the BIOS keeps them, in the BIOS data area only: a ring
 // of (character, scan code) words between the ring start and end pointers
 // (by default the 16 slots at bda::kKbdRing), read at the head and written
-// at the tail offset; one slot stays free, so 15 keys fit by default. The typist types the
-// keys of the profile's script in machine time: key i is typed `delay_ms`
-// after key i-1 was due (the first one after the start of the machine).
-// Typed keys enter the ring when the program next asks the BIOS; a key that
-// finds the ring full waits until there is room (nothing is lost).
+// at the tail offset; one slot stays free, so 15 keys fit by default. Keys
+// come from outside the machine through its host: at every check and every
+// wait the keyboard asks the host (Host::key_wanted), which types the keys
+// that have come by now (a test's timed list, the runner's --keys, the live
+// terminal); a key that finds the ring full is the host's to keep until
+// there is room.
 //
 // Services, as DOSBox answers them:
-//  - AH=10h: wait for a key and remove it; AX as stored. A wait for a key
-//    that is not yet due moves the clock on to it; with the ring and the
-//    script both empty the wait can never end, and int16() says so, unless
-//    a live source (the runner's terminal) types the key.
+//  - AH=10h: wait for a key and remove it; AX as stored. When the host
+//    leaves the ring empty the wait can never end, and int16() says so.
 //  - AH=11h: ZF clear and AX when a key waits (not removed), ZF set when
 //    not; every check is a poll of the hardware (the clock moves a tick).
 //  - AH=00h/01h: the same for the old 84-key functions: keys only an
@@ -25,28 +24,24 @@
 
 #include <stdint.h>
 
-#include <deque>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/host.h"
 #include "platform/sim/memory.h"
 
 namespace sim {
 
-// One key of a script: the BIOS key word (scan code << 8 | character) and
-// the machine time that passes before it is typed.
+// One key of a typist's script (a test's keys): the BIOS key word
+// (scan code << 8 | character) and the machine time that passes before it
+// is typed.
 struct ScriptKey {
   uint16_t ax;
   uint32_t delay_ms;
   ScriptKey(uint16_t key, uint32_t delay = 0) : ax(key), delay_ms(delay) {}  // NOLINT
-};
-
-struct KeyboardProfile {
-  std::vector<ScriptKey> script;
 };
 
 // BIOS key words of an enhanced (101/102-key) keyboard, US layout.
@@ -93,45 +88,30 @@ class Keyboard {
  public:
   static constexpr int kCapacity = 15;  // of the default ring
 
-  Keyboard(Memory& mem, Clock& clock, const KeyboardProfile& p);
+  // Keys come from `host`; `clock` is the machine's.
+  Keyboard(Memory& mem, Clock& clock, Host& host);
 
-  // INT 16h. False when AH=00h/10h would wait forever (ring and script
-  // empty); the registers are then left as they came.
+  // INT 16h. False when AH=00h/10h would wait forever (the host typed no
+  // key into the empty ring); the registers are then left as they came.
   bool int16(platform::CpuRegs& r);
 
   // A key typed now (as the keyboard interrupt stores it); false when full.
   bool push(uint16_t ax);
-  // Keys for later, appended to the script.
-  void add_script(const std::vector<ScriptKey>& keys);
-
-  // Keys from outside the machine (the runner's live terminal): asked when
-  // the program waits for a key and neither the ring nor the script holds
-  // one. It returns once it has typed a key (push), or false when none can
-  // come any more.
-  std::function<bool()> live_wait;
-
-  int buffered() const;                         // keys in the ring
-  size_t script_left() const { return script_.size(); }
-  // Machine time (ms) at which the next scripted key is typed.
-  uint64_t next_due() const { return script_.empty() ? 0 : script_.front().due; }
+  int buffered() const;  // keys in the ring
+  // The machine's clock, for a host that types keys in machine time.
+  Clock& clock() { return clock_; }
 
  private:
-  struct Pending {
-    uint16_t ax;
-    uint64_t due;
-  };
-  void feed();  // moves the keys that are due into the ring
   bool peek(uint16_t* ax) const;
   bool pop(uint16_t* ax);
   uint16_t next_slot(uint16_t p) const;
-  // Waits for a key (moving virtual time on); false if none can come.
+  // Waits for a key (the host's); false if none can come.
   bool wait_key();
   static bool enhanced_only(uint16_t* ax);
 
   Memory& mem_;
   Clock& clock_;
-  std::deque<Pending> script_;
-  uint64_t last_due_ = 0;
+  Host& host_;
 };
 
 }  // namespace sim

@@ -28,15 +28,16 @@ std::string hex4(uint16_t v) {
 
 }  // namespace
 
-Pc::Pc(const Profile& p)
+Pc::Pc(const Profile& p, Host& host)
     : profile_(p),
-      clock(p.clock),
+      clock(p.clock, host),
       video(mem, p.video),
-      keyboard(mem, clock, p.keyboard),
+      keyboard(mem, clock, host),
       dos(mem, p.dos),
       xms(mem, p.xms),
       cmos(clock, p.cmos),
-      mouse(p.mouse) {
+      mouse(p.mouse),
+      host_(host) {
   setup_firmware();
 }
 
@@ -87,11 +88,10 @@ void Pc::set_vector(uint8_t n, FarProc p) {
   mem.wr16(0, static_cast<uint16_t>(n * 4 + 2), platform::far_proc_seg(p));
 }
 
-void Pc::interrupt(uint8_t n, CpuRegs& r) { call(vector(n), r, true); }
+void Pc::interrupt(uint8_t n, CpuRegs& r) { call(vector(n), r); }
 
-void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
-  (void)as_interrupt;  // the handlers return the same way either way
-  if (on_call) on_call();
+void Pc::call(FarProc target, CpuRegs& r) {
+  host_.entered();
   auto it = handlers_.find(target);
   if (it != handlers_.end()) {
     it->second(r);
@@ -130,7 +130,9 @@ void Pc::call(FarProc target, CpuRegs& r, bool as_interrupt) {
       break;
     case addr::kXmsEntry:
       if (xms.installed()) {
+        const uint32_t changes = xms.changes();
         xms.call(r);
+        if (xms.changes() != changes) host_.xms_changed(xms);
         return;
       }
       break;
@@ -209,7 +211,7 @@ void Pc::int21(CpuRegs& r) {
       return;
     }
     case 0x4C:
-      if (on_exit) on_exit(r.al());
+      host_.exited(r.al());
       fflush(stdout);
       exit(r.al());
     case 0x40:  // write to standard output / error (DS:DX, CX bytes)
@@ -254,7 +256,7 @@ uint8_t Pc::in8(uint16_t port) {
 }
 
 void Pc::stdout_write(char c) {
-  if (on_stdout) on_stdout(c);
+  host_.output(c);
   const uint8_t b = static_cast<uint8_t>(c);
   if (b == '\t') {
     do {
@@ -268,7 +270,7 @@ void Pc::stdout_write(char c) {
 }
 
 void Pc::fatal(const std::string& why) {
-  if (on_fatal) on_fatal(why);
+  host_.fatal(why);
   fprintf(stderr, "simulated PC: %s\n", why.c_str());
   fflush(stderr);
   exit(3);
@@ -277,6 +279,15 @@ void Pc::fatal(const std::string& why) {
 // ---- the machine the services use ---------------------------------------------
 
 namespace {
+// A program run on the default machine also shows its standard output on
+// the host, as if it had been redirected into a file.
+class EchoingHost : public Host {
+ public:
+  void output(char c) override {
+    if (c != '\r') fputc(c, stdout);
+  }
+};
+
 std::unique_ptr<Pc>& default_machine() {
   static std::unique_ptr<Pc> pc;
   return pc;
@@ -291,12 +302,8 @@ Pc& current() {
   if (g_installed != nullptr) return *g_installed;
   std::unique_ptr<Pc>& d = default_machine();
   if (!d) {
-    d.reset(new Pc(default_profile()));
-    // A program run on the default machine also shows its standard output
-    // on the host, as if it had been redirected into a file.
-    d->on_stdout = [](char c) {
-      if (c != '\r') fputc(c, stdout);
-    };
+    static EchoingHost echoing;
+    d.reset(new Pc(default_profile(), echoing));
     platform::HostAccess::set_memory(d->mem.base());
   }
   return *d;

@@ -6,7 +6,9 @@
 // Every service is entered the way a real program enters it: INT n goes
 // through the interrupt vector table, and a far call (captured vector, XMS
 // entry) is dispatched by its target address. An address where no simulated
-// code lives ends the run with a clear message.
+// code lives ends the run with a clear message. Everything outside the
+// machine (keys, real waits, standard output, the program's end) goes
+// through its host (platform/sim/host.h).
 #pragma once
 
 #include <stdint.h>
@@ -19,6 +21,7 @@
 #include "platform/sim/clock.h"
 #include "platform/sim/cmos.h"
 #include "platform/sim/dos_memory.h"
+#include "platform/sim/host.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/memory.h"
 #include "platform/sim/mouse.h"
@@ -29,7 +32,6 @@ namespace sim {
 
 struct Profile {
   VideoProfile video;
-  KeyboardProfile keyboard;
   DosProfile dos;
   XmsProfile xms;
   ClockProfile clock;
@@ -63,7 +65,9 @@ constexpr uint16_t kTransferSize = 64;
 
 class Pc {
  public:
-  explicit Pc(const Profile& p = Profile());
+  // `host` stands outside the machine for its whole life.
+  explicit Pc(const Profile& p = Profile(), Host& host = Host::defaults());
+  explicit Pc(Host& host) : Pc(Profile(), host) {}
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
@@ -73,43 +77,32 @@ class Pc {
   // Entry `n` of the vector table (0000:n*4).
   platform::FarProc vector(uint8_t n) const;
   void set_vector(uint8_t n, platform::FarProc p);
-  // Far call to `target`; `as_interrupt` = flags pushed first (a captured vector).
-  void call(platform::FarProc target, platform::CpuRegs& r, bool as_interrupt);
+  // Far call to `target` (a captured vector, the XMS entry): the handlers
+  // return the same way whether the flags were pushed first or not.
+  void call(platform::FarProc target, platform::CpuRegs& r);
 
   // Port I/O.
   void out8(uint16_t port, uint8_t v);
   uint8_t in8(uint16_t port);
 
   // A byte written to standard output (INT 21h AH=02h, 09h, 40h handle 1
-  // or 2): DOS's console shows it through the BIOS teletype on the
-  // displayed page, with TAB as blanks to the next multiple of 8 and a line
-  // feed that does not follow a CR returning the carriage first (DOSBox's
-  // console device).
+  // or 2): the host sees it (Host::output), then DOS's console shows it
+  // through the BIOS teletype on the displayed page, with TAB as blanks to
+  // the next multiple of 8 and a line feed that does not follow a CR
+  // returning the carriage first (DOSBox's console device).
   void stdout_write(char c);
-  // Sees every byte of standard output as the program wrote it (what a
-  // redirected file would hold), e.g. to echo it on the host; empty by
-  // default.
-  std::function<void(char)> on_stdout;
 
-  // INT 21h AH=4Ch ends the program: `on_exit` sees the code (a test may
-  // throw from it), then the host process ends with that code.
-  std::function<void(uint8_t)> on_exit;
-
-  // Every call and interrupt that reaches the machine's dispatcher (the
-  // runner's live terminal redraws and takes keys now and then); empty by
-  // default.
-  std::function<void()> on_call;
-
-  // Simulated code at `target` (a resident program, a test's hook): calls
-  // and interrupts that reach that address run `handler`.
+  // Simulated code at `target` (a resident program such as the DOSBox
+  // recorder, a test's watcher): calls and interrupts that reach that
+  // address run `handler` (an empty one removes it).
   void set_handler(platform::FarProc target, std::function<void(platform::CpuRegs&)> handler);
 
-  // How a run that cannot go on ends (keyboard script exhausted while the
-  // program waits, a call into nowhere). Default: message on stderr, exit(3).
-  std::function<void(const std::string&)> on_fatal;
+  // Ends a run that cannot go on (no key can come for a wait, a call into
+  // nowhere): the host's fatal, then the message on stderr and exit(3).
   [[noreturn]] void fatal(const std::string& why);
 
   const Profile& profile() const { return profile_; }
+  Host& host() const { return host_; }
 
   // The processor's interrupt flag (CLI/STI/POPF of the program); tests
   // see that every way out of a masked section restores it.
@@ -131,6 +124,7 @@ class Pc {
   void int21(platform::CpuRegs& r);
   void setup_firmware();
 
+  Host& host_;
   std::map<platform::FarProc, std::function<void(platform::CpuRegs&)>> handlers_;
   uint8_t status_toggle_ = 0;
   uint8_t last_console_ = 0;   // last byte DOS's console showed

@@ -38,7 +38,6 @@
 
 #include <stdint.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,9 +225,9 @@ class XmsDriver {
   // take entries (XmsProfile::free_entries); at most table_entries - 1 unless the
   // start-up layout already held more.
   uint16_t entries_used() const;
-  // Called after every call that changed the blocks (allocate, free, lock,
-  // unlock, resize), e.g. to keep the state outside the run.
-  std::function<void()> on_change;
+  // How many calls changed the blocks (allocate, free, lock, unlock,
+  // resize): the machine tells its host after each one.
+  uint32_t changes() const { return changes_; }
 
  private:
   struct Handle {
@@ -280,15 +279,14 @@ class XmsDriver {
   // stand: no more in use than the table holds, or no more than before.
   bool entries_fit(uint16_t before) const;
   uint32_t linear_of(uint32_t offset_kb) const;
-  void changed() {
-    if (on_change) on_change();
-  }
+  void changed() { ++changes_; }
 
   [[maybe_unused]] Memory& mem_;  // for block moves (0Bh), not simulated yet
   XmsProfile profile_;
   uint32_t total_kb_ = 0;
   std::vector<Handle> table_;
   uint32_t counts_[256] = {};
+  uint32_t changes_ = 0;
   std::vector<XmsCall> log_;
 };
 

@@ -108,7 +108,7 @@ class Abmenu : public boxtest::BoxFixture {
     pc().mem.wr16(0, 0x21 * 4, platform::far_proc_off(kHook));
     pc().mem.wr16(0, 0x21 * 4 + 2, platform::far_proc_seg(kHook));
     pc().set_handler(kHook, [this, basis_seg, alt](platform::CpuRegs& r) {
-      pc().call(alt, r, true);
+      pc().call(alt, r);
       std::vector<sim::McbInfo> k;
       pc().dos.walk(&k);
       for (const sim::McbInfo& m : k) {

@@ -170,6 +170,7 @@ const std::vector<uint8_t>& canaries() {
 }
 
 struct Run {
+  sim::TestHost host;  // outlives the machine
   std::unique_ptr<sim::Pc> pc;
   uint32_t video_lin = 0;   // linear address of the video buffer
   uint32_t page_end = 0x8000;  // first byte behind the last page
@@ -283,7 +284,7 @@ struct Run {
   }
 };
 
-sim::Profile make_profile(uint8_t m, uint8_t k, Input& in) {
+sim::Profile make_profile(uint8_t m, uint8_t k, Input& in, std::vector<sim::ScriptKey>* typed) {
   sim::Profile p;
   switch (m & 3) {
     case 0: p.video.start_mode = 3; break;
@@ -317,7 +318,7 @@ sim::Profile make_profile(uint8_t m, uint8_t k, Input& in) {
     }
   }
   for (size_t i = 0; i < kTailKeys; ++i) keys.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
-  p.keyboard.script = keys;
+  *typed = keys;
   return p;
 }
 
@@ -1272,8 +1273,11 @@ int run_input(const uint8_t* data, size_t size) {
   uint8_t m = in.u8(), k = in.u8();
   Run r;
   sim::install(nullptr);
-  r.pc = std::make_unique<sim::Pc>(make_profile(m, k, in));
-  r.pc->on_fatal = [](const std::string& why) {
+  std::vector<sim::ScriptKey> keys;
+  const sim::Profile profile = make_profile(m, k, in, &keys);
+  r.host.type(keys);
+  r.pc = std::make_unique<sim::Pc>(profile, r.host);
+  r.host.on_fatal = [](const std::string& why) {
     if (why.find("keyboard script exhausted") != std::string::npos) throw OutOfKeys{};
     fail("a machine service", "the machine stopped: " + why);
   };
@@ -1321,7 +1325,7 @@ int run_input(const uint8_t* data, size_t size) {
   if (trace())
     fprintf(stderr, "abasis_fuzz: %d operations, %s, %u keys left, %u registered\n", n,
             ended ? "completed" : "out of keys",
-            static_cast<unsigned>(r.pc->keyboard.script_left()),
+            static_cast<unsigned>(r.host.keys_left()),
             static_cast<unsigned>(basis.wSpeiAnz));
   sim::install(nullptr);
   r.pc.reset();

@@ -86,7 +86,6 @@ sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
   if ((m & 0x80) && !dos) p.dos.free_paragraphs = 64;
   static const uint8_t kFn[8] = {0, 0x89, 0x0C, 0x0A, 0x88, 0x08, 0, 0};
   if (kFn[xms & 7]) p.xms.faults = {{kFn[xms & 7], static_cast<uint32_t>((xms >> 3) + 1), 0}};
-  p.keyboard.script.assign(kTasten, sim::ScriptKey(sim::key::enter));
   return p;
 }
 
@@ -179,14 +178,15 @@ int run_input(const uint8_t* data, size_t size) {
 
   sim::install(nullptr);
   const sim::Profile profile = profil(m, dos, xms);
-  auto pc = std::make_unique<sim::Pc>(profile);
-  pc->on_fatal = [](const std::string& why) {
+  sim::TestHost host(std::vector<sim::ScriptKey>(kTasten, sim::ScriptKey(sim::key::enter)));
+  auto pc = std::make_unique<sim::Pc>(profile, host);
+  host.on_fatal = [](const std::string& why) {
     if (why.find("keyboard script exhausted") != std::string::npos) throw OhneTasten{};
     fail("the machine stopped: " + why);
   };
-  pc->on_exit = [](uint8_t code) { fail("the program ended through DOS with " + std::to_string(code)); };
+  host.on_exit = [](uint8_t code) { fail("the program ended through DOS with " + std::to_string(code)); };
   std::string ausgabe;
-  pc->on_stdout = [&ausgabe](char c) {
+  host.on_output = [&ausgabe](char c) {
     if (ausgabe.size() < 65536) ausgabe += c;
   };
   sim::install(pc.get());

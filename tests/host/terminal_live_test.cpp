@@ -1,5 +1,5 @@
 // The live terminal on a pseudo terminal: a child process runs a program
-// with run_live while the test types keys as a terminal (xterm) sends them
+// on the live terminal while the test types keys as a terminal (xterm) sends them
 // and reads what the program drew.
 #include "host/terminal.h"
 
@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/sim/pc.h"
+#include "tests/support/test_host.h"
 
 namespace runner {
 namespace {
@@ -70,11 +71,13 @@ int greeter() {
 
 // The child: the machine, the terminal's modes before and after.
 [[noreturn]] void child_main() {
-  sim::Pc pc;
+  sim::TestHost run;
+  LiveTerminal terminal(run);
+  sim::Pc pc(terminal);
   sim::ScopedInstall in(pc);
   termios before{};
   tcgetattr(0, &before);
-  pc.on_exit = [before](uint8_t code) {
+  run.on_exit = [before](uint8_t code) {
     termios after{};
     tcgetattr(0, &after);
     report(std::string("exit ") + std::to_string(code) +
@@ -83,7 +86,7 @@ int greeter() {
   report(terminal_available() ? "terminal" : "no terminal");
   int rc = 0;
   try {
-    rc = run_live(pc, greeter);
+    rc = terminal.run(pc, greeter);
   } catch (const Interrupted& e) {
     // The signal unwinds the program to the caller, the terminal restored.
     termios after{};

@@ -13,6 +13,7 @@
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ struct Exit {
 
 class RuntimeTest : public ::testing::Test {
  protected:
-  explicit RuntimeTest(const sim::Profile& p = sim::Profile()) : pc(p), in(pc) {
-    pc.on_stdout = [this](char c) { out += c; };
-    pc.on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
-    pc.on_exit = [](uint8_t code) { throw Exit{code}; };
+  explicit RuntimeTest(const sim::Profile& p = sim::Profile()) : pc(p, host), in(pc) {
+    host.on_output = [this](char c) { out += c; };
+    host.on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
+    host.on_exit = [](uint8_t code) { throw Exit{code}; };
   }
 
   // Points vector n at a hook that records the registers (and the bytes at
@@ -48,7 +49,7 @@ class RuntimeTest : public ::testing::Test {
         }
       }
       calls.push_back(c);
-      pc.call(was, r, true);
+      pc.call(was, r);
     });
   }
 
@@ -58,6 +59,7 @@ class RuntimeTest : public ::testing::Test {
     std::string text;
   };
 
+  sim::TestHost host;
   sim::Pc pc;
   sim::ScopedInstall in;
   std::string out;

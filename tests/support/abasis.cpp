@@ -14,15 +14,15 @@ void library_reset() {
 
 void Fixture::machine(const sim::Profile& p, const std::vector<sim::ScriptKey>& keys) {
   sim::install(nullptr);
-  sim::Profile q = p;
-  if (!keys.empty()) q.keyboard.script = keys;
-  pc_ = std::make_unique<sim::Pc>(q);
-  pc_->on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
+  pc_.reset();
+  host_ = std::make_unique<sim::TestHost>(keys);
+  host_->on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
   // Text output ends lines with CR LF; the tests read them as "\n".
-  pc_->on_stdout = [this](char c) {
+  host_->on_output = [this](char c) {
     if (c == '\n' && !stdout_.empty() && stdout_.back() == '\r') stdout_.pop_back();
     stdout_ += c;
   };
+  pc_ = std::make_unique<sim::Pc>(p, *host_);
   stdout_.clear();
   sim::install(pc_.get());
   library_reset();
@@ -46,7 +46,7 @@ uint8_t Fixture::attr(int seite, int z, int s) const {
 std::string Fixture::zeile(int seite, int z) const { return screen::row_text(*pc_, seite, z - 1); }
 
 size_t Fixture::keys_left() const {
-  return pc_->keyboard.script_left() + static_cast<size_t>(pc_->keyboard.buffered());
+  return host_->keys_left() + static_cast<size_t>(pc_->keyboard.buffered());
 }
 
 }  // namespace abtest

@@ -78,7 +78,7 @@ class Tool : public boxtest::BoxFixture {
       if (!pc().keyboard.int16(r)) pc().fatal("keyboard script exhausted: the program waits");
       if (wartet) bilder_.back().taste = r.ax();
     });
-    pc().on_exit = [](uint8_t code) {
+    host().on_exit = [](uint8_t code) {
       throw std::runtime_error("the program ended through DOS with " + std::to_string(code));
     };
     pausen_.clear();
@@ -91,7 +91,7 @@ class Tool : public boxtest::BoxFixture {
       r.set_ah(0x02);
       r.set_bh(0);
       r.set_dx(static_cast<uint16_t>((dos_zeile_ - 1) << 8 | (dos_spalte_ - 1)));
-      pc().call(sim::addr::kInt10, r, true);
+      pc().call(sim::addr::kInt10, r);
     }
     pc().set_handler(kPausenWaechter, [this](platform::CpuRegs& r) {
       if (r.ah() == 0x86) {
@@ -99,7 +99,7 @@ class Tool : public boxtest::BoxFixture {
         pausen_versteckt_.push_back(pc().video.cursor_hidden());
         pausen_ms_.push_back(((static_cast<uint32_t>(r.cx()) << 16) | r.dx()) / 1000);
       }
-      pc().call(sim::addr::kInt15, r, true);
+      pc().call(sim::addr::kInt15, r);
     });
     pc().mem.wr16(0, 0x15 * 4, platform::far_proc_off(kPausenWaechter));
     pc().mem.wr16(0, 0x15 * 4 + 2, platform::far_proc_seg(kPausenWaechter));
@@ -166,7 +166,7 @@ class Tool : public boxtest::BoxFixture {
     pc().mem.wr16(0, 0x21 * 4, platform::far_proc_off(kHaken));
     pc().mem.wr16(0, 0x21 * 4 + 2, platform::far_proc_seg(kHaken));
     pc().set_handler(kHaken, [this, basis, alt](platform::CpuRegs& r) {
-      pc().call(alt, r, true);
+      pc().call(alt, r);
       std::vector<sim::McbInfo> k;
       pc().dos.walk(&k);
       for (const sim::McbInfo& m : k) {

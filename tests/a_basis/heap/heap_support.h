@@ -106,7 +106,7 @@ class Heap : public abtest::Fixture {
     pc().set_handler(kWatcher, [this](platform::CpuRegs& r) {
       const uint8_t ah = r.ah();
       const DosCall c0{ah, r.bx(), r.es, false, 0, 0, pc().interrupts_enabled};
-      pc().call(sim::addr::kInt21, r, true);
+      pc().call(sim::addr::kInt21, r);
       if (ah == 0x48 || ah == 0x49 || ah == 0x4A) {
         DosCall c = c0;
         c.carry = r.carry;
@@ -136,7 +136,7 @@ class Heap : public abtest::Fixture {
         }
         waits_.push_back(w);
       }
-      pc().call(sim::addr::kInt16, r, true);
+      pc().call(sim::addr::kInt16, r);
     });
     pc().mem.wr16(0, 0x16 * 4, platform::far_proc_off(kKeyWatcher));
     pc().mem.wr16(0, 0x16 * 4 + 2, platform::far_proc_seg(kKeyWatcher));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/sim/pc.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ namespace key = sim::key;
 class Taste : public ::testing::Test {
  protected:
   void tippe(const std::vector<sim::ScriptKey>& keys) {
-    sim::Profile p;
-    p.keyboard.script = keys;
-    pc_ = std::make_unique<sim::Pc>(p);
-    pc_->on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
+    sim::install(nullptr);
+    pc_.reset();
+    host_ = std::make_unique<sim::TestHost>(keys);
+    host_->on_fatal = [](const std::string& why) { throw std::runtime_error(why); };
+    pc_ = std::make_unique<sim::Pc>(sim::Profile(), *host_);
     sim::install(pc_.get());
   }
   void TearDown() override { sim::install(nullptr); }
+  std::unique_ptr<sim::TestHost> host_;  // outlives the machine
   std::unique_ptr<sim::Pc> pc_;
 };
 

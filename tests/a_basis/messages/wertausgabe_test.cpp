@@ -41,7 +41,7 @@ class Werte : public abtest::Fixture {
     constexpr platform::FarProc kHaken = 0xD0000010;
     pc().set_handler(kHaken, [this](platform::CpuRegs& r) {
       if (r.ah() == 0x00 || r.ah() == 0x10) bilder_.push_back(foto());
-      pc().call(sim::addr::kInt16, r, true);
+      pc().call(sim::addr::kInt16, r);
     });
     FarPtr::at(0, 0x16 * 4).put32(0, kHaken);
   }

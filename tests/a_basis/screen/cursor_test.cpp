@@ -174,7 +174,7 @@ TEST_F(ScreenCursor, TheCursorServicesUseTheVectorCapturedAtInitialisation) {
   std::vector<uint8_t> gehakt;
   pc().set_handler(kHaken, [&](platform::CpuRegs& r) {
     gehakt.push_back(r.ah());
-    pc().call(sim::addr::kInt10, r, true);
+    pc().call(sim::addr::kInt10, r);
   });
   pc().mem.wr16(0, 0x40, platform::far_proc_off(kHaken));
   pc().mem.wr16(0, 0x42, platform::far_proc_seg(kHaken));

@@ -80,7 +80,7 @@ class Logo : public boxtest::BoxFixture {
         auto it = tasten_.find(waits_.size());
         if (it != tasten_.end()) pc().keyboard.push(it->second);
       }
-      pc().call(sim::addr::kInt15, r, true);
+      pc().call(sim::addr::kInt15, r);
     });
     pc().mem.wr16(0, 0x15 * 4, platform::far_proc_off(kDelayWatcher));
     pc().mem.wr16(0, 0x15 * 4 + 2, platform::far_proc_seg(kDelayWatcher));

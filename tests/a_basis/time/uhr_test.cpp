@@ -261,7 +261,7 @@ TEST_F(Uhr, WaitOfNoSecondsReturnsAtOnce) {
 TEST_F(Uhr, LateReadingDoesNotStretchTheWait) {
   start(uhr(zeit(1999, 12, 24, 10, 30, 50)));
   bool gesprungen = false;
-  pc().clock.on_poll = [&] {
+  host().on_poll = [&] {
     if (!gesprungen && pc().clock.now_ms() > 5000) {
       gesprungen = true;
       pc().clock.wait_ms(70000);

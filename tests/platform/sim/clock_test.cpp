@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/test_host.h"
 
 namespace sim {
 namespace {
@@ -24,10 +25,11 @@ ClockProfile at(uint16_t y, uint8_t mo, uint8_t d, uint8_t h, uint8_t mi, uint8_
 }
 
 TEST(ClockTest, VirtualTimeMovesOnlyByWaitsAndPolls) {
-  Clock c(at(1999, 12, 31, 23, 59, 58));
+  TestHost host;
+  Clock c(at(1999, 12, 31, 23, 59, 58), host);
   int polls = 0;
-  c.on_poll = [&] { ++polls; };
-  c.on_wait = [](uint64_t) { ADD_FAILURE() << "a virtual wait is no real one"; };
+  host.on_poll = [&] { ++polls; };
+  host.on_wait = [](uint64_t) { ADD_FAILURE() << "a virtual wait is no real one"; };
   EXPECT_TRUE(c.is_virtual());
   c.wait_ms(1500);
   EXPECT_EQ(c.now_ms(), 1500u);
@@ -44,7 +46,8 @@ TEST(ClockTest, VirtualTimeMovesOnlyByWaitsAndPolls) {
 }
 
 TEST(ClockTest, RealTimeGoesOnFromTheVirtualMoment) {
-  Clock c(at(2024, 2, 29, 12, 0, 0));
+  TestHost host;
+  Clock c(at(2024, 2, 29, 12, 0, 0), host);
   c.wait_ms(90 * 1000);  // virtual: 12:01:30
   c.set_real_time();
   EXPECT_FALSE(c.is_virtual());
@@ -58,13 +61,13 @@ TEST(ClockTest, RealTimeGoesOnFromTheVirtualMoment) {
   EXPECT_EQ(d.hour, 12);
   EXPECT_EQ(d.minute, 1);
 
-  // A real wait is passed by the hook with its length; polls no longer
+  // A real wait is passed by the host with its length; polls no longer
   // move the time by a tick.
   std::vector<uint64_t> waits;
-  c.on_wait = [&](uint64_t ms) { waits.push_back(ms); };
+  host.on_wait = [&](uint64_t ms) { waits.push_back(ms); };
   c.wait_ms(15000);
   EXPECT_EQ(waits, std::vector<uint64_t>{15000});
-  EXPECT_LT(c.now_ms() - t0, 15000u) << "the hook passes the time, the clock only follows";
+  EXPECT_LT(c.now_ms() - t0, 15000u) << "the host passes the time, the clock only follows";
   c.set_real_time();  // already real: no change
   EXPECT_FALSE(c.is_virtual());
 }
@@ -83,15 +86,16 @@ TEST(ClockTest, RealTimeFromPowerOnWithTheHostDateOrAGivenOne) {
   EXPECT_GE(host.now().year, 2024) << "the host's date";
 }
 
-TEST(ClockTest, WaitServiceAndTimeOfDayReachTheHooks) {
+TEST(ClockTest, WaitServiceAndTimeOfDayReachTheHost) {
   Profile prof;
   prof.clock = at(1999, 12, 24, 9, 0, 0);
-  Pc pc(prof);
+  TestHost host;
+  Pc pc(prof, host);
   pc.clock.set_real_time();
   std::vector<uint64_t> waits;
   int polls = 0;
-  pc.clock.on_wait = [&](uint64_t ms) { waits.push_back(ms); };
-  pc.clock.on_poll = [&] { ++polls; };
+  host.on_wait = [&](uint64_t ms) { waits.push_back(ms); };
+  host.on_poll = [&] { ++polls; };
   CpuRegs r;
   r.set_ax(0x8600);
   r.set_cx(0x000F);
@@ -112,10 +116,11 @@ TEST(ClockTest, WaitServiceAndTimeOfDayReachTheHooks) {
   EXPECT_EQ(polls, 2) << "time of day and keyboard check are polls";
 }
 
-TEST(PcHookTest, EveryCallIntoTheMachineIsSeen) {
-  Pc pc;
+TEST(PcHostTest, EveryCallIntoTheMachineIsSeen) {
+  TestHost host;
+  Pc pc(host);
   int calls = 0;
-  pc.on_call = [&] { ++calls; };
+  host.on_entered = [&] { ++calls; };
   CpuRegs r;
   r.set_ax(0x0F00);
   pc.interrupt(0x10, r);

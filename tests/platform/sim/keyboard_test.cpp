@@ -8,17 +8,12 @@
 
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/test_host.h"
 
 namespace sim {
 namespace {
 
 using platform::CpuRegs;
-
-Profile with_script(std::vector<ScriptKey> keys) {
-  Profile p;
-  p.keyboard.script = std::move(keys);
-  return p;
-}
 
 CpuRegs int16(Pc& pc, uint16_t ax, uint16_t cx = 0) {
   CpuRegs r;
@@ -72,7 +67,8 @@ class KeyCodeTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyCodeTest, EnhancedReadDeliversTheBiosWord) {
   const KeyCase& k = GetParam();
-  Pc pc(with_script({k.key}));
+  TestHost host({k.key});
+  Pc pc(host);
   CpuRegs check = int16(pc, 0x1100);
   EXPECT_FALSE(check.zero);
   EXPECT_EQ(check.ax(), k.enhanced);
@@ -83,7 +79,8 @@ TEST_P(KeyCodeTest, EnhancedReadDeliversTheBiosWord) {
 
 TEST_P(KeyCodeTest, OldReadTranslatesOrDrops) {
   const KeyCase& k = GetParam();
-  Pc pc(with_script({k.key, key::ch('z')}));
+  TestHost host({k.key, key::ch('z')});
+  Pc pc(host);
   CpuRegs r = int16(pc, 0x0000);
   if (k.old == 0xFFFF) {
     EXPECT_EQ(r.ax(), key::ch('z')) << "an enhanced-only key reaches AH=00h";
@@ -96,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest, ::testing::ValuesIn(kKeys),
                          [](const ::testing::TestParamInfo<KeyCase>& i) { return i.param.name; });
 
 TEST(KeyboardTest, CheckDoesNotRemoveAndReadDoes) {
-  Pc pc(with_script({key::ch('a'), key::ch('b')}));
+  TestHost host({key::ch('a'), key::ch('b')});
+  Pc pc(host);
   EXPECT_EQ(int16(pc, 0x1100).ax(), 0x1E61);
   EXPECT_EQ(int16(pc, 0x1100).ax(), 0x1E61);
   EXPECT_EQ(int16(pc, 0x1000).ax(), 0x1E61);
@@ -108,7 +106,8 @@ TEST(KeyboardTest, CheckDoesNotRemoveAndReadDoes) {
 }
 
 TEST(KeyboardTest, OldCheckSkipsEnhancedOnlyKeys) {
-  Pc pc(with_script({key::alt_end, key::grey_up}));
+  TestHost host({key::alt_end, key::grey_up});
+  Pc pc(host);
   CpuRegs r = int16(pc, 0x0100);
   EXPECT_FALSE(r.zero);
   EXPECT_EQ(r.ax(), 0x4800);
@@ -176,14 +175,16 @@ TEST(KeyboardTest, RingStateLivesInTheBiosDataArea) {
 TEST(KeyboardTest, ScriptedKeysWaitForRoomInsteadOfGettingLost) {
   std::vector<ScriptKey> keys;
   for (int i = 0; i < 20; ++i) keys.emplace_back(static_cast<uint16_t>(0x1E00 + i));
-  Pc pc(with_script(keys));
+  TestHost host(keys);
+  Pc pc(host);
   EXPECT_FALSE(int16(pc, 0x1100).zero);
   EXPECT_EQ(pc.keyboard.buffered(), 15);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(int16(pc, 0x1000).ax(), 0x1E00 + i);
 }
 
 TEST(KeyboardTest, WaitMovesTheClockToTheDueKey) {
-  Pc pc(with_script({key::after(100, key::ch('a')), key::after(5000, key::esc)}));
+  TestHost host({key::after(100, key::ch('a')), key::after(5000, key::esc)});
+  Pc pc(host);
   EXPECT_TRUE(int16(pc, 0x1100).zero);
   EXPECT_EQ(int16(pc, 0x1000).ax(), 0x1E61);
   EXPECT_EQ(pc.clock.now_ms(), 100u);
@@ -192,7 +193,8 @@ TEST(KeyboardTest, WaitMovesTheClockToTheDueKey) {
 }
 
 TEST(KeyboardTest, PollingSeesTheKeyWhenItIsDue) {
-  Pc pc(with_script({key::after(50, key::enter)}));
+  TestHost host({key::after(50, key::enter)});
+  Pc pc(host);
   int polls = 0;
   while (int16(pc, 0x1100).zero) {
     ASSERT_LT(++polls, 1000) << "polls never reach the key";
@@ -202,9 +204,10 @@ TEST(KeyboardTest, PollingSeesTheKeyWhenItIsDue) {
 }
 
 TEST(KeyboardTest, WaitWithNothingLeftEndsTheRun) {
-  Pc pc(with_script({key::enter}));
+  TestHost host({key::enter});
+  Pc pc(host);
   std::string why;
-  pc.on_fatal = [&](const std::string& w) {
+  host.on_fatal = [&](const std::string& w) {
     why = w;
     throw std::runtime_error(w);
   };
@@ -217,10 +220,11 @@ TEST(KeyboardTest, WaitWithNothingLeftEndsTheRun) {
 }
 
 TEST(KeyboardTest, LiveSourceTypesWhenRingAndScriptAreEmpty) {
-  Pc pc(with_script({key::ch('s')}));
+  TestHost host({key::ch('s')});
+  Pc pc(host);
   std::vector<uint16_t> typed = {key::f1, key::alt_end};
   int asked = 0;
-  pc.keyboard.live_wait = [&] {
+  host.on_no_key = [&] {
     ++asked;
     if (typed.empty()) return false;
     for (uint16_t k : typed) pc.keyboard.push(k);  // typed while the program waited
@@ -235,10 +239,10 @@ TEST(KeyboardTest, LiveSourceTypesWhenRingAndScriptAreEmpty) {
   EXPECT_EQ(asked, 1);
   // A source that can type no more ends the wait as an empty script does,
   // and so does one that claims a key but typed none.
-  pc.on_fatal = [](const std::string& w) { throw std::runtime_error(w); };
+  host.on_fatal = [](const std::string& w) { throw std::runtime_error(w); };
   EXPECT_THROW(int16(pc, 0x1000), std::runtime_error);
   EXPECT_EQ(asked, 2);
-  pc.keyboard.live_wait = [&] { return true; };
+  host.on_no_key = [&] { return true; };
   EXPECT_THROW(int16(pc, 0x0000), std::runtime_error);
 }
 
@@ -256,7 +260,8 @@ TEST(KeyboardTest, TextAndScriptHelpers) {
 }
 
 TEST(KeyboardTest, ServicesGoThroughTheInstalledMachine) {
-  Pc pc(with_script({key::grey_right}));
+  TestHost host({key::grey_right});
+  Pc pc(host);
   ScopedInstall in(pc);
   uint16_t ax = 0;
   EXPECT_TRUE(platform::kbd_check(&ax));

@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "tests/support/screen.h"
+#include "tests/support/test_host.h"
 
 namespace sim {
 namespace {
@@ -24,8 +25,8 @@ struct Fatal : std::runtime_error {
 // A machine installed for the services, whose fatal ends throw.
 class PcTest : public ::testing::Test {
  protected:
-  explicit PcTest(const Profile& p = Profile()) : pc(p), in(pc) {
-    pc.on_fatal = [](const std::string& why) { throw Fatal(why); };
+  explicit PcTest(const Profile& p = Profile()) : pc(p, host), in(pc) {
+    host.on_fatal = [](const std::string& why) { throw Fatal(why); };
   }
   std::string fatal_of(const std::function<void()>& f) {
     try {
@@ -35,6 +36,7 @@ class PcTest : public ::testing::Test {
     }
     return "";
   }
+  TestHost host;
   Pc pc;
   ScopedInstall in;
 };
@@ -65,7 +67,7 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
 TEST_F(PcTest, CallIntoNowhereEndsTheRun) {
   EXPECT_EQ(fatal_of([&] {
               CpuRegs r;
-              pc.call(0x12345678, r, false);
+              pc.call(0x12345678, r);
             }),
             "call into nowhere at 1234:5678");
   // Through a vector a program set itself.
@@ -186,7 +188,7 @@ TEST_F(PcTest, BiosWhoseWaitSetsCarry) {
 
 TEST_F(PcTest, ProgramEndsWithFunction4Ch) {
   int seen = -1;
-  pc.on_exit = [&](uint8_t code) {
+  host.on_exit = [&](uint8_t code) {
     seen = code;
     throw Fatal("ended");
   };
@@ -210,7 +212,7 @@ TEST(PcDeathTest, Function4ChEndsTheHostProcessWithItsCode) {
 
 TEST_F(PcTest, StandardOutputGoesToTheDisplayedPage) {
   std::string echo;
-  pc.on_stdout = [&](char c) { echo += c; };
+  host.on_output = [&](char c) { echo += c; };
   platform::video_select_page(1);
   platform::rt_puts("Hallo ");
   platform::rt_put_far(FarPtr("Welt"));

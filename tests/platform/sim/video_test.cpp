@@ -7,6 +7,7 @@
 
 #include "platform/sim/pc.h"
 #include "tests/support/screen.h"
+#include "tests/support/test_host.h"
 
 namespace sim {
 namespace {
@@ -340,7 +341,7 @@ TEST(VideoTest, BlinkBitBorderAndFlags) {
 
 class TeletypeTest : public ::testing::Test {
  protected:
-  explicit TeletypeTest(TeletypeRule rule = TeletypeRule::kDosBox) : pc(with_rule(rule)) {}
+  explicit TeletypeTest(TeletypeRule rule = TeletypeRule::kDosBox) : pc(with_rule(rule), host) {}
   static Profile with_rule(TeletypeRule rule) {
     Profile p;
     p.video.teletype = rule;
@@ -354,6 +355,7 @@ class TeletypeTest : public ::testing::Test {
   void out(const std::string& s) {
     for (char c : s) pc.stdout_write(c);
   }
+  TestHost host;
   Pc pc;
 };
 
@@ -424,7 +426,7 @@ TEST_F(IbmTeletypeTest, ScrollsAtTheBottomWithTheAttributeUnderTheCursor) {
 // reach standard output's listeners unchanged.
 TEST_F(TeletypeTest, DosConsoleExpandsTabsAndStartsNewLines) {
   std::string seen;
-  pc.on_stdout = [&](char c) { seen += c; };
+  host.on_output = [&](char c) { seen += c; };
   out("a\tb\n\tc\r\n1234567\t|");
   EXPECT_EQ(screen::row_text(pc, 0, 0), "a       b");
   EXPECT_EQ(screen::row_text(pc, 0, 1), "        c");

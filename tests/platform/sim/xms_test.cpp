@@ -411,19 +411,17 @@ TEST_F(XmsTest, TheStateHoldsEveryBlockAndEachChangeIsAnnounced) {
   XmsProfile p;
   p.layout = {{1000, false, 0}, {500, true, 3}, {3000, false, 0}};
   XmsDriver x(mem, p);
-  int changes = 0;
-  x.on_change = [&changes] { ++changes; };
   const uint16_t zero = xcall(x, 0x89, 0).dx();
   const uint16_t b = xcall(x, 0x89, 700).dx();
   xcall(x, 0x0C, b);
   xcall(x, 0x0D, b);
   xcall(x, 0x8F, b, 0, 800);
   xcall(x, 0x0A, zero);
-  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(x.changes(), 6u);
   xcall(x, 0x0A, zero);     // fails: no change
   xcall(x, 0x88);           // a query
   xcall(x, 0x89, 100000);   // too big
-  EXPECT_EQ(changes, 6);
+  EXPECT_EQ(x.changes(), 6u);
   const XmsState s = x.state();
   EXPECT_EQ(s.total_kb, 4500u);
   ASSERT_EQ(s.blocks.size(), 2u);
