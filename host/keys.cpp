@@ -13,7 +13,7 @@
 #include "host/signals.h"
 #include "host/text.h"
 #include "platform/sim/keyboard.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace runner {
 

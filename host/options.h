@@ -17,7 +17,7 @@
 #include "host/program.h"
 #include "host/text.h"
 #include "platform/sim/pc.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace runner {
 

@@ -17,7 +17,7 @@
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace runner {
 

@@ -14,7 +14,7 @@
 #include "host/new_file.h"
 // The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
 // the simulated PC's recorders alike.
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace runner {
 

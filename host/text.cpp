@@ -5,7 +5,7 @@
 #include <string.h>
 
 // Hexadecimal digits read as the recorder reads its key files.
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace runner {
 

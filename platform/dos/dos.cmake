@@ -1,8 +1,7 @@
-# DOS target: MZ executables in 8.3 names, each linked from its own sources,
-# the library and the DOS run time (platform/dos + platform/*.cpp).
-set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-set(XK_DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
-set(XK_DOS_LD ${XK_DOS_DIR}/mz.ld)
+# DOS target, included by the top level before its folders: how every
+# source is compiled (platform/dos/toolchain.cmake gives the code model),
+# and the sources of the DOS run time.
+set(XK_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_compile_definitions(XK_TARGET_DOS)
 add_compile_options(-Wall -Wextra -Werror=return-type)
@@ -20,7 +19,8 @@ include_directories(${CMAKE_SOURCE_DIR})
 # anzt.cpp at -O2 would cost 384 bytes and leave the full window at 6.6 x
 # REP MOVSW; left at -Os. XK_DOS_FAST (paths under the
 # source tree, ";" between them, "none" for none) replaces the list for
-# such a comparison.
+# such a comparison. xk_dos_objects and xk_dos_exe (platform/dos) apply it
+# to the sources they compile.
 set(XK_DOS_FAST_DEFAULT
     a_basis/heap/registry.cpp platform/dos/far_ptr_dos.cpp platform/dos/far_layout_dos.cpp
     a_basis/screen/cursor.cpp a_basis/screen/pruefung.cpp)
@@ -33,8 +33,9 @@ else()
   set(XK_DOS_FAST_SOURCES ${XK_DOS_FAST})
 endif()
 list(TRANSFORM XK_DOS_FAST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
-set_source_files_properties(${XK_DOS_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 
+# The DOS run time (platform/dos/CMakeLists.txt builds it with
+# platform/*.cpp).
 set(XK_DOS_SOURCES
   ${XK_DOS_DIR}/far_layout_dos.cpp
   ${XK_DOS_DIR}/far_ptr_dos.cpp
@@ -42,34 +43,8 @@ set(XK_DOS_SOURCES
   ${XK_DOS_DIR}/services_dos.cpp
   ${XK_DOS_DIR}/start_dos.cpp
 )
-add_library(xk_dos_rt OBJECT ${XK_DOS_SOURCES} ${XK_PLATFORM_COMMON_SOURCES})
 
-add_library(xk_dos_core OBJECT ${XK_LIB_SOURCES} ${XK_TOOL_SOURCES})
-set(XK_DOS_CORE_OBJECTS $<TARGET_OBJECTS:xk_dos_core>)
-
-# xk_dos_exe(NAME source...): builds NAME.EXE and NAME.map. The linker
-# writes an ELF image (only there does --gc-sections drop what no one
-# calls); its loadable sections, header first, are the MZ file.
-function(xk_dos_exe name)
-  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:xk_dos_rt>)
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".elf"
-                        LINK_DEPENDS ${XK_DOS_LD})
-  target_link_options(${name} PRIVATE -static -no-pie -Wl,--build-id=none -Wl,-T,${XK_DOS_LD}
-                      -Wl,--no-check-sections -Wl,--gc-sections
-                      -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
-  add_custom_command(TARGET ${name} POST_BUILD
-                     COMMAND ${CMAKE_OBJCOPY} -O binary ${CMAKE_BINARY_DIR}/${name}.elf
-                             ${CMAKE_BINARY_DIR}/${name}.EXE
-                     BYPRODUCTS ${CMAKE_BINARY_DIR}/${name}.EXE VERBATIM)
-endfunction()
-
-# xk_add_program(name main EXE): a program on A_BASIS, build/dos/EXE
-# linked from its main, the library and the DOS run time. Its own block
-# (the MZ header's SS and SP) is the figure the hosted runner gives it.
-function(xk_add_program name main exe)
-  get_filename_component(src ${main} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
-  string(REGEX REPLACE "\\.[Ee][Xx][Ee]$" "" target ${exe})
-  xk_dos_exe(${target} ${src} ${XK_DOS_CORE_OBJECTS})
-endfunction()
-
-xk_dos_exe(SELFTEST ${XK_SELFTEST_SOURCES} ${XK_DOS_CORE_OBJECTS})
+# What every program links besides its main and the run time: the library
+# (a_basis) and the tool (xmskappe), in this order; the link keeps what the
+# program calls.
+set(XK_DOS_CORE_OBJECTS $<TARGET_OBJECTS:xk_dos_abasis> $<TARGET_OBJECTS:xk_dos_tool>)

@@ -13,7 +13,7 @@
 
 #include "platform/sim/dosbox_profile.h"
 #include "tests/a_basis/messages/box_support.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 #define main abmenu_main
 #include "demo/abmenu.cpp"  // NOLINT: ABMENU's main under another name

@@ -1,7 +1,7 @@
 // RECDUMP.EXE: writes the screens that the resident REC.EXE recorded into
 // SCR000.DMP, SCR001.DMP, ... in the current directory, then the screen as
 // it is now (the screen a program left behind) as the last one, and the
-// counts into RECINFO.TXT (tests/dos/screen_record.h). REC is found through
+// counts into RECINFO.TXT (host/screen_record.h). REC is found through
 // the INT 16h vector, which points at its handler inside the resident block
 // (tests/dos/recorder.h). Exit code 1 when REC is not resident, 4 when a
 // file cannot be written.
@@ -10,7 +10,7 @@
 #include "platform/runtime.h"
 #include "tests/dos/dos_call.h"
 #include "tests/dos/recorder.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 using platform::CpuRegs;
 using platform::FarPtr;

@@ -10,7 +10,7 @@
 // only at waits of at least ms milliseconds (the slow steps of an
 // animation among thousands of short ones). /P:list: also a screen at the
 // chosen key tests (INT 16h AH=01h/11h) of programs, counted from 1 (N[-M][,...], see
-// tests/dos/screen_record.h), for a screen that stands only between a
+// host/screen_record.h), for a screen that stands only between a
 // program's steps, where it asks for a key without waiting (the end of an
 // animation's pass).
 //
@@ -22,7 +22,7 @@
 #include "platform/runtime.h"
 #include "tests/dos/dos_call.h"
 #include "tests/dos/recorder.h"
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_wmin[], rec_int15[], rec_pn[],
     rec_plist[], rec_resident_end[];

@@ -14,7 +14,7 @@
 //   1Eh           the INT 16h handler, then (found by their symbols, not
 //                 by offset) the INT 15h vector it chains to and the INT
 //                 15h handler that REC /W hooks
-// Each record is a screen in the format of tests/dos/screen_record.h,
+// Each record is a screen in the format of host/screen_record.h,
 // starting a paragraph: (8 + 2 x columns x rows + 15) / 16 paragraphs.
 #pragma once
 

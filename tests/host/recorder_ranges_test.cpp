@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/screen_record.h"
+#include "host/screen_record.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
-// The screen recorder's common ground, for REC.EXE/RECDUMP.EXE in DOSBox and
-// the runner's recorder on the simulated PC (host/run.cpp, host/screens.cpp):
+// The runner's screen records (--record=DIR, host/run.cpp, host/screens.cpp)
+// and key scripts (--keys=@FILE), in the format that the DOS screen recorder
+// REC.EXE/RECDUMP.EXE writes and reads in DOSBox too (tests/dos/recorder.cpp),
+// so that both sides' files compare as they are; freestanding, for both
+// targets:
 //  - a recorded screen is what SCRDUMP.EXE writes: an 8-byte header ("SC",
 //    columns, rows, displayed page, video mode, cursor column and row of
 //    that page, 0-based) and rows x columns cells of character and
