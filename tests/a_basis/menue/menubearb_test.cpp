@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/a_basis/menue/menue_support.h"
+#include "tests/a_basis/menue/menu_support.h"
 
 namespace {
 

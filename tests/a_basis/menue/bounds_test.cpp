@@ -2,7 +2,7 @@
 // more than they are (the gaps start), one column fewer (packed from the
 // inside's first column); a selection character in the screen's last
 // column, its highlight there.
-#include "tests/a_basis/menue/menue_support.h"
+#include "tests/a_basis/menue/menu_support.h"
 
 namespace {
 
