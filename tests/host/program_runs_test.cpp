@@ -249,7 +249,7 @@ TEST_F(ProgramRuns, MachineOptionsReachTheProgram) {
     }
   }
   // Too little conventional memory behind the program: ABMENU's own check
-  // says so before its heap is asked (tests/demo/abmenu_speicher_test.cpp).
+  // says so before its heap is asked (tests/demo/abmenu_memory_test.cpp).
   const Outcome tight = run("abmenu", {"--dos-free=2K", "--keys=n"});
   EXPECT_EQ(tight.rc, 8) << tight.err;
   EXPECT_NE(tight.out.find("frei sind nur 2048 Bytes (2 KB)."), std::string::npos) << tight.out;

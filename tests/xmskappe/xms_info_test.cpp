@@ -34,9 +34,9 @@ struct Fall {
   const char* amounts;  // columns 26-69
 };
 
-class Mengen : public XmsInfo, public ::testing::WithParamInterface<Fall> {};
+class Amounts : public XmsInfo, public ::testing::WithParamInterface<Fall> {};
 
-TEST_P(Mengen, UnderTheirHeadings) {
+TEST_P(Amounts, UnderTheirHeadings) {
   const Fall& f = GetParam();
   Zustand z;
   z.block3 = f.kb;
@@ -56,7 +56,7 @@ TEST_P(Mengen, UnderTheirHeadings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Werte, Mengen,
+    Figures, Amounts,
     ::testing::Values(
         Fall{0, "          0          0          0          0"},
         Fall{1, "       1024          1          0          0"},

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "a_basis/a_basis.h"
-#include "tests/a_basis/input/editor_support.h"
+#include "tests/a_basis/input/input_support.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string mitte(const std::string& s, int w) {
   return std::string(l, ' ') + s + std::string(w - l - s.size(), ' ');
 }
 
-class Ansicht : public eingtest::EingFixture {
+class DiagnosticView : public eingtest::EingFixture {
  protected:
   void bereit_mit(const std::vector<sim::ScriptKey>& keys, const sim::Profile& p = sim::Profile()) {
     bereit(keys, p);
@@ -52,7 +52,7 @@ struct Ueberlauf {
   bool vv;                          // the report is a multi-value box (one more key)
 };
 
-TEST_F(Ansicht, OpenedByEachOverflowCase) {
+TEST_F(DiagnosticView, OpenedByEachOverflowCase) {
   std::string zeilen;
   for (int i = 0; i < 30; ++i) zeilen += "zeile\n";
   const std::vector<Ueberlauf> faelle = {
@@ -115,13 +115,13 @@ TEST_F(Ansicht, OpenedByEachOverflowCase) {
   }
 }
 
-TEST_F(Ansicht, FlagOneInAWindowCutsWithoutTheView) {
+TEST_F(DiagnosticView, FlagOneInAWindowCutsWithoutTheView) {
   bereit_mit({});
   anzt("a b c d e f g h", 1, 1, 3, 3, 4, 15, O, O, ANZ_SCHNEIDEN);
   EXPECT_TRUE(warten_.empty());
 }
 
-TEST_F(Ansicht, FourChoicesAndEsc) {
+TEST_F(DiagnosticView, FourChoicesAndEsc) {
   std::vector<sim::ScriptKey> keys;
   for (char c : {'1', '2', '3', '4'}) {
     keys.push_back(key::ch(c));
@@ -167,7 +167,7 @@ TEST_F(Ansicht, FourChoicesAndEsc) {
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
-TEST_F(Ansicht, RangeErrorInTheChoice) {
+TEST_F(DiagnosticView, RangeErrorInTheChoice) {
   bereit_mit(tasten("7", {key::enter, key::space, key::esc, key::enter, key::alt_end}));
   anzt(std::string(2100, 'y').c_str(), 1, 1, O, O, 0, 7, O, O, O);
   ASSERT_GE(warten_.size(), 4u);
@@ -178,7 +178,7 @@ TEST_F(Ansicht, RangeErrorInTheChoice) {
   EXPECT_EQ(warten_[3].bild.text(7, 25, 1, 80).find("Debug-Aufruf"), 14u) << "asked again";
 }
 
-TEST_F(Ansicht, BackgroundAvoidsTheFailedColours) {
+TEST_F(DiagnosticView, BackgroundAvoidsTheFailedColours) {
   struct Fall {
     int16_t hg, vg;
     uint8_t b;
@@ -194,7 +194,7 @@ TEST_F(Ansicht, BackgroundAvoidsTheFailedColours) {
   }
 }
 
-TEST_F(Ansicht, SamplesStopAtTheirTerminatorAndAtThreeRows) {
+TEST_F(DiagnosticView, SamplesStopAtTheirTerminatorAndAtThreeRows) {
   bereit_mit({key::esc, key::enter, key::alt_end});
   // Exactly sized: a read behind the terminator is a finding.
   std::vector<char> lang(5000, 'q');
@@ -207,7 +207,7 @@ TEST_F(Ansicht, SamplesStopAtTheirTerminatorAndAtThreeRows) {
   EXPECT_EQ(b.text(7, 20, 1, 4), "Text") << "no more than three rows";
 }
 
-TEST_F(Ansicht, PageDisplayedBeforeComesBackAndBlinkModeStaysOff) {
+TEST_F(DiagnosticView, PageDisplayedBeforeComesBackAndBlinkModeStaysOff) {
   bereit_mit({key::esc, key::enter, key::alt_end});
   muster(2);
   blinkein();
@@ -220,7 +220,7 @@ TEST_F(Ansicht, PageDisplayedBeforeComesBackAndBlinkModeStaysOff) {
   EXPECT_EQ(besy.bBlinkModus, 0);
 }
 
-TEST_F(Ansicht, OverflowInsideTheViewOnlyReportsItself) {
+TEST_F(DiagnosticView, OverflowInsideTheViewOnlyReportsItself) {
   bereit_mit({key::space, key::enter, key::alt_end});
   bDebugAktiv = 1;  // as while the view runs
   anzt(std::string(2001, 'z').c_str(), 1, 1, O, O, 4, 15, O, O, O);
@@ -236,7 +236,7 @@ TEST_F(Ansicht, OverflowInsideTheViewOnlyReportsItself) {
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
-TEST_F(Ansicht, OriginOutOfRange) {
+TEST_F(DiagnosticView, OriginOutOfRange) {
   bereit_mit({key::esc});
   init_dprint();
   anztdebug("t", "t", 0, 0, 1, 1, 0, 7, 0, O, O, 0, 9);
@@ -246,7 +246,7 @@ TEST_F(Ansicht, OriginOutOfRange) {
   EXPECT_TRUE(boxtest::seite_leer(jetzt(), 7, 0x0F));
 }
 
-TEST_F(Ansicht, FiftyRowsAndFortyColumns) {
+TEST_F(DiagnosticView, FiftyRowsAndFortyColumns) {
   {
     SCOPED_TRACE("80 x 50");
     bereit_mit({key::esc, key::enter, key::alt_end});
@@ -273,7 +273,7 @@ TEST_F(Ansicht, FiftyRowsAndFortyColumns) {
   }
 }
 
-TEST_F(Ansicht, SaveViewWithoutOwnPage) {
+TEST_F(DiagnosticView, SaveViewWithoutOwnPage) {
   bereit_mit({key::space});
   anzdebugsicher("eins\nzwei", "Titel\n", O, O, O);
   ASSERT_EQ(warten_.size(), 1u);

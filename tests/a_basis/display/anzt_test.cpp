@@ -72,7 +72,7 @@ TEST_F(Anzt, AllDefaultsWriteAtTheCursorAndContinueTheLine) {
   EXPECT_TRUE(boxtest::feld_muster(b, 7, {1, 1, 25, 80}));
 }
 
-struct FlussFall {
+struct FlowCase {
   const char* name;
   std::string text;
   int16_t spalte, zeile;
@@ -82,7 +82,7 @@ struct FlussFall {
 };
 
 TEST_F(Anzt, FlowOverWholeRowsAndTheCursorBehindTheText) {
-  const std::vector<FlussFall> faelle = {
+  const std::vector<FlowCase> faelle = {
       {"line break fills the row", "ab\n", 5, 3, {{{3, 5}, "ab" + std::string(74, ' ')}}, {1, 4},
        {4, 1, 1, 80}},
       {"last cell of the screen", "xyz", 78, 25, {{{25, 78}, "xyz"}}, {1, 1}, {24, 1, 1, 80}},
@@ -110,7 +110,7 @@ TEST_F(Anzt, FlowOverWholeRowsAndTheCursorBehindTheText) {
 
 // ---- cases B and C: windows --------------------------------------------------
 
-struct FensterFall {
+struct WindowCase {
   const char* name;
   std::string text;
   int16_t spalte, zeile, asp, azei, flags;
@@ -125,7 +125,7 @@ TEST_F(Anzt, WindowsCentreBreakAndClear) {
     const int l = (w - static_cast<int>(s.size())) / 2;
     return std::string(l, ' ') + s + std::string(w - l - s.size(), ' ');
   };
-  const std::vector<FensterFall> faelle = {
+  const std::vector<WindowCase> faelle = {
       {"five lines in a 69 x 7 window", "Kein Treiber\nda\n\nbitte\nHIMEM.SYS laden", 2, 4, 69, 7,
        O, 69,
        {b69, mitte("Kein Treiber", 69), mitte("da", 69), b69, mitte("bitte", 69),
@@ -173,7 +173,7 @@ TEST_F(Anzt, WindowsCentreBreakAndClear) {
 
 // ---- range checks and overflows: boxes on the highest page ---------------------
 
-struct BoxFall {
+struct BoxCase {
   const char* name;
   std::function<void()> aufruf;
   std::string meldung;  // in the text window (rows 5 to 24)
@@ -194,7 +194,7 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
   const std::string breit_namen =
       "aktuelle Startspalte   |    Anzahl Spalten    |    max. Bildschirmspalten";
   const std::string tief_namen = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
-  const std::vector<BoxFall> faelle = {
+  const std::vector<BoxCase> faelle = {
       {"asp 0", [] { anzt("abc", 1, 1, 0, O, 4, 15, O, O, O); }, "Was soll diese Anzahl Spalten ?",
        "asp", "0", false, 1, 1, {mitte("abc", 80)}, {1, 2}},
       {"asp 81", [] { anzt("abc", 1, 1, 81, O, 4, 15, O, O, O); },
@@ -366,7 +366,7 @@ TEST_F(Anzt, StepModeWaitsAfterEachOutputUntilAltEnd) {
 
 // ---- blink mode: the partner page ----------------------------------------------
 
-struct BlinkFall {
+struct BlinkCase {
   const char* name;
   int16_t hg, vg, seite, blinkkontr, flags;
   int geschrieben;   // page of the text
@@ -375,7 +375,7 @@ struct BlinkFall {
 };
 
 TEST_F(Anzt, BlinkModeWritesThePartnerPageWithExchangedColours) {
-  const BlinkFall faelle[] = {
+  const BlinkCase faelle[] = {
       {"blinking background", 0x81, 14, 0, O, O, 0, 4, 0x1E, 0xEE},
       {"blinking foreground", 1, 0x8E, 0, O, O, 0, 4, 0x1E, 0x11},
       {"both: inverse", 0x81, 0x8E, 0, O, O, 0, 4, 0x1E, 0xE1},

@@ -110,7 +110,7 @@ TEST_F(Layout, WindowRowsWiderThan255TakeTheCountAs8Bits) {
   }
 }
 
-struct Fluss {
+struct Flow {
   std::string text;
   int16_t spalte, azei;
   std::string erwartet;
@@ -119,7 +119,7 @@ struct Fluss {
 
 TEST_F(Layout, FlowShapeFillsRowsToTheScreenEdge) {
   const std::string x80(80, 'x');
-  const Fluss faelle[] = {
+  const Flow faelle[] = {
       {"abc\ndef", 5, 2, "abc" + std::string(73, ' ') + "def", 79},
       {"abc\n", 1, 2, "abc" + std::string(77, ' '), 80},
       {x80 + "\nabc", 1, 2, x80 + "abc", 83},
@@ -197,7 +197,7 @@ TEST_F(Layout, NeverWritesPastTheScreenSizedBuffer) {
 TEST_F(Layout, TextOverItsSegmentEndIsLaidOutAsInOnePiece) {
   const std::string text = "ABCD EFGHIJ KL\nMNOPQRS TUVWXYZ abcdefghij klmnop";
   const uint16_t starts[] = {0xFFF8, 0xFFFF, 0xFFE0};
-  struct Form {
+  struct Shape {
     int16_t spalte, asp, azei;
     uint16_t zentr;
   } const formen[] = {{75, 80, 3, 0}, {1, 8, 6, ZENTR_SP | ZENTR_ZEI}, {1, 12, 5, ZENTR_SP}};
@@ -250,13 +250,13 @@ TEST_F(Layout, FastAndGeneralPathGiveTheSameLayoutAtTheSegmentEnd) {
     for (int i = 0; i < 600; ++i) t += "wort ";  // beyond any reach on 80 x 25
     return t;
   }();
-  struct Form {
+  struct Shape {
     int16_t spalte, asp, azei;
     uint16_t zentr;
   } const formen[] = {{75, 80, 3, 0},        {1, 8, 6, ZENTR_SP | ZENTR_ZEI}, {1, 12, 5, ZENTR_SP},
                       {1, 80, 25, 0},        {1, 80, 25, ZENTR_SP | ZENTR_ZEI},
                       {3, 7, 4, ZENTR_SP | ZENTR_LINKS}};
-  struct Lage {
+  struct Place {
     const std::string* text;
     int32_t hinter_ende;  // terminator's offset - FFFFh: <= 0 in the segment
     bool schnell;

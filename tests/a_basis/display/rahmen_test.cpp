@@ -156,7 +156,7 @@ TEST_F(Rahmen, FrameAlongTheScreenBorderInEachFormat) {
   }
 }
 
-struct BoxFall {
+struct BoxCase {
   const char* name;
   int16_t typ, spalte, zeile, asp, azei;
   std::string meldung, namen, werte;
@@ -168,7 +168,7 @@ struct BoxFall {
 // Alt+End at the box's prompt ends the step mode, so the frame's own
 // outputs do not wait.
 TEST_F(Rahmen, SizeAndTypeBoxesThenTheCorrectedFrame) {
-  const BoxFall faelle[] = {
+  const BoxCase faelle[] = {
       {"asp 1", 0, 10, 5, 1, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "1", false, 0,
        10, 5, 2, 4},
       {"asp 81", 0, 10, 5, 81, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "81", false,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "a_basis/a_basis.h"
-#include "tests/a_basis/input/editor_support.h"
+#include "tests/a_basis/input/input_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/a_basis/menue/menue_support.h"
+#include "tests/a_basis/menue/menu_support.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(Menubearb, AMenuOpenedTwiceIsClosedTwice) {
   EXPECT_EQ(bilder_.size(), 1u);
 }
 
-struct BoxFall {
+struct BoxCase {
   const char* name;
   int vorher;        // menus A opened before (with its three functions)
   const MENU_FKT* fkt;
@@ -151,7 +151,7 @@ const MENU_FKT kVier[] = {f1, f2, f3, f0, nullptr};
 const MENU_FKT kOhneEnde[] = {f1, f2, f3, f4};  // f4 stands where the null pointer belongs
 
 TEST_F(Menubearb, EveryMisuseBoxAndTheKeyItReturns) {
-  const BoxFall faelle[] = {
+  const BoxCase faelle[] = {
       {"too few functions", 0, kZwei, MAUF, 'x', 'x',
        "Sie haben zu wenig Funktionen zu ihren Menuetexten", "Drei", 0},
       {"too many functions", 0, kVier, MAUF, 'x', 'x',

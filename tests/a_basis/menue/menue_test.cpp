@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/a_basis/menue/menue_support.h"
+#include "tests/a_basis/menue/menu_support.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using menuetest::O;
 using menuetest::Tabelle;
 namespace key = sim::key;
 
-class Menue : public menuetest::MenueFixture {
+class Menus : public menuetest::MenueFixture {
  protected:
   std::pair<int, int> cursor(int seite) const { return {bCurspos[seite][0], bCurspos[seite][1]}; }
 };
@@ -26,7 +26,7 @@ class Menue : public menuetest::MenueFixture {
 // Frame and name 'R', items 'I', selection characters 'W' (blue ground).
 const std::vector<std::pair<uint8_t, char>> kFarben = {{0x1E, 'R'}, {0x1F, 'I'}, {0x14, 'W'}};
 
-struct SenkFall {
+struct VerticalCase {
   const char* name;
   uint8_t start_mode;  // 3: 80 columns, 1: 40
   int16_t spalte, zeile;
@@ -35,7 +35,7 @@ struct SenkFall {
   std::vector<std::string> zeichen, farben;
 };
 
-TEST_F(Menue, VerticalMenuCellByCell) {
+TEST_F(Menus, VerticalMenuCellByCell) {
   const std::vector<std::string> eng = {"\xDAMenue\xBF", "\xB3" "Datei\xB3", "\xB3" "Ende \xB3",
                                         "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"};
   const std::vector<std::string> eng_f = {"RRRRRRR", "RWIIIIR", "RWIIIIR", "RRRRRRR"};
@@ -44,7 +44,7 @@ TEST_F(Menue, VerticalMenuCellByCell) {
                                          "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"};
   const std::vector<std::string> weit_f = {"RRRRRRR", "RIIIIIR", "RWIIIIR",
                                            "RIIIIIR", "RWIIIIR", "RRRRRRR"};
-  const SenkFall faelle[] = {
+  const VerticalCase faelle[] = {
       {"80 columns", 3, 10, 5, 1, 10, 5, eng, eng_f},
       {"40 columns", 1, 30, 5, 1, 30, 5, eng, eng_f},
       {"40 columns to the last one", 1, 34, 3, 1, 34, 3, eng, eng_f},
@@ -84,7 +84,7 @@ TEST_F(Menue, VerticalMenuCellByCell) {
   }
 }
 
-TEST_F(Menue, WidthFromTheNameAndAGivenWidthFrameType) {
+TEST_F(Menus, WidthFromTheNameAndAGivenWidthFrameType) {
   bereit();
   const Tabelle t({{"ab", "b"}, {"cd", "c"}}, "Langname");
   cursaus(0);
@@ -105,7 +105,7 @@ TEST_F(Menue, WidthFromTheNameAndAGivenWidthFrameType) {
   EXPECT_EQ(b.text(0, 2, 2, 14), "\xC9\xCD\xCDLangname\xCD\xCD\xBB");
 }
 
-TEST_F(Menue, EmptyTableIsAFrameWithItsName) {
+TEST_F(Menus, EmptyTableIsAFrameWithItsName) {
   bereit();
   const Tabelle t({}, "Leer");
   menusenk(t.menu(), 5, 5, O, 1, 1, 15, O, 14, O, O);
@@ -119,7 +119,7 @@ TEST_F(Menue, EmptyTableIsAFrameWithItsName) {
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
-struct WagFall {
+struct HorizontalCase {
   const char* name;
   uint8_t start_mode;
   int16_t spalte, zeile, asp;
@@ -128,8 +128,8 @@ struct WagFall {
   std::vector<int> anfaenge;  // item columns on the middle row
 };
 
-TEST_F(Menue, HorizontalMenuSpreadsItsItems) {
-  const WagFall faelle[] = {
+TEST_F(Menus, HorizontalMenuSpreadsItsItems) {
+  const HorizontalCase faelle[] = {
       // I = 38, S = 15, F = 23, gap 5
       {"40 columns", 1, 1, 1, 40, 1, 1, 40, {7, 17, 26}},
       {"40 columns, to the edge", 1, 1, 1, O, 1, 1, 40, {7, 17, 26}},
@@ -179,7 +179,7 @@ TEST_F(Menue, HorizontalMenuSpreadsItsItems) {
 // Items that need their lengths and one column between each two: exactly
 // the inside is accepted, one column more is refused (a single item as
 // wide as the frame would cover the right frame line).
-TEST_F(Menue, BarItemsNeverReachOverTheRightFrameLine) {
+TEST_F(Menus, BarItemsNeverReachOverTheRightFrameLine) {
   struct Fall {
     std::vector<std::pair<std::string, std::string>> punkte;
     int16_t asp;
@@ -216,7 +216,7 @@ TEST_F(Menue, BarItemsNeverReachOverTheRightFrameLine) {
   }
 }
 
-struct MisuseFall {
+struct MisuseCase {
   const char* name;
   std::function<void()> tun;
   int waits;              // 1 or 2 (anzerrvv)
@@ -258,8 +258,8 @@ const Tabelle& punkt(const char* text, const char* zeichen) {
 
 const std::string kSumme = "Startspalte  | Anzahlspalten";
 
-TEST_F(Menue, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
-  const MisuseFall faelle[] = {
+TEST_F(Menus, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
+  const MisuseCase faelle[] = {
       {"senk: name wider than asp", [] { menusenk(langname().menu(), 5, 5, 5, 1, 1, 15, O, O, O, O); },
        2, "Name des Menues laenger als deine Vorgabe (asp)  !!!", "Langname", "5   |   3", false},
       {"senk: items wider than asp", [] { menusenk(zwei().menu(), 5, 5, 6, 1, 1, 15, O, O, O, O); },
@@ -353,7 +353,7 @@ TEST_F(Menue, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
 
 // The item is drawn without its highlight after the box; the other items
 // as usual.
-TEST_F(Menue, AnItemWithoutItsCharacterIsDrawnPlain) {
+TEST_F(Menus, AnItemWithoutItsCharacterIsDrawnPlain) {
   bereit(menuetest::einmal());
   const Tabelle t({{"Datei", "x"}, {"Ende", "E"}}, "Menue");
   menusenk(t.menu(), 10, 5, O, 1, 1, 15, O, 14, O, O);
@@ -362,7 +362,7 @@ TEST_F(Menue, AnItemWithoutItsCharacterIsDrawnPlain) {
             (std::vector<std::string>{"RIIIIIR", "RWIIIIR"}));
 }
 
-TEST_F(Menue, BarWiderThanTheScreenIsDrawnToTheEdgeAfterTheBox) {
+TEST_F(Menus, BarWiderThanTheScreenIsDrawnToTheEdgeAfterTheBox) {
   bereit(menuetest::einmal());
   menuwag(drei().menu(), 50, 5, 2, 1, 1, 15, O, 14, O, O);
   const Bild b = jetzt();

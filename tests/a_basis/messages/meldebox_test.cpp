@@ -12,7 +12,7 @@ namespace {
 using boxtest::Bild;
 using boxtest::Feld;
 
-enum Familie { SEITE, FEHLER, NOTIZ };
+enum Familie { PAGE_BOX, ERROR_BOX, NOTE_BOX };
 
 // Windows of a family's parts (text, second text, value, prompt) on a
 // screen of 80 or 40 columns and 25 rows.
@@ -20,7 +20,7 @@ struct Geometrie {
   Feld text, zweit, wert, prompt;
 };
 Geometrie geometrie(Familie f, int spalten) {
-  if (f == SEITE) {
+  if (f == PAGE_BOX) {
     const int b = spalten - 2;  // 78 or 38
     return {{5, 2, 20, b}, {4, 2, 1, b}, {1, 2, 3, b}, {23, 2, 1, b}};
   }
@@ -52,23 +52,23 @@ struct Fall {
 
 const std::vector<Fall>& faelle() {
   static const std::vector<Fall> f = {
-      {"anzerrt", SEITE, 0, [] { anzerrt("Meldung"); return 0; }, "", "", true, P},
-      {"anzerrtz", SEITE, 0, [] { anzerrtz("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true, P},
-      {"anzerrv", SEITE, 0, [] { anzerrv("Meldung", "Wertname", -1500); return 0; }, "Wertname",
+      {"anzerrt", PAGE_BOX, 0, [] { anzerrt("Meldung"); return 0; }, "", "", true, P},
+      {"anzerrtz", PAGE_BOX, 0, [] { anzerrtz("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true, P},
+      {"anzerrv", PAGE_BOX, 0, [] { anzerrv("Meldung", "Wertname", -1500); return 0; }, "Wertname",
        "-1500", true, P},
-      {"anzerrt1", FEHLER, 1, [] { anzerrt1("Meldung"); return 0; }, "", "", true, P},
-      {"anzerrtz1", FEHLER, 1, [] { anzerrtz1("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true,
+      {"anzerrt1", ERROR_BOX, 1, [] { anzerrt1("Meldung"); return 0; }, "", "", true, P},
+      {"anzerrtz1", ERROR_BOX, 1, [] { anzerrtz1("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true,
        Z},
-      {"anzerrv1", FEHLER, 1, [] { anzerrv1("Meldung", "Wertname", 1500); return 0; }, "Wertname",
+      {"anzerrv1", ERROR_BOX, 1, [] { anzerrv1("Meldung", "Wertname", 1500); return 0; }, "Wertname",
        "1500", false, W},
-      {"anzerrvx1", FEHLER, 1, [] { anzerrvx1("Meldung", "Wertname", 255); return 0; }, "Wertname",
+      {"anzerrvx1", ERROR_BOX, 1, [] { anzerrvx1("Meldung", "Wertname", 255); return 0; }, "Wertname",
        "0xFF", true, W},
-      {"anzerrt2", FEHLER, 2, [] { anzerrt2("Meldung"); return 0; }, "", "", false, T},
-      {"anzt1", NOTIZ, 1, [] { return anzt1("Meldung"); }, "", "", true, P},
-      {"anztz1", NOTIZ, 1, [] { return anztz1("Meldung", "Zusatz"); }, "Zusatz", "", true, Z},
-      {"anzv1", NOTIZ, 1, [] { return anzv1("Meldung", "Wertname", 2147483647); }, "Wertname",
+      {"anzerrt2", ERROR_BOX, 2, [] { anzerrt2("Meldung"); return 0; }, "", "", false, T},
+      {"anzt1", NOTE_BOX, 1, [] { return anzt1("Meldung"); }, "", "", true, P},
+      {"anztz1", NOTE_BOX, 1, [] { return anztz1("Meldung", "Zusatz"); }, "Zusatz", "", true, Z},
+      {"anzv1", NOTE_BOX, 1, [] { return anzv1("Meldung", "Wertname", 2147483647); }, "Wertname",
        "2147483647", true, W},
-      {"anzt2", NOTIZ, 2, [] { anzt2("Meldung"); return 0; }, "", "", false, T},
+      {"anzt2", NOTE_BOX, 2, [] { anzt2("Meldung"); return 0; }, "", "", false, T},
   };
   return f;
 }
@@ -112,11 +112,11 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
       const size_t waits = fall.ziffer == 2 ? 0 : 1;
       ASSERT_EQ(bilder_.size(), waits);
       const Bild b = waits != 0 ? bilder_[0] : jetzt();
-      const int p = fall.familie == SEITE ? 7 : 0;
+      const int p = fall.familie == PAGE_BOX ? 7 : 0;
       EXPECT_EQ(b.seite, p) << "the page shown";
       const Geometrie g = geometrie(fall.familie, spalten);
       const Farben& c = kFarben[fall.familie];
-      if (fall.familie == SEITE) {
+      if (fall.familie == PAGE_BOX) {
         // the prompt row lies inside the text window
         pruefe_teil(b, p, {5, 2, 18, spalten - 2}, c.text, true, "Meldung", "text");
         pruefe_teil(b, p, {24, 2, 1, spalten - 2}, c.text, true, "", "text below the prompt");
@@ -141,7 +141,7 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
       EXPECT_EQ(keys_left(), 0u);
       const Bild n = jetzt();
       EXPECT_EQ(n.seite, 0) << "the working page is shown";
-      if (fall.familie == SEITE) {
+      if (fall.familie == PAGE_BOX) {
         EXPECT_TRUE(boxtest::seite_leer(n, 7, 0x0F));
         EXPECT_TRUE(boxtest::feld_muster(n, 0, {1, 1, 25, spalten}));
         EXPECT_EQ(besy.wDebugFlags & 1, 1) << "step mode on";
@@ -160,7 +160,7 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
         EXPECT_EQ(vga.bFarbeHg * 16 + vga.bFarbeVg, zuletzt[fall.letzter])
             << "colours of the part drawn last stay current";
       }
-      if (fall.familie == NOTIZ && fall.ziffer == 1) {
+      if (fall.familie == NOTE_BOX && fall.ziffer == 1) {
         EXPECT_EQ(taste, 0x1B);
       }
       TearDown();

@@ -16,9 +16,9 @@ using platform::FarPtr;
 constexpr uint8_t kFrei = 0xA5;  // canary of untouched buffer bytes
 
 // A buffer of near memory prefilled with the canary.
-struct Puffer {
+struct Buffer {
   uint8_t b[32];
-  Puffer() { memset(b, kFrei, sizeof b); }
+  Buffer() { memset(b, kFrei, sizeof b); }
   FarPtr p() { return FarPtr::of(b); }
   std::string text() const { return std::string(reinterpret_cast<const char*>(b)); }
   // Bytes written: the last one that is not the canary, plus one.
@@ -35,12 +35,12 @@ std::string als_text(FarPtr p) {
   return t;
 }
 
-class Zahlen : public abtest::Fixture {
+class Conversions : public abtest::Fixture {
  protected:
   void SetUp() override { machine(); }
 };
 
-TEST_F(Zahlen, HexInByteReadsBothCasesAndComputesAnyByte) {
+TEST_F(Conversions, HexInByteReadsBothCasesAndComputesAnyByte) {
   struct Fall {
     const char* text;
     uint8_t wert;
@@ -68,13 +68,13 @@ TEST_F(Zahlen, HexInByteReadsBothCasesAndComputesAnyByte) {
   }
 }
 
-TEST_F(Zahlen, ByteInHexWritesUpperCaseDigitsAndItsOwnTail) {
+TEST_F(Conversions, ByteInHexWritesUpperCaseDigitsAndItsOwnTail) {
   struct Fall {
     uint8_t wert;
     const char* hex;
   } const faelle[] = {{0x0A, "0A"}, {0x00, "00"}, {0xFF, "FF"}, {0x9C, "9C"}, {0x5F, "5F"}};
   for (const auto& f : faelle) {
-    Puffer a, b, c;
+    Buffer a, b, c;
     byte_in_hex(a.p(), f.wert);
     byte_in_hex_leer_ohn_tend(b.p(), f.wert);
     byte_in_hex_leer(c.p(), f.wert);
@@ -88,7 +88,7 @@ TEST_F(Zahlen, ByteInHexWritesUpperCaseDigitsAndItsOwnTail) {
   }
 }
 
-TEST_F(Zahlen, LongInDezFillsTheFieldAsTheFormatByteSays) {
+TEST_F(Conversions, LongInDezFillsTheFieldAsTheFormatByteSays) {
   struct Fall {
     int32_t wert;
     uint8_t art;
@@ -126,7 +126,7 @@ TEST_F(Zahlen, LongInDezFillsTheFieldAsTheFormatByteSays) {
       {14, 2, "14"},
   };
   for (const auto& f : faelle) {
-    Puffer b;
+    Buffer b;
     long_in_dez(b.p(), f.wert, f.art);
     EXPECT_EQ(b.text(), f.text) << "wert " << f.wert << " art 0x" << std::hex << int(f.art);
   }
@@ -134,13 +134,13 @@ TEST_F(Zahlen, LongInDezFillsTheFieldAsTheFormatByteSays) {
 
 // The number right-aligned in min(width, 11) characters, never cut, zeros
 // only for values that are not negative; and never more than 12 bytes.
-TEST_F(Zahlen, LongInDezStaysInTwelveBytesForEveryFormatByte) {
+TEST_F(Conversions, LongInDezStaysInTwelveBytesForEveryFormatByte) {
   const int32_t werte[] = {
       0,         1,          -1,         9,         10,        -10,           99999,     -99999,
       123456789, -123456789, 1000000000, INT32_MAX, INT32_MIN, INT32_MIN + 1, -999999999};
   for (int32_t wert : werte) {
     for (int art = 0; art < 256; ++art) {
-      Puffer b;
+      Buffer b;
       long_in_dez(b.p(), wert, static_cast<uint8_t>(art));
       std::string zahl = std::to_string(static_cast<long long>(wert));
       size_t feld = static_cast<size_t>(art & 0x7F) < 11 ? static_cast<size_t>(art & 0x7F) : 11;
@@ -153,21 +153,21 @@ TEST_F(Zahlen, LongInDezStaysInTwelveBytesForEveryFormatByte) {
   }
 }
 
-TEST_F(Zahlen, Utiny00InDezGivesTwoDigitsModulo100) {
+TEST_F(Conversions, Utiny00InDezGivesTwoDigitsModulo100) {
   struct Fall {
     uint8_t wert;
     const char* text;
   } const faelle[] = {{7, "07"},  {123, "23"}, {255, "55"}, {0, "00"},
                       {99, "99"}, {100, "00"}, {10, "10"},  {200, "00"}};
   for (const auto& f : faelle) {
-    Puffer b;
+    Buffer b;
     utiny00_in_dez(b.p(), f.wert);
     EXPECT_EQ(b.text(), f.text) << "wert " << int(f.wert);
     EXPECT_EQ(b.benutzt(), 3u) << "wert " << int(f.wert);
   }
 }
 
-TEST_F(Zahlen, AsciiDezInLongSumsEveryByteAndWraps) {
+TEST_F(Conversions, AsciiDezInLongSumsEveryByteAndWraps) {
   struct Fall {
     const char* text;
     uint8_t ergebnis;
@@ -195,7 +195,7 @@ TEST_F(Zahlen, AsciiDezInLongSumsEveryByteAndWraps) {
   }
 }
 
-TEST_F(Zahlen, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
+TEST_F(Conversions, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
   struct Fall {
     int32_t wert;
     uint8_t minanz;

@@ -29,7 +29,7 @@ struct Bild {
   }
 };
 
-class Werte : public abtest::Fixture {
+class ValueOutput : public abtest::Fixture {
  protected:
   void SetUp() override { maschine({}); }
 
@@ -72,7 +72,7 @@ class Werte : public abtest::Fixture {
   std::vector<Bild> bilder_;
 };
 
-TEST_F(Werte, AnzvShowsTheDecimalTextAtTheGivenPlace) {
+TEST_F(ValueOutput, AnzvShowsTheDecimalTextAtTheGivenPlace) {
   struct Fall {
     int32_t wert;
     uint8_t art;
@@ -103,7 +103,7 @@ TEST_F(Werte, AnzvShowsTheDecimalTextAtTheGivenPlace) {
   }
 }
 
-TEST_F(Werte, AnzvxShowsTheHexadecimalText) {
+TEST_F(ValueOutput, AnzvxShowsTheHexadecimalText) {
   struct Fall {
     int32_t wert;
     uint8_t art;
@@ -125,7 +125,7 @@ TEST_F(Werte, AnzvxShowsTheHexadecimalText) {
 
 // The tool's line "Das soll uebrig bleiben: <MB> MB" comes from three calls
 // that continue at the cursor, and its countdown overwrites in place.
-TEST_F(Werte, ValuesContinueAtTheCursorLikeTexts) {
+TEST_F(ValueOutput, ValuesContinueAtTheCursorLikeTexts) {
   cls(0, 15, O);
   anzt("Das soll uebrig bleiben: ", 2, 3, O, O, 0, 14, O, O, O);
   anzv(512, O, O, O, O, O, O, O, O, O, 11);
@@ -147,7 +147,7 @@ TEST_F(Werte, ValuesContinueAtTheCursorLikeTexts) {
   EXPECT_EQ(stueck(0, 6, 50, 4), "0xAB") << "anzvx continues behind the value too";
 }
 
-TEST_F(Werte, AnzvInAWindowIsCentredAsAText) {
+TEST_F(ValueOutput, AnzvInAWindowIsCentredAsAText) {
   cls(0, 15, O);
   anzv(77, 11, 4, 10, 3, 2, 0, O, O, O, 0);
   EXPECT_EQ(zeile(0, 5), "              77") << dump(0);
@@ -156,7 +156,7 @@ TEST_F(Werte, AnzvInAWindowIsCentredAsAText) {
   EXPECT_EQ(attr(0, 7, 11), 0x0F);
 }
 
-TEST_F(Werte, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) {
+TEST_F(ValueOutput, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) {
   maschine({key::esc});
   cls(0, 15, O);
   anzt("vorher", 1, 1, O, O, O, O, O, O, O);
@@ -183,7 +183,7 @@ TEST_F(Werte, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) {
 // own probe of the largest free block is refused by DOS on purpose and
 // reports nothing): the number appears whole or not at all, always without
 // a report, and nothing of the call stays registered.
-TEST_F(Werte, WithDosRefusingARequestTheNumberIsNotShown) {
+TEST_F(ValueOutput, WithDosRefusingARequestTheNumberIsNotShown) {
   int verweigert = 0;                  // cases without the number
   for (int art = 0; art < 3; ++art) {  // one request, every later one, one resize or request
     for (uint32_t k = 1; k <= 12; ++k) {
@@ -225,7 +225,7 @@ TEST_F(Werte, WithDosRefusingARequestTheNumberIsNotShown) {
   EXPECT_GT(verweigert, 6) << "the refusals reach the value's own blocks";
 }
 
-TEST_F(Werte, EmptyQuelltextShowsThePageBoxOfTheComparison) {
+TEST_F(ValueOutput, EmptyQuelltextShowsThePageBoxOfTheComparison) {
   struct Fall {
     uint8_t (*vergleich)(FarPtr, FarPtr);
     const char* name;
@@ -253,7 +253,7 @@ TEST_F(Werte, EmptyQuelltextShowsThePageBoxOfTheComparison) {
   }
 }
 
-TEST_F(Werte, TextfeldanzWithoutEndMarkerShowsTheFirstEntryAboveTheMessage) {
+TEST_F(ValueOutput, TextfeldanzWithoutEndMarkerShowsTheFirstEntryAboveTheMessage) {
   maschine({key::enter});
   std::vector<FarPtr> feld(300, FarPtr("Eintrag"));
   feld[0] = "erstes Element";

@@ -254,20 +254,20 @@ TEST_F(ScreenRoll, UpWithABlankRowLeavesTheLastColumnAndRow) {
   EXPECT_TRUE(feld_muster(b, 0, {25, 1, 1, 80}));
 }
 
-struct Rolle {
+struct Roll {
   uint8_t richtung, rund;
   int16_t spalte, zeile, asp, azei;
 };
 
-std::ostream& operator<<(std::ostream& o, const Rolle& r) {
+std::ostream& operator<<(std::ostream& o, const Roll& r) {
   return o << "direction " << int(r.richtung) << " round " << int(r.rund) << " at " << r.spalte
            << "," << r.zeile << " " << r.asp << "x" << r.azei;
 }
 
-class ScreenRollCase : public ScreenRoll, public ::testing::WithParamInterface<Rolle> {};
+class ScreenRollCase : public ScreenRoll, public ::testing::WithParamInterface<Roll> {};
 
 TEST_P(ScreenRollCase, OneStepAndAFullTurn) {
-  const Rolle& f = GetParam();
+  const Roll& f = GetParam();
   bereit();
   roll(f.spalte, f.zeile, f.asp, f.azei, f.richtung, f.rund, 0, 0x4F);
   const int oben = f.zeile, unten = f.zeile + f.azei - 1;
@@ -295,11 +295,11 @@ TEST_P(ScreenRollCase, OneStepAndAFullTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScreenRollCase,
-                         ::testing::Values(Rolle{1, 1, 5, 3, 20, 6}, Rolle{0, 1, 5, 3, 20, 6},
-                                           Rolle{1, 0, 5, 3, 20, 6}, Rolle{0, 0, 5, 3, 20, 6},
-                                           Rolle{1, 1, 1, 1, 80, 25}, Rolle{2, 1, 1, 1, 80, 25},
-                                           Rolle{1, 1, 30, 10, 7, 1}, Rolle{1, 0, 30, 10, 7, 1},
-                                           Rolle{0, 0, 80, 1, 1, 25}));
+                         ::testing::Values(Roll{1, 1, 5, 3, 20, 6}, Roll{0, 1, 5, 3, 20, 6},
+                                           Roll{1, 0, 5, 3, 20, 6}, Roll{0, 0, 5, 3, 20, 6},
+                                           Roll{1, 1, 1, 1, 80, 25}, Roll{2, 1, 1, 1, 80, 25},
+                                           Roll{1, 1, 30, 10, 7, 1}, Roll{1, 0, 30, 10, 7, 1},
+                                           Roll{0, 0, 80, 1, 1, 25}));
 
 TEST_F(ScreenRoll, ARegionOffTheScreenIsReportedAndNothingScrolls) {
   bereit(scrtest::zweimal());

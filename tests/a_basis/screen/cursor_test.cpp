@@ -18,20 +18,20 @@ class ScreenCursor : public scrtest::Screen {
   }
 };
 
-struct Form {
+struct Shape {
   uint8_t start, ende;     // the BIOS shape before initialisation
   uint8_t start2;          // shape byte of every page afterwards
   bool neu;                // the library set a new shape
 };
 
-std::ostream& operator<<(std::ostream& o, const Form& f) {
+std::ostream& operator<<(std::ostream& o, const Shape& f) {
   return o << "shape " << int(f.start) << "/" << int(f.ende);
 }
 
-class ScreenCursorInit : public ScreenCursor, public ::testing::WithParamInterface<Form> {};
+class ScreenCursorInit : public ScreenCursor, public ::testing::WithParamInterface<Shape> {};
 
 TEST_P(ScreenCursorInit, TwoLinesAtTheFootShown) {
-  const Form& f = GetParam();
+  const Shape& f = GetParam();
   start_bios(profil());
   platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0100, 0,
                               static_cast<uint16_t>((f.start << 8) | f.ende), 0);  // AH=01h
@@ -51,8 +51,8 @@ TEST_P(ScreenCursorInit, TwoLinesAtTheFootShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenCursorInit,
-                         ::testing::Values(Form{13, 14, 13, false}, Form{6, 7, 6, false},
-                                           Form{0x20, 14, 13, true}, Form{0, 15, 14, true}));
+                         ::testing::Values(Shape{13, 14, 13, false}, Shape{6, 7, 6, false},
+                                           Shape{0x20, 14, 13, true}, Shape{0, 15, 14, true}));
 
 TEST_F(ScreenCursor, PositionsPerPage) {
   bereit();

@@ -57,20 +57,20 @@ TEST_F(ScreenCheck, NotGivenIsTheWorkingPageAlsoBeforeInitialisation) {
   EXPECT_TRUE(bilder_.empty());
 }
 
-struct Falsch {
+struct BadValue {
   bool mitbli;
   int16_t seite;
   const char* werte;
 };
 
-std::ostream& operator<<(std::ostream& o, const Falsch& f) {
+std::ostream& operator<<(std::ostream& o, const BadValue& f) {
   return o << (f.mitbli ? "kontseite" : "kontseiteohnebli") << " page " << f.seite;
 }
 
-class ScreenCheckRange : public ScreenCheck, public ::testing::WithParamInterface<Falsch> {};
+class ScreenCheckRange : public ScreenCheck, public ::testing::WithParamInterface<BadValue> {};
 
 TEST_P(ScreenCheckRange, ReportedOnTheHighestPageAndTheWorkingPageTaken) {
-  const Falsch& f = GetParam();
+  const BadValue& f = GetParam();
   start(profil(), scrtest::zweimal());
   setbsseite(2, "test", 1);
   int16_t s = f.seite;
@@ -81,11 +81,11 @@ TEST_P(ScreenCheckRange, ReportedOnTheHighestPageAndTheWorkingPageTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ScreenCheckRange,
-                         ::testing::Values(Falsch{true, 8, "8   |   7"},
-                                           Falsch{true, -1, "-1   |   7"},
-                                           Falsch{false, 8, "8   |   7"},
-                                           Falsch{false, -1, "-1   |   7"},
-                                           Falsch{true, 200, "200   |   7"}));
+                         ::testing::Values(BadValue{true, 8, "8   |   7"},
+                                           BadValue{true, -1, "-1   |   7"},
+                                           BadValue{false, 8, "8   |   7"},
+                                           BadValue{false, -1, "-1   |   7"},
+                                           BadValue{true, 200, "200   |   7"}));
 
 TEST_F(ScreenCheck, AnOperationGoesOnWithTheWorkingPage) {
   start(profil(), scrtest::zweimal());

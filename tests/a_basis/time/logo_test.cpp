@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> ringfolge(int spalten, int zeilen) {
   return f;
 }
 
-struct Warten {
+struct DelayShot {
   uint32_t ms;
   size_t tests;  // key tests since the delay before
   Bild bild;  // only for waits of 5000 ms
@@ -71,7 +71,7 @@ class Logo : public boxtest::BoxFixture {
     pc().set_handler(kDelayWatcher, [this](platform::CpuRegs& r) {
       if (r.ah() == 0x86) {
         const uint32_t us = static_cast<uint32_t>(r.cx()) << 16 | r.dx();
-        Warten w{us / 1000, tests_, Bild()};
+        DelayShot w{us / 1000, tests_, Bild()};
         tests_ = 0;
         if (w.ms >= 5000) w.bild = jetzt();
         waits_.push_back(w);
@@ -121,11 +121,11 @@ class Logo : public boxtest::BoxFixture {
   // The two farewell waits and the pages shown there.
   void abschied_pruefen() {
     ASSERT_GE(waits_.size(), 2u);
-    const Warten& w0 = waits_[waits_.size() - 2];
-    const Warten& w1 = waits_.back();
+    const DelayShot& w0 = waits_[waits_.size() - 2];
+    const DelayShot& w1 = waits_.back();
     EXPECT_EQ(w0.ms, 5000u);
     EXPECT_EQ(w1.ms, 5000u);
-    for (const Warten* w : {&w0, &w1}) {
+    for (const DelayShot* w : {&w0, &w1}) {
       const Bild& b = w->bild;
       EXPECT_EQ(b.spalten, 40);
       EXPECT_EQ(b.zeilen, 25);
@@ -169,7 +169,7 @@ class Logo : public boxtest::BoxFixture {
     EXPECT_EQ(basis.wSpeiAnz, 0) << "every block released";
   }
 
-  std::vector<Warten> waits_;
+  std::vector<DelayShot> waits_;
   std::vector<std::vector<uint8_t>> enden_;  // characters at each pass end, in spiral order
   std::map<size_t, uint16_t> tasten_;        // key pushed during the n-th delay
   size_t tests_ = 0;                         // key tests since the last delay

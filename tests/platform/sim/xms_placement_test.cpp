@@ -29,16 +29,16 @@ XmsProfile drei_luecken(XmsPlacement placement) {
   return p;
 }
 
-struct PlatzFall {
+struct PlacementCase {
   XmsPlacement placement;
   uint32_t kb;
   uint32_t offset;  // where the block lands
 };
 
-class XmsPlatz : public ::testing::TestWithParam<PlatzFall> {};
+class XmsPlacementCase : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(XmsPlatz, BlockLandsAtTheBottomOfTheChosenExtent) {
-  const PlatzFall& f = GetParam();
+TEST_P(XmsPlacementCase, BlockLandsAtTheBottomOfTheChosenExtent) {
+  const PlacementCase& f = GetParam();
   Memory mem;
   XmsDriver x(mem, drei_luecken(f.placement));
   const CpuRegs r = xcall(x, 0x89, f.kb);
@@ -54,16 +54,16 @@ TEST_P(XmsPlatz, BlockLandsAtTheBottomOfTheChosenExtent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, XmsPlatz,
-    ::testing::Values(PlatzFall{XmsPlacement::kBestFit, 400, 0},
-                      PlatzFall{XmsPlacement::kBestFit, 1000, 2628},
-                      PlatzFall{XmsPlacement::kBestFit, 1500, 564},
-                      PlatzFall{XmsPlacement::kFirstFit, 400, 0},
-                      PlatzFall{XmsPlacement::kFirstFit, 1000, 564},
-                      PlatzFall{XmsPlacement::kFirstFit, 1100, 564},
-                      PlatzFall{XmsPlacement::kFirstFit, 2000, 564}));
+    Cases, XmsPlacementCase,
+    ::testing::Values(PlacementCase{XmsPlacement::kBestFit, 400, 0},
+                      PlacementCase{XmsPlacement::kBestFit, 1000, 2628},
+                      PlacementCase{XmsPlacement::kBestFit, 1500, 564},
+                      PlacementCase{XmsPlacement::kFirstFit, 400, 0},
+                      PlacementCase{XmsPlacement::kFirstFit, 1000, 564},
+                      PlacementCase{XmsPlacement::kFirstFit, 1100, 564},
+                      PlacementCase{XmsPlacement::kFirstFit, 2000, 564}));
 
-TEST(XmsPlatzFrei, FirstFitCutsFromTheBottomAndLeavesTheRestAbove) {
+TEST(XmsPlacementFree, FirstFitCutsFromTheBottomAndLeavesTheRestAbove) {
   Memory mem;
   XmsDriver x(mem, drei_luecken(XmsPlacement::kFirstFit));
   ASSERT_EQ(xcall(x, 0x89, 300).ax(), 1);
@@ -71,7 +71,7 @@ TEST(XmsPlatzFrei, FirstFitCutsFromTheBottomAndLeavesTheRestAbove) {
   EXPECT_EQ(x.free_list(), (Extents{{300, 200}, {1764, 800}, {2628, 1100}}));
 }
 
-TEST(XmsPlatzFrei, ResizeThatMustMoveFollowsThePlacement) {
+TEST(XmsPlacementFree, ResizeThatMustMoveFollowsThePlacement) {
   Memory mem;
   XmsProfile p;
   p.layout = {{100}, {64, true}, {3000}, {64, true}, {2100}};  // best fit: 3228
@@ -92,7 +92,7 @@ TEST(XmsPlatzFrei, ResizeThatMustMoveFollowsThePlacement) {
   }
 }
 
-TEST(XmsFehler, TheChosenCallFailsWithoutChangingAnything) {
+TEST(XmsPlacementFaults, TheChosenCallFailsWithoutChangingAnything) {
   Memory mem;
   XmsProfile p;
   p.free_kb = 10000;
@@ -134,7 +134,7 @@ TEST(XmsFehler, TheChosenCallFailsWithoutChangingAnything) {
   EXPECT_EQ(x.log()[0].edx_out & 0xFFFF, a.dx());
 }
 
-TEST(XmsFehler, AQueryCanFailToo) {
+TEST(XmsPlacementFaults, AQueryCanFailToo) {
   Memory mem;
   XmsProfile p;
   p.faults = {{0x88, 1, 0xA0}};

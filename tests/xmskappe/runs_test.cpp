@@ -14,11 +14,11 @@ namespace {
 
 using boxtest::Bild;
 
-class Lauf : public Tool {};
+class ToolRun : public Tool {};
 
 // ---- the reservation -------------------------------------------------------
 
-TEST_F(Lauf, AboveTheTargetReservesSilently) {
+TEST_F(ToolRun, AboveTheTargetReservesSilently) {
   ASSERT_EQ(lauf(rechner(2048 * kMb), {}), 0);
   EXPECT_TRUE(bilder_.empty()) << "no wait for a key";
   EXPECT_TRUE(pausen_.empty());
@@ -29,7 +29,7 @@ TEST_F(Lauf, AboveTheTargetReservesSilently) {
   EXPECT_EQ(stdout_, "");
 }
 
-TEST_F(Lauf, ReservationWithStateScreen) {
+TEST_F(ToolRun, ReservationWithStateScreen) {
   ASSERT_EQ(lauf(rechner(3072 * kMb), {"/ra"}, tasten(1)), 0);
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
@@ -40,7 +40,7 @@ TEST_F(Lauf, ReservationWithStateScreen) {
   EXPECT_EQ(stdout_, "");
 }
 
-TEST_F(Lauf, FiveGigabytesFree) {
+TEST_F(ToolRun, FiveGigabytesFree) {
   ASSERT_EQ(lauf(rechner(5120 * kMb), {"/a"}, tasten(1)), 0);
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(5120 * kMb, 5120 * kMb))));
@@ -51,7 +51,7 @@ TEST_F(Lauf, FiveGigabytesFree) {
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
 }
 
-TEST_F(Lauf, AtTheTargetNoReservationNoWarningButTheState) {
+TEST_F(ToolRun, AtTheTargetNoReservationNoWarningButTheState) {
   ASSERT_EQ(lauf(rechner(kZiel), {}, tasten(1)), 0);
   EXPECT_TRUE(pausen_.empty()) << "no countdown";
   ASSERT_EQ(bilder_.size(), 1u);
@@ -72,7 +72,7 @@ Seite warnung(uint32_t ziel_kb, uint32_t frei_kb, int n) {
   return s;
 }
 
-TEST_F(Lauf, BelowTheTargetWarnsCountsDownAndShowsTheState) {
+TEST_F(ToolRun, BelowTheTargetWarnsCountsDownAndShowsTheState) {
   ASSERT_EQ(lauf(rechner(64512), {}, tasten(1)), 0);
   ASSERT_EQ(pausen_.size(), 15u);
   for (int i = 0; i < 15; ++i) {
@@ -88,7 +88,7 @@ TEST_F(Lauf, BelowTheTargetWarnsCountsDownAndShowsTheState) {
   EXPECT_GE(pc().clock.now_ms(), 15000u);
 }
 
-TEST_F(Lauf, KeysTypedDuringTheCountdownDoNotShortenIt) {
+TEST_F(ToolRun, KeysTypedDuringTheCountdownDoNotShortenIt) {
   ASSERT_EQ(lauf(rechner(64512), {}, {sim::key::esc, sim::key::enter}), 0);
   EXPECT_EQ(pausen_.size(), 15u);
   ASSERT_EQ(bilder_.size(), 1u);
@@ -97,17 +97,17 @@ TEST_F(Lauf, KeysTypedDuringTheCountdownDoNotShortenIt) {
 
 // ---- /max= -----------------------------------------------------------------
 
-struct MaxFall {
+struct MaxCase {
   const char* arg;
   uint32_t ziel_mb;  // 0: a box, nothing else
   const char* box;   // the box's text
   const char* wert;  // the value it names
 };
 
-class Max : public Tool, public ::testing::WithParamInterface<MaxFall> {};
+class Max : public Tool, public ::testing::WithParamInterface<MaxCase> {};
 
 TEST_P(Max, TargetOrBox) {
-  const MaxFall& f = GetParam();
+  const MaxCase& f = GetParam();
   ASSERT_EQ(lauf(rechner(2048 * kMb), {f.arg}, tasten(1)), 0);
   if (f.ziel_mb) {
     EXPECT_TRUE(bilder_.empty());
@@ -128,19 +128,19 @@ TEST_P(Max, TargetOrBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Werte, Max,
-    ::testing::Values(MaxFall{"/max=512", 512, nullptr, nullptr},
-                      MaxFall{"/max=999", 999, nullptr, nullptr},
-                      MaxFall{"/max=128", 128, nullptr, nullptr},
-                      MaxFall{"/max=5:0", 600, nullptr, nullptr},
-                      MaxFall{"x/max=700y", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
-                      MaxFall{"/max=0512", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
-                      MaxFall{"/max=51", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
-                      MaxFall{"/max=", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
-                      MaxFall{"/max=1000", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
-                      MaxFall{"/max=127", 0, "Werte von 128-999 zulaessig", "127"},
-                      MaxFall{"/max=abc", 0, "Werte von 128-999 zulaessig", "5451"},
-                      MaxFall{"/max=000", 0, "Werte von 128-999 zulaessig", "Das ist dein Wert"}));
+    Targets, Max,
+    ::testing::Values(MaxCase{"/max=512", 512, nullptr, nullptr},
+                      MaxCase{"/max=999", 999, nullptr, nullptr},
+                      MaxCase{"/max=128", 128, nullptr, nullptr},
+                      MaxCase{"/max=5:0", 600, nullptr, nullptr},
+                      MaxCase{"x/max=700y", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxCase{"/max=0512", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxCase{"/max=51", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxCase{"/max=", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxCase{"/max=1000", 0, "MB nicht mit 3 Zeichen eingegeben", nullptr},
+                      MaxCase{"/max=127", 0, "Werte von 128-999 zulaessig", "127"},
+                      MaxCase{"/max=abc", 0, "Werte von 128-999 zulaessig", "5451"},
+                      MaxCase{"/max=000", 0, "Werte von 128-999 zulaessig", "Das ist dein Wert"}));
 
 
 // ---- options and their order -------------------------------------------------
@@ -184,16 +184,16 @@ enum Ablauf : uint8_t {
   kBox = 8,         // a box of /max= and nothing else
 };
 
-struct OptionFall {
+struct OptionCase {
   std::vector<std::string> args;
   uint8_t ablauf;
   uint32_t ziel_mb = 1020;
 };
 
-class Optionen : public Tool, public ::testing::WithParamInterface<OptionFall> {};
+class ToolOptions : public Tool, public ::testing::WithParamInterface<OptionCase> {};
 
-TEST_P(Optionen, Sequence) {
-  const OptionFall& f = GetParam();
+TEST_P(ToolOptions, Sequence) {
+  const OptionCase& f = GetParam();
   const uint32_t frei_kb = 2048 * kMb;
   ASSERT_EQ(lauf(rechner(frei_kb), f.args, tasten(3)), 0);
   size_t w = 0;
@@ -228,35 +228,35 @@ TEST_P(Optionen, Sequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, Optionen,
+    Cases, ToolOptions,
     ::testing::Values(
-        OptionFall{{}, kReserviert}, OptionFall{{"/ra"}, kReserviert | kZustand},
-        OptionFall{{"/a"}, kZustand}, OptionFall{{"/?"}, kHilfe},
-        OptionFall{{"/A"}, kReserviert}, OptionFall{{"/RA"}, kReserviert},
-        OptionFall{{"/Max=512"}, kReserviert}, OptionFall{{"x/ra"}, kReserviert | kZustand},
-        OptionFall{{"abc/raxyz"}, kReserviert | kZustand},
-        OptionFall{{"x/ay"}, kZustand},
-        OptionFall{{"unbekannt", "-a", "/h"}, kReserviert},
+        OptionCase{{}, kReserviert}, OptionCase{{"/ra"}, kReserviert | kZustand},
+        OptionCase{{"/a"}, kZustand}, OptionCase{{"/?"}, kHilfe},
+        OptionCase{{"/A"}, kReserviert}, OptionCase{{"/RA"}, kReserviert},
+        OptionCase{{"/Max=512"}, kReserviert}, OptionCase{{"x/ra"}, kReserviert | kZustand},
+        OptionCase{{"abc/raxyz"}, kReserviert | kZustand},
+        OptionCase{{"x/ay"}, kZustand},
+        OptionCase{{"unbekannt", "-a", "/h"}, kReserviert},
         // "/a" is examined first and ends the examination.
-        OptionFall{{"/max=512", "/a"}, kZustand}, OptionFall{{"/max=12", "/a"}, kZustand},
-        OptionFall{{"/?", "/a"}, kZustand},
+        OptionCase{{"/max=512", "/a"}, kZustand}, OptionCase{{"/max=12", "/a"}, kZustand},
+        OptionCase{{"/?", "/a"}, kZustand},
         // "/max=" first, then "/a".
-        OptionFall{{"/a", "/max=600"}, kZustand}, OptionFall{{"/a", "/max=60"}, kBox},
+        OptionCase{{"/a", "/max=600"}, kZustand}, OptionCase{{"/a", "/max=60"}, kBox},
         // "/ra" first, then the help: nothing reserved, the state at the end.
-        OptionFall{{"/?", "/ra"}, kHilfe | kZustand},
-        OptionFall{{"/ra/?"}, kHilfe | kZustand},
-        OptionFall{{"/ra", "/max=512"}, kReserviert | kZustand, 512},
-        OptionFall{{"/max=512/ra"}, kBox},
-        OptionFall{{"/ra/max=512"}, kReserviert | kZustand, 512},
-        OptionFall{{"/max=700", "/max=512"}, kReserviert, 700}));
+        OptionCase{{"/?", "/ra"}, kHilfe | kZustand},
+        OptionCase{{"/ra/?"}, kHilfe | kZustand},
+        OptionCase{{"/ra", "/max=512"}, kReserviert | kZustand, 512},
+        OptionCase{{"/max=512/ra"}, kBox},
+        OptionCase{{"/ra/max=512"}, kReserviert | kZustand, 512},
+        OptionCase{{"/max=700", "/max=512"}, kReserviert, 700}));
 
-TEST_F(Lauf, HelpTwiceWaitsTwice) {
+TEST_F(ToolRun, HelpTwiceWaitsTwice) {
   ASSERT_EQ(lauf(rechner(2048 * kMb), {"/?", "/?"}, tasten(2)), 0);
   ASSERT_EQ(bilder_.size(), 2u);
   EXPECT_TRUE(gleich(bilder_[1], 0, hilfe()));
 }
 
-TEST_F(Lauf, HelpAloneStillAsksTheDriver) {
+TEST_F(ToolRun, HelpAloneStillAsksTheDriver) {
   ASSERT_EQ(lauf(rechner(2048 * kMb), {"/?"}, tasten(1)), 0);
   EXPECT_EQ(aufrufe(0x00), 1u);
   EXPECT_EQ(aufrufe(0x08), 1u);
@@ -281,7 +281,7 @@ Zustand zustand_xms2(uint32_t frei_kb) {
   return z;
 }
 
-TEST_F(Lauf, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
+TEST_F(ToolRun, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
   ASSERT_EQ(lauf(xms2(64512), {}, tasten(1)), 0);
   ASSERT_EQ(pausen_.size(), 15u);
   EXPECT_TRUE(gleich(pausen_[0], 0, warnung(kZiel, 64512, 14))) << "the total free as 08h reports it";
@@ -291,7 +291,7 @@ TEST_F(Lauf, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
   EXPECT_TRUE(bloecke().empty());
 }
 
-TEST_F(Lauf, Xms2DriverAfterTheHelpShowsTheState) {
+TEST_F(ToolRun, Xms2DriverAfterTheHelpShowsTheState) {
   ASSERT_EQ(lauf(xms2(30000), {"/?"}, tasten(2)), 0);
   ASSERT_EQ(bilder_.size(), 2u);
   EXPECT_TRUE(gleich(bilder_[0], 0, hilfe()));
@@ -299,7 +299,7 @@ TEST_F(Lauf, Xms2DriverAfterTheHelpShowsTheState) {
   EXPECT_TRUE(pausen_.empty()) << "the help run does not check";
 }
 
-TEST_F(Lauf, Xms2DriverWithTheStateOption) {
+TEST_F(ToolRun, Xms2DriverWithTheStateOption) {
   ASSERT_EQ(lauf(xms2(30000), {"/a"}, tasten(1)), 0);
   ASSERT_EQ(bilder_.size(), 1u);
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_xms2(30000))));
@@ -314,9 +314,9 @@ Seite kein_treiber(uint8_t grund) {
   return s;
 }
 
-class KeinTreiber : public Tool, public ::testing::WithParamInterface<std::vector<std::string>> {};
+class NoDriver : public Tool, public ::testing::WithParamInterface<std::vector<std::string>> {};
 
-TEST_P(KeinTreiber, RedBoxAndAKey) {
+TEST_P(NoDriver, RedBoxAndAKey) {
   sim::Profile p = rechner(2048 * kMb);
   p.xms.installed = false;
   ASSERT_EQ(lauf(p, GetParam(), tasten(2)), 0);
@@ -328,7 +328,7 @@ TEST_P(KeinTreiber, RedBoxAndAKey) {
   EXPECT_TRUE(pc().xms.log().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faelle, KeinTreiber,
+INSTANTIATE_TEST_SUITE_P(Cases, NoDriver,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"/ra"},
                                            std::vector<std::string>{"/a"},
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Video, Adapter,
 
 // ---- where the memory lies ---------------------------------------------------
 
-TEST_F(Lauf, FragmentedMemoryEveryOtherFreeBlockIsLocked) {
+TEST_F(ToolRun, FragmentedMemoryEveryOtherFreeBlockIsLocked) {
   // Windows takes every free block: the target stays free at the bottom of
   // the 2000 MB block, the rest of it and both smaller blocks are locked;
   // the other programs' blocks (one of them locked) stay as they are.
@@ -371,7 +371,7 @@ TEST_F(Lauf, FragmentedMemoryEveryOtherFreeBlockIsLocked) {
   EXPECT_TRUE(nur_eigene_handles());
 }
 
-TEST_F(Lauf, FragmentedMemoryBelowTheTargetInAllWarnsWithTheTotal) {
+TEST_F(ToolRun, FragmentedMemoryBelowTheTargetInAllWarnsWithTheTotal) {
   // 400 and 500 MB: the largest block is 500 MB, but Windows would find
   // 900 MB; the warning says so and nothing is reserved.
   sim::Profile p = rechner(0);
@@ -384,7 +384,7 @@ TEST_F(Lauf, FragmentedMemoryBelowTheTargetInAllWarnsWithTheTotal) {
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(500 * kMb, 900 * kMb))));
 }
 
-TEST_F(Lauf, FragmentedMemoryOfExactlyTheTargetInAllNoWarning) {
+TEST_F(ToolRun, FragmentedMemoryOfExactlyTheTargetInAllNoWarning) {
   sim::Profile p = rechner(0);
   p.xms.layout = {{20 * kMb}, {64, true}, {1000 * kMb}};
   ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
@@ -394,24 +394,24 @@ TEST_F(Lauf, FragmentedMemoryOfExactlyTheTargetInAllNoWarning) {
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(1000 * kMb, kZiel))));
 }
 
-class Platz : public Tool, public ::testing::WithParamInterface<sim::XmsPlacement> {};
+class Placement : public Tool, public ::testing::WithParamInterface<sim::XmsPlacement> {};
 
 // Windows 9x needs free memory below 16 MB (DMA buffers): the target block
 // is taken first and freed last, so on a driver that cuts blocks from the
 // bottom of the first free extent that fits the free memory is the lowest.
-TEST_P(Platz, AfterTheReservationTheFreeMemoryStartsAtTheBottom) {
+TEST_P(Placement, AfterTheReservationTheFreeMemoryStartsAtTheBottom) {
   ASSERT_EQ(lauf(rechner(3000 * kMb, GetParam()), {"/max=512"}), 0);
   EXPECT_EQ(frei(), (Frei{{0, 512 * kMb}}));
   EXPECT_EQ(bloecke(), (Bloecke{{512 * kMb, 3000 * kMb - 512 * kMb, 1}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Treiber, Platz,
+INSTANTIATE_TEST_SUITE_P(Drivers, Placement,
                          ::testing::Values(sim::XmsPlacement::kFirstFit,
                                            sim::XmsPlacement::kBestFit));
 
 // ---- a second run ------------------------------------------------------------
 
-TEST_F(Lauf, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
+TEST_F(ToolRun, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
   sim::Profile p = rechner(3072 * kMb);
   // The same PC, not rebooted: the next run's driver starts where this one ended.
   auto weiter = [&p, this] {

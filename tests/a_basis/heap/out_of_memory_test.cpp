@@ -18,7 +18,7 @@ namespace {
 
 using platform::FarPtr;
 
-struct Schritt {
+struct Step {
   const char* name;
   std::function<void()> tun;
   // Keys typed before the script's, for this step only; a refusal's
@@ -33,8 +33,8 @@ std::vector<uint16_t> tippen(const std::string& text, std::vector<uint16_t> dana
   return k;
 }
 
-const std::vector<Schritt>& ablauf() {
-  static const std::vector<Schritt> s = {
+const std::vector<Step>& ablauf() {
+  static const std::vector<Step> s = {
       {"anzt",
        [] {
          anzt("Fenster mit\nzwei Zeilen", 5, 3, 30, 4, 1, 14, OHNE_ANGABE, OHNE_ANGABE,
@@ -126,8 +126,8 @@ const std::vector<Schritt>& ablauf() {
 
 // The clock box, a progress run and the logo: a sequence of its own, so
 // that the sweep over both stays short.
-const std::vector<Schritt>& ablauf_zeit() {
-  static const std::vector<Schritt> s = {
+const std::vector<Step>& ablauf_zeit() {
+  static const std::vector<Step> s = {
       {"datumuhrzeit",
        [] { datumuhrzeit(60, 2, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE); }},
       {"anzfortschritt",
@@ -153,8 +153,8 @@ const std::vector<Schritt>& ablauf_zeit() {
 // Typing: an editor session with its help, a number box with a range
 // error, the diagnostic view through two of its choices (its own page and
 // the failed page with its cursor). Nothing is left registered.
-const std::vector<Schritt>& eingabe_ablauf() {
-  static const std::vector<Schritt> s = {
+const std::vector<Step>& eingabe_ablauf() {
+  static const std::vector<Step> s = {
       {"AsciiEingabe",
        [] {
          char puffer[21] = "vor";
@@ -178,11 +178,11 @@ const std::vector<Schritt>& eingabe_ablauf() {
   return s;
 }
 
-class Ausfall : public Heap {
+class OutOfMemory : public Heap {
  protected:
   std::deque<uint16_t> zuerst_;  // the running step's own keys
 
-  struct Lauf {
+  struct ToolRun {
     std::string before_reset;       // standard output up to speireset, line ends as written
     std::string reset;              // what speireset printed
     std::vector<std::string> left;  // owners registered before speireset
@@ -192,7 +192,7 @@ class Ausfall : public Heap {
 
   // Runs the sequence on a fresh machine; false (with a failure) when the
   // run broke off.
-  bool run(const sim::DosRefusal& r, Lauf* lauf, const std::vector<Schritt>& folge) {
+  bool run(const sim::DosRefusal& r, ToolRun* lauf, const std::vector<Step>& folge) {
     sim::DosProfile d;
     d.refusal = r;
     start_dos(d, keys(tasten_));
@@ -216,7 +216,7 @@ class Ausfall : public Heap {
               s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
     };
     try {
-      for (const Schritt& s : folge) {
+      for (const Step& s : folge) {
         zuerst_.assign(s.tasten.begin(), s.tasten.end());
         for (int i = 0; !s.tasten.empty() && i < 200; ++i)
           zuerst_.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
@@ -277,7 +277,7 @@ class Ausfall : public Heap {
 
   // Checks one run's output: nothing or exactly one refusal of the far heap,
   // followed by the registry's report that belongs to it.
-  void check(const Lauf& l, bool refused_expected) {
+  void check(const ToolRun& l, bool refused_expected) {
     std::string s = l.before_reset;
     // The diagnostic view's page without a block says so on standard output.
     const std::string sicher = "\n\n\"anzdebugsicher\" kann aus Speichermangel nichts ausgeben";
@@ -368,12 +368,12 @@ class Ausfall : public Heap {
   // reports of a monitor out of service).
   size_t tasten_ = 400;
 
-  void sweep(bool resize_too, const std::vector<Schritt>& folge = ablauf(),
+  void sweep(bool resize_too, const std::vector<Step>& folge = ablauf(),
              const std::vector<std::string>& bleibt = {"vergessen", "init_dprint"}) {
     // A clean run: how many requests the sequence makes, and what it leaves.
     sim::DosRefusal none;
     none.resize = resize_too;
-    Lauf clean;
+    ToolRun clean;
     ASSERT_TRUE(run(none, &clean, folge));
     check(clean, false);
     EXPECT_EQ(clean.left, bleibt);
@@ -384,7 +384,7 @@ class Ausfall : public Heap {
       sim::DosRefusal r;
       r.at = k;
       r.resize = resize_too;
-      Lauf l;
+      ToolRun l;
       if (!run(r, &l, folge)) continue;
       EXPECT_EQ(pc().dos.refused(), k <= n ? 1u : 0u);
       check(l, k <= n && !resize_too);
@@ -393,17 +393,17 @@ class Ausfall : public Heap {
   }
 };
 
-TEST_F(Ausfall, EveryAllocationRefusedInTurn) { sweep(false); }
+TEST_F(OutOfMemory, EveryAllocationRefusedInTurn) { sweep(false); }
 
-TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
+TEST_F(OutOfMemory, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
 
-TEST_F(Ausfall, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_ablauf(), {}); }
+TEST_F(OutOfMemory, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_ablauf(), {}); }
 
-TEST_F(Ausfall, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
+TEST_F(OutOfMemory, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
   sweep(true, eingabe_ablauf(), {});
 }
 
-TEST_F(Ausfall, TimeAndProgressEveryAllocationRefusedInTurn) {
+TEST_F(OutOfMemory, TimeAndProgressEveryAllocationRefusedInTurn) {
   tasten_ = 1500;
   sweep(false, ablauf_zeit(), {});
 }

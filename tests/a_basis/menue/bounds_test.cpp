@@ -2,7 +2,7 @@
 // more than they are (the gaps start), one column fewer (packed from the
 // inside's first column); a selection character in the screen's last
 // column, its highlight there.
-#include "tests/a_basis/menue/menue_support.h"
+#include "tests/a_basis/menue/menu_support.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ using boxtest::Bild;
 using menuetest::O;
 using menuetest::Tabelle;
 
-class MenueGrenze : public menuetest::MenueFixture {};
+class MenuBounds : public menuetest::MenueFixture {};
 
-TEST_F(MenueGrenze, BarWithItemsPlusOneFreeColumns) {
+TEST_F(MenuBounds, BarWithItemsPlusOneFreeColumns) {
   struct Fall {
     int16_t asp;
     std::vector<int> anfang;  // the items' first columns, from column 10
@@ -48,7 +48,7 @@ TEST_F(MenueGrenze, BarWithItemsPlusOneFreeColumns) {
 // menupkt with its selection character in column 80, the last: highlighted
 // there; the text ends at the row's end, so the cursor goes where anzt
 // left it (no position beyond the screen, no message).
-TEST_F(MenueGrenze, SelectionCharacterInTheLastColumn) {
+TEST_F(MenuBounds, SelectionCharacterInTheLastColumn) {
   bereit();
   vga.bFarbeHg = 1;
   vga.bFarbeVg = 15;

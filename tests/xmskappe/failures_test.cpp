@@ -16,12 +16,12 @@ using heaptest::kText8;
 
 // ---- DOS refuses its k-th allocation ---------------------------------------------
 
-struct DosFall {
+struct DosCase {
   std::vector<std::string> args;
   uint32_t frei_kb;
 };
 
-class ToolDosAusfall : public Tool, public ::testing::WithParamInterface<DosFall> {
+class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase> {
  protected:
   std::string ausgabe() const {
     std::string s;
@@ -105,8 +105,8 @@ class ToolDosAusfall : public Tool, public ::testing::WithParamInterface<DosFall
   }
 };
 
-TEST_P(ToolDosAusfall, EveryAllocationRefusedInTurn) {
-  const DosFall& f = GetParam();
+TEST_P(ToolDosRefusal, EveryAllocationRefusedInTurn) {
+  const DosCase& f = GetParam();
   const sim::Profile p = rechner(f.frei_kb);
   ASSERT_EQ(lauf(p, f.args, tasten(4)), 0);
   const uint32_t n = pc().dos.counted();
@@ -146,15 +146,15 @@ TEST_P(ToolDosAusfall, EveryAllocationRefusedInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Laeufe, ToolDosAusfall,
-    ::testing::Values(DosFall{{"/ra"}, 3072 * kMb},           // reservation and state
-                      DosFall{{"/?", "/ra"}, 3072 * kMb},      // help and state
-                      DosFall{{"/max=12"}, 3072 * kMb},        // a box
-                      DosFall{{"/max=100"}, 3072 * kMb}));     // a box with a value
+    Runs, ToolDosRefusal,
+    ::testing::Values(DosCase{{"/ra"}, 3072 * kMb},           // reservation and state
+                      DosCase{{"/?", "/ra"}, 3072 * kMb},      // help and state
+                      DosCase{{"/max=12"}, 3072 * kMb},        // a box
+                      DosCase{{"/max=100"}, 3072 * kMb}));     // a box with a value
 
 // ---- a failing XMS call ------------------------------------------------------------
 
-struct XmsFall {
+struct XmsCase {
   const char* name;
   std::vector<sim::XmsFault> faults;
   bool reserviert;          // B is allocated and locked
@@ -162,10 +162,10 @@ struct XmsFall {
   uint32_t freigaben;       // 0Ah calls made
 };
 
-class ToolXmsAusfall : public Tool, public ::testing::WithParamInterface<XmsFall> {};
+class ToolXmsFailure : public Tool, public ::testing::WithParamInterface<XmsCase> {};
 
-TEST_P(ToolXmsAusfall, FullReservationOrNone) {
-  const XmsFall& f = GetParam();
+TEST_P(ToolXmsFailure, FullReservationOrNone) {
+  const XmsCase& f = GetParam();
   sim::Profile p = rechner(3072 * kMb);
   p.xms.faults = f.faults;
   ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
@@ -186,14 +186,14 @@ TEST_P(ToolXmsAusfall, FullReservationOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Aufrufe, ToolXmsAusfall,
-    ::testing::Values(XmsFall{"keiner", {}, true, false, 1},
-                      XmsFall{"89h von A", {{0x89, 1, 0}}, false, false, 0},
-                      XmsFall{"89h von B", {{0x89, 2, 0}}, false, false, 1},
-                      XmsFall{"0Ch", {{0x0C, 1, 0}}, false, false, 2},
-                      XmsFall{"88h nach A", {{0x88, 2, 0xA0}}, false, false, 1},
-                      XmsFall{"0Ah von A", {{0x0A, 1, 0}}, true, true, 1}),
-    [](const ::testing::TestParamInfo<XmsFall>& i) {
+    Calls, ToolXmsFailure,
+    ::testing::Values(XmsCase{"keiner", {}, true, false, 1},
+                      XmsCase{"89h von A", {{0x89, 1, 0}}, false, false, 0},
+                      XmsCase{"89h von B", {{0x89, 2, 0}}, false, false, 1},
+                      XmsCase{"0Ch", {{0x0C, 1, 0}}, false, false, 2},
+                      XmsCase{"88h nach A", {{0x88, 2, 0xA0}}, false, false, 1},
+                      XmsCase{"0Ah von A", {{0x0A, 1, 0}}, true, true, 1}),
+    [](const ::testing::TestParamInfo<XmsCase>& i) {
       std::string n;
       for (const char* c = i.param.name; *c; ++c) n += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return n;

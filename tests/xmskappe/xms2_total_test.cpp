@@ -10,9 +10,9 @@
 namespace tooltest {
 namespace {
 
-class Xms2Gesamt : public Tool {};
+class Xms2Total : public Tool {};
 
-TEST_F(Xms2Gesamt, TotalOfSplitFreeMemoryOnTheStateScreen) {
+TEST_F(Xms2Total, TotalOfSplitFreeMemoryOnTheStateScreen) {
   struct Fall {
     std::vector<uint32_t> frei_mb;  // free blocks, another program's 64 KB between each two
     uint32_t groesster_kb, gesamt_kb;

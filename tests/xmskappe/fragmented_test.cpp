@@ -124,7 +124,7 @@ class Lager {
   sim::XmsPlacement platz_;
 };
 
-struct Soll {
+struct Outcome {
   Frei frei;              // the free memory after the run
   uint32_t gehalten = 0;  // allocations that held the target (freed again)
   uint32_t gesperrt = 0;  // blocks left allocated and locked
@@ -171,10 +171,10 @@ constexpr size_t kHaltenMax = 64;  // blocks the tool holds at most
 // given back that keep the most free up to the target, the others locked.
 // A target that cannot be held otherwise is given back, and everything
 // stays as it was.
-Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t handles,
+Outcome modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t handles,
             uint32_t runden = 255, bool eintraege = false) {
   Lager lager(vorher, platz);
-  Soll s;
+  Outcome s;
   Frei gehalten;
   auto kosten = [&](uint32_t kb) -> uint32_t { return !eintraege || lager.teilt(kb) ? 1 : 0; };
   auto ganze = [&]() {
@@ -191,7 +191,7 @@ Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t
     for (size_t i = 0; i < gehalten.size(); ++i) {
       if (zurueck[i]) frei.push_back(gehalten[i]);
     }
-    Soll w;
+    Outcome w;
     w.gehalten = static_cast<uint32_t>(frei.size());
     w.gesperrt = static_cast<uint32_t>(gehalten.size() - frei.size());
     w.frei = lager.mit(frei);
@@ -200,7 +200,7 @@ Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t
   for (uint32_t rest = ziel; rest > 0;) {
     const uint32_t kb = std::min(lager.groesster(), rest);
     if (gehalten.size() == kHaltenMax) return ganze();
-    if (kb == 0) return Soll{vorher, static_cast<uint32_t>(gehalten.size()), 0};
+    if (kb == 0) return Outcome{vorher, static_cast<uint32_t>(gehalten.size()), 0};
     if (kosten(kb) > handles) return ganze();
     handles -= kosten(kb);
     gehalten.push_back(lager.nimm(kb));
@@ -216,7 +216,7 @@ Soll modell(const Frei& vorher, uint32_t ziel, sim::XmsPlacement platz, uint32_t
   return s;
 }
 
-class Zerstueckelt : public Tool {
+class Fragmented : public Tool {
  protected:
   // One run with `args` and a key for every wait.
   void laufe(const sim::Profile& p, const std::vector<std::string>& args) {
@@ -239,7 +239,7 @@ class Zerstueckelt : public Tool {
   // locked once, the others' blocks untouched, one allocation per block
   // held or locked, one lock per block left, one free per held block, and
   // the state screen shows the driver as it is.
-  void wie_modell(size_t trenner, const Soll& soll, uint32_t ziel = kZiel) {
+  void wie_modell(size_t trenner, const Outcome& soll, uint32_t ziel = kZiel) {
     EXPECT_EQ(frei(), soll.frei) << "free:" << text_of(frei()) << "\nmodel:" << text_of(soll.frei);
     EXPECT_TRUE(nur_eigene_handles());
     size_t i = 0;
@@ -306,7 +306,7 @@ std::vector<uint32_t> zufall(std::mt19937& zz, uint32_t ziel) {
   return kb;
 }
 
-TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
+TEST_F(Fragmented, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
   std::mt19937 zz(20261231);
   uint32_t reserviert = 0, knapp = 0, gleich_viel = 0, weniger = 0, geteilt = 0;
   for (int fall = 0; fall < 1600; ++fall) {
@@ -360,7 +360,7 @@ TEST_F(Zerstueckelt, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
       weniger += vorher < z.kb ? 1 : 0;
       gleich_viel += vorher == z.kb ? 1 : 0;
     } else {
-      const Soll soll = modell(frei_vorher_, z.kb, platz, fuer_tool);
+      const Outcome soll = modell(frei_vorher_, z.kb, platz, fuer_tool);
       const bool genug = fuer_tool >= 1 + kb.size();
       if (genug) {
         EXPECT_EQ(pc_->xms.free_kb(), z.kb) << "exactly the target free in all";
@@ -431,7 +431,7 @@ uint32_t bestes_ganz(const std::vector<uint32_t>& kb, uint32_t ziel) {
   return static_cast<uint32_t>(beste);
 }
 
-TEST_F(Zerstueckelt, RandomLayoutsWithAFullHandleTableKeepTheMostWholeBlocksAllow) {
+TEST_F(Fragmented, RandomLayoutsWithAFullHandleTableKeepTheMostWholeBlocksAllow) {
   std::mt19937 zz(20270104);
   uint32_t genau = 0, ganz_genau = 0, darunter = 0;
   for (int fall = 0; fall < 700; ++fall) {
@@ -486,7 +486,7 @@ TEST_F(Zerstueckelt, RandomLayoutsWithAFullHandleTableKeepTheMostWholeBlocksAllo
   EXPECT_GT(darunter, 200u);
 }
 
-TEST_F(Zerstueckelt, TwentyThreeHolesOf50MbInHimemXsFullTable) {
+TEST_F(Fragmented, TwentyThreeHolesOf50MbInHimemXsFullTable) {
   // 23 free blocks of 50 MB (1150 MB), 22 blocks of others between them
   // and 3 more: all 48 entries of HimemX's table in use. 20 blocks stay
   // free (1000 MB), 3 are locked; with /ra the state screen says so, without
@@ -512,7 +512,7 @@ TEST_F(Zerstueckelt, TwentyThreeHolesOf50MbInHimemXsFullTable) {
   EXPECT_TRUE(gleich(bilder_.back(), 0, zustand_seite(zustand_frei(50 * kMb, kZiel))));
 }
 
-TEST_F(Zerstueckelt, EightEntriesWholeBlocksSummingToTheTarget) {
+TEST_F(Fragmented, EightEntriesWholeBlocksSummingToTheTarget) {
   // /NUMHANDLES=8: four free blocks of 350 MB and the three blocks between
   // them, one entry for another program: two blocks stay free (700 MB).
   laufe(himemx(mb({350, 350, 350, 350}), 0, 1), {"/ra"});
@@ -531,7 +531,7 @@ TEST_F(Zerstueckelt, EightEntriesWholeBlocksSummingToTheTarget) {
 
 // ---- the cases of the report, block by block ------------------------------------
 
-TEST_F(Zerstueckelt, TwoBlocksBelowTheTargetHoldItTogether) {
+TEST_F(Fragmented, TwoBlocksBelowTheTargetHoldItTogether) {
   // 900 MB, another program's 64 KB, 900 MB: 1800 MB free in all, more than
   // 1020. The first 900 MB held whole, 120 MB of the second; the other 780
   // MB locked; both held blocks given back.
@@ -549,7 +549,7 @@ TEST_F(Zerstueckelt, TwoBlocksBelowTheTargetHoldItTogether) {
   }
 }
 
-TEST_F(Zerstueckelt, EverySmallerBlockIsLockedToo) {
+TEST_F(Fragmented, EverySmallerBlockIsLockedToo) {
   // 2 GB, 900 MB, 1000 MB with /ra: the target at the bottom of the 2 GB
   // block, the rest of it and both smaller blocks locked, the largest first.
   laufe(zerstueckelt(mb({2048, 900, 1000}), sim::XmsPlacement::kFirstFit), {"/ra"});
@@ -564,7 +564,7 @@ TEST_F(Zerstueckelt, EverySmallerBlockIsLockedToo) {
   EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(kZiel, kZiel))));
 }
 
-TEST_F(Zerstueckelt, BestFitHoldsTheTargetInTheSmallestBlockThatFits) {
+TEST_F(Fragmented, BestFitHoldsTheTargetInTheSmallestBlockThatFits) {
   // 1500 MB, 1 GB: best fit puts the target into the 1 GB block; the
   // 1500 MB block and the 4 MB behind the target are locked.
   laufe(zerstueckelt(mb({1500, 1024}), sim::XmsPlacement::kBestFit), {"/ra"});
@@ -573,7 +573,7 @@ TEST_F(Zerstueckelt, BestFitHoldsTheTargetInTheSmallestBlockThatFits) {
   EXPECT_EQ(frei(), (Frei{{zweiter, kZiel}}));
 }
 
-TEST_F(Zerstueckelt, ALowFragmentBelowTheTargetBlockIsLocked) {
+TEST_F(Fragmented, ALowFragmentBelowTheTargetBlockIsLocked) {
   // First fit keeps the target at the bottom of the lowest block that holds
   // it; an 8 MB fragment below it would be more than the target in all.
   for (sim::XmsPlacement platz : {sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit}) {
@@ -584,7 +584,7 @@ TEST_F(Zerstueckelt, ALowFragmentBelowTheTargetBlockIsLocked) {
   }
 }
 
-TEST_F(Zerstueckelt, OneBlockAsBefore) {
+TEST_F(Fragmented, OneBlockAsBefore) {
   // The usual PC: target block A, the rest B locked, A given back; one
   // 88h query more than the three of the run ends the locking.
   for (sim::XmsPlacement platz : {sim::XmsPlacement::kFirstFit, sim::XmsPlacement::kBestFit}) {
@@ -603,7 +603,7 @@ TEST_F(Zerstueckelt, OneBlockAsBefore) {
 
 // ---- bounds ---------------------------------------------------------------------
 
-TEST_F(Zerstueckelt, AtMost255BlocksAreLocked) {
+TEST_F(Fragmented, AtMost255BlocksAreLocked) {
   // /max=128: a 200 MB block, then 300 blocks of 1 MB. The target goes into
   // the 200 MB block; 72 MB behind it and 254 of the 1 MB blocks are
   // locked, 46 stay free.
@@ -617,7 +617,7 @@ TEST_F(Zerstueckelt, AtMost255BlocksAreLocked) {
              128 * kMb);
 }
 
-TEST_F(Zerstueckelt, ATargetSpreadOverManyBlocksIsHeld) {
+TEST_F(Fragmented, ATargetSpreadOverManyBlocksIsHeld) {
   // /max=128 from blocks of 3 MB: 42 held whole and 2 MB of the 43rd; the
   // other 7 blocks and the 1 MB behind the part locked.
   laufe(zerstueckelt(std::vector<uint32_t>(50, 3 * kMb), sim::XmsPlacement::kFirstFit, 200),
@@ -629,7 +629,7 @@ TEST_F(Zerstueckelt, ATargetSpreadOverManyBlocksIsHeld) {
   wie_modell(49, modell(frei_vorher_, 128 * kMb, sim::XmsPlacement::kFirstFit, 150), 128 * kMb);
 }
 
-TEST_F(Zerstueckelt, ATargetSpreadOverMoreThan64BlocksTakesWholeBlocks) {
+TEST_F(Fragmented, ATargetSpreadOverMoreThan64BlocksTakesWholeBlocks) {
   // /max=128 from 300 blocks of 1000 KB: 132 would have to be held. After
   // 64 the tool holds no more; the 236 blocks it does not hold are more
   // than the target already, so it locks all 64.
@@ -657,10 +657,10 @@ constexpr uint32_t kRunden = 3;
 // them), the remaining 780 MB locked in one round (88h 3, 89h 3, 0Ch 1).
 const std::vector<uint32_t> kZwei = mb({900, 900});
 
-class ZerstueckeltAusfall : public Zerstueckelt {
+class FragmentedFailure : public Fragmented {
  protected:
   void pruefe(const std::vector<uint32_t>& kb, const std::vector<sim::XmsFault>& faults,
-              const Soll& soll) {
+              const Outcome& soll) {
     sim::Profile p = zerstueckelt(kb, sim::XmsPlacement::kFirstFit);
     p.xms.faults = faults;
     laufe(p, {"/ra"});
@@ -676,15 +676,15 @@ class ZerstueckeltAusfall : public Zerstueckelt {
     return f;
   }
   // The model after `runden` rounds of locking.
-  Soll nach(const std::vector<uint32_t>& kb, uint32_t runden) const {
+  Outcome nach(const std::vector<uint32_t>& kb, uint32_t runden) const {
     return modell(vorher(kb), kZiel, sim::XmsPlacement::kFirstFit, 100, runden);
   }
-  Soll nichts(const std::vector<uint32_t>& kb, uint32_t gehalten) const {
-    return Soll{vorher(kb), gehalten, 0};
+  Outcome nichts(const std::vector<uint32_t>& kb, uint32_t gehalten) const {
+    return Outcome{vorher(kb), gehalten, 0};
   }
 };
 
-TEST_F(ZerstueckeltAusfall, EachCallOfEachRoundFails) {
+TEST_F(FragmentedFailure, EachCallOfEachRoundFails) {
   EXPECT_EQ(nach(kDrei, kRunden).frei, (Frei{{0, kZiel}}));
   {
     SCOPED_TRACE("89h of A");
@@ -702,7 +702,7 @@ TEST_F(ZerstueckeltAusfall, EachCallOfEachRoundFails) {
     };
     for (const auto& f : faelle) {
       SCOPED_TRACE(std::string(f.was) + " of round " + std::to_string(r));
-      Soll soll = nach(kDrei, f.runden);
+      Outcome soll = nach(kDrei, f.runden);
       if (f.fault.function == 0x0C) soll.zurueck = 1;  // the block goes back at once
       pruefe(kDrei, {f.fault}, soll);
     }
@@ -721,8 +721,8 @@ TEST_F(ZerstueckeltAusfall, EachCallOfEachRoundFails) {
   }
 }
 
-TEST_F(ZerstueckeltAusfall, ATargetThatCannotBeHeldIsGivenBack) {
-  const Soll ganz = nach(kZwei, 255);
+TEST_F(FragmentedFailure, ATargetThatCannotBeHeldIsGivenBack) {
+  const Outcome ganz = nach(kZwei, 255);
   EXPECT_EQ(ganz.gehalten, 2u);
   EXPECT_EQ(ganz.gesperrt, 1u);
   pruefe(kZwei, {}, ganz);
@@ -741,7 +741,7 @@ TEST_F(ZerstueckeltAusfall, ATargetThatCannotBeHeldIsGivenBack) {
   }
 }
 
-TEST_F(ZerstueckeltAusfall, TheHandlesRunOut) {
+TEST_F(FragmentedFailure, TheHandlesRunOut) {
   // u handles for the tool: the target takes k of them, the rest lock the
   // largest blocks; too few for the target, the largest blocks are held
   // whole and those locked that leave the most free up to the target

@@ -10,9 +10,9 @@
 namespace tooltest {
 namespace {
 
-class Wartezeit : public Tool {};
+class Countdown : public Tool {};
 
-TEST_F(Wartezeit, CountdownTakesFifteenSecondsOnEveryBios) {
+TEST_F(Countdown, CountdownTakesFifteenSecondsOnEveryBios) {
   struct Bios {
     const char* name;
     bool wait_service, wait_sets_carry;

@@ -12,9 +12,9 @@
 namespace tooltest {
 namespace {
 
-class ZeilenBios : public Tool {};
+class BiosRows : public Tool {};
 
-TEST_F(ZeilenBios, ScreensEqualThoseOfABiosThatGivesTheRows) {
+TEST_F(BiosRows, ScreensEqualThoseOfABiosThatGivesTheRows) {
   struct Fall {
     std::vector<std::string> args;
     uint32_t frei_kb;

@@ -11,7 +11,7 @@ namespace {
 
 using scrtest::profil;
 
-class ScreenGrenze : public scrtest::Screen {
+class ScreenBounds : public scrtest::Screen {
  protected:
   void bereit(const std::vector<sim::ScriptKey>& keys = {}) {
     start_bios(profil(), keys);
@@ -22,7 +22,7 @@ class ScreenGrenze : public scrtest::Screen {
 };
 
 // Page 4 is the half of 8 pages: its partner is page 0, not page 8.
-TEST_F(ScreenGrenze, BlinkPairAtTheHalfCursor) {
+TEST_F(ScreenBounds, BlinkPairAtTheHalfCursor) {
   bereit();
   ASSERT_EQ(vga.bMaxSeite, 7);
   blinkein();
@@ -47,7 +47,7 @@ TEST_F(ScreenGrenze, BlinkPairAtTheHalfCursor) {
 // The lower page 0 clears its partner page 4 with it (in the exchanged
 // colours) and leaves the pages next to the pair alone; the screen saved
 // from page 4 holds page 0 too and brings both back.
-TEST_F(ScreenGrenze, BlinkPairAtTheHalfClearedAndSavedOnBoth) {
+TEST_F(ScreenBounds, BlinkPairAtTheHalfClearedAndSavedOnBoth) {
   bereit();
   blinkein();
   cls(0x81, 14, 0);
@@ -73,16 +73,16 @@ TEST_F(ScreenGrenze, BlinkPairAtTheHalfClearedAndSavedOnBoth) {
 
 // A relative position of exactly 8192: forward 0, the cursor's own cell,
 // without a message; 8191 is an absolute column far off the screen.
-struct Relativ {
+struct Relative {
   const char* name;
   void (*pruefen)(int16_t*, int16_t*, int16_t*, platform::FarPtr);
 };
 
-std::ostream& operator<<(std::ostream& o, const Relativ& r) { return o << r.name; }
+std::ostream& operator<<(std::ostream& o, const Relative& r) { return o << r.name; }
 
-class ScreenGrenzeRelativ : public ScreenGrenze, public ::testing::WithParamInterface<Relativ> {};
+class ScreenBoundsRelative : public ScreenBounds, public ::testing::WithParamInterface<Relative> {};
 
-TEST_P(ScreenGrenzeRelativ, ExactlyForwardZero) {
+TEST_P(ScreenBoundsRelative, ExactlyForwardZero) {
   bereit(scrtest::einmal());
   scurs(10, 5, 0);
   int16_t sp = 0x2000, ze = 0x2000, s = 0;
@@ -99,13 +99,13 @@ TEST_P(ScreenGrenzeRelativ, ExactlyForwardZero) {
   EXPECT_NE(bilder_[0].text(7, 2, 1, 80).find(" 8191 "), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, ScreenGrenzeRelativ,
-                         ::testing::Values(Relativ{"korrstart", korrstart},
-                                           Relativ{"korrstartohnebli", korrstartohnebli}));
+INSTANTIATE_TEST_SUITE_P(Checks, ScreenBoundsRelative,
+                         ::testing::Values(Relative{"korrstart", korrstart},
+                                           Relative{"korrstartohnebli", korrstartohnebli}));
 
 // The operations that take a start position: scurs moves nowhere, anzt
 // writes at the cursor, rahmen puts its corner there.
-TEST_F(ScreenGrenze, OperationsAtExactlyForwardZero) {
+TEST_F(ScreenBounds, OperationsAtExactlyForwardZero) {
   bereit();
   scurs(10, 5, 0);
   scurs(0x2000, 0x2000, 0);

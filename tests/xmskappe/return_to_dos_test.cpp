@@ -62,9 +62,9 @@ struct Pfad {
   uint8_t spalte, zeile;  // where the cursor stands afterwards, 1-based
 };
 
-class Rueckgabe : public Tool {
+class ReturnToDos : public Tool {
  protected:
-  Rueckgabe() {
+  ReturnToDos() {
     dos_spalte_ = kDosSpalte;
     dos_zeile_ = kDosZeile;
   }
@@ -94,7 +94,7 @@ const Pfad kPfade[] = {
     {{"/max=512"}, Pc::kVoll, 0, 1, kDosZeile + 1},
 };
 
-TEST_F(Rueckgabe, AVisibleCursorBelowTheLastTextOnEveryPath) {
+TEST_F(ReturnToDos, AVisibleCursorBelowTheLastTextOnEveryPath) {
   for (const Pfad& f : kPfade) {
     SCOPED_TRACE(text_von(f));
     ASSERT_EQ(lauf(pc_von(f.pc), f.args, tasten(f.tasten)), 0);
@@ -127,7 +127,7 @@ sim::Profile mit_dos(sim::Profile p, uint16_t frei) {
   return p;
 }
 
-TEST_F(Rueckgabe, TheNeedIsTheDeepestPathsAndSuffices) {
+TEST_F(ReturnToDos, TheNeedIsTheDeepestPathsAndSuffices) {
   heap_messen_ = true;
   uint32_t hoechstes = 0;
   for (const Pfad& f : kPfade) {
@@ -146,15 +146,15 @@ TEST_F(Rueckgabe, TheNeedIsTheDeepestPathsAndSuffices) {
   EXPECT_EQ(hoechstes, kBedarf) << "BEDARF in xmskappe/main.cpp: the deepest path's mark";
 }
 
-struct Knapp {
+struct TightCase {
   std::vector<std::string> args;
   Pc pc;
   const char* zeile;  // the line behind the message ("" none)
   bool reserviert;    // the target reserved as with memory enough
 };
 
-TEST_F(Rueckgabe, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
-  const Knapp faelle[] = {
+TEST_F(ReturnToDos, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
+  const TightCase faelle[] = {
       {{}, Pc::kViel, "", true},
       {{"/ra"}, Pc::kViel, "", true},
       {{"/max=512"}, Pc::kViel, "", true},
@@ -169,7 +169,7 @@ TEST_F(Rueckgabe, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
        false},
   };
   for (const uint16_t frei : {static_cast<uint16_t>(kBedarf - 1), static_cast<uint16_t>(64)}) {
-    for (const Knapp& f : faelle) {
+    for (const TightCase& f : faelle) {
       SCOPED_TRACE(std::to_string(frei) + " paragraphs free, " + text_von(Pfad{f.args, f.pc, 0, 0, 0}));
       ASSERT_EQ(lauf(mit_dos(pc_von(f.pc), frei), f.args, {}), 8);
       EXPECT_TRUE(bilder_.empty()) << "no wait for a key";

@@ -13,7 +13,7 @@ namespace {
 using test_support::Ran;
 using test_support::run_to_end;
 
-TEST(AbmenuSpeicher, JustUnderAndJustOverWhatItsHeapNeeds) {
+TEST(AbmenuMemory, JustUnderAndJustOverWhatItsHeapNeeds) {
   if (!test_support::built("abmenu")) GTEST_SKIP() << "no build/abmenu";
   const Ran knapp = run_to_end("abmenu", {"--dos-free=33440", "--keys=Enter", "--screens=waits"});
   EXPECT_EQ(knapp.rc, 8) << knapp.err;
