@@ -186,6 +186,32 @@ TEST_F(PcTest, BiosWhoseWaitSetsCarry) {
   EXPECT_EQ(other.clock.now_ms(), 500u);
 }
 
+// The host hears of each XMS call that changed the blocks, after it.
+TEST_F(PcTest, TheHostSeesEachChangeOfTheXmsBlocks) {
+  std::vector<uint8_t> seen;  // the function of each change
+  uint8_t now = 0;
+  host.on_xms_change = [&](const XmsDriver& x) {
+    EXPECT_EQ(&x, &pc.xms);
+    seen.push_back(now);
+  };
+  const auto xms = [&](uint8_t fn, uint32_t edx) {
+    CpuRegs r;
+    r.set_ax(static_cast<uint16_t>(fn << 8));
+    r.edx = edx;
+    now = fn;
+    pc.call(addr::kXmsEntry, r);
+    return r;
+  };
+  const uint16_t h = xms(0x89, 100).dx();
+  xms(0x08, 0);           // a query
+  xms(0x0C, h);           // lock
+  xms(0x0A, h);           // refused: locked
+  xms(0x89, 0xFFFFFFF0);  // refused: too big
+  xms(0x0D, h);           // unlock
+  xms(0x0A, h);           // free
+  EXPECT_EQ(seen, (std::vector<uint8_t>{0x89, 0x0C, 0x0D, 0x0A}));
+}
+
 TEST_F(PcTest, ProgramEndsWithFunction4Ch) {
   int seen = -1;
   host.on_exit = [&](uint8_t code) {
