@@ -340,23 +340,12 @@ bool ende_bestaetigt() {
 // tests/demo/abmenu_test.cpp, which fails when it changes).
 constexpr uint16_t kBedarf = 2091;  // paragraphs: 33456 bytes (abmenu2.key)
 
-// DOS's largest free block in paragraphs (no block of 0xFFFF paragraphs
-// exists below 1 MiB: the refusal tells it).
-uint16_t dos_frei() {
-  const platform::DosResult r = platform::dos_alloc(0xFFFF);
-  if (!r.carry) {
-    platform::dos_free(r.ax);
-    return 0xFFFF;
-  }
-  return r.ax == 8 ? r.bx : 0;
-}
-
 // Less free than kBedarf: one message straight into the video memory of
 // the cleared screen (the heap, which the display needs, is what is
 // missing; standard output may be redirected), a key, then false. The
 // cursor stands below it for the prompt.
 bool speicher_da() {
-  const uint16_t frei = dos_frei();
+  const uint16_t frei = platform::dos_largest_free();
   if (frei >= kBedarf) return true;
   const unsigned long braucht = static_cast<unsigned long>(kBedarf) << 4;
   const unsigned long hat = static_cast<unsigned long>(frei) << 4;

@@ -124,6 +124,19 @@ DosResult dos_free(uint16_t segment);                     // AH=49h ES
 DosResult dos_resize(uint16_t segment, uint16_t paragraphs);  // AH=4Ah ES, BX
 // Size word (paragraphs) of the memory control block in front of `segment`.
 uint16_t dos_mcb_size(uint16_t segment);
+// DOS's largest free block in paragraphs, from a request of FFFFh
+// paragraphs (no block that large exists below 1 MiB: the refusal tells
+// it); FFFFh when DOS grants even that (the block goes back at once), 0
+// after a refusal other than error 8. Inline: each program that asks
+// asks once, at its start.
+inline uint16_t dos_largest_free() {
+  const DosResult r = dos_alloc(0xFFFF);
+  if (!r.carry) {
+    dos_free(r.ax);
+    return 0xFFFF;
+  }
+  return r.ax == 8 ? r.bx : 0;
+}
 
 // ---- processor interrupt flag -------------------------------------------
 // Saves FLAGS and disables maskable interrupts (PUSHF, CLI); returns the

@@ -91,17 +91,6 @@ void warnung(uint32_t frei) {
 constexpr uint16_t BEDARF = 794;  // paragraphs: 12704 bytes
 uint8_t bKnapp;                   // 1: too little for the screens
 
-// DOS's largest free block in paragraphs (no block of 0xFFFF paragraphs
-// exists below 1 MiB: the refusal tells it).
-uint16_t dos_frei() {
-  const platform::DosResult r = platform::dos_alloc(0xFFFF);
-  if (!r.carry) {
-    platform::dos_free(r.ax);
-    return 0xFFFF;
-  }
-  return r.ax == 8 ? r.bx : 0;
-}
-
 // Where the cursor goes back to DOS: below the last screen's text, so
 // that the prompt overwrites nothing still to be read; 0 where DOS had it
 // (a box restored DOS's screen); -1 left as it is (nothing drawn, or
@@ -295,7 +284,7 @@ int main(int argc, char** argv) {
   }
   // The screens need the heap; without it the reservation still runs.
   bKnapp = 0;
-  const uint16_t frei_dos = dos_frei();
+  const uint16_t frei_dos = platform::dos_largest_free();
   if (frei_dos < BEDARF) {
     bKnapp = 1;
     platform::rt_printf(

@@ -89,7 +89,8 @@ void wahl_zeigen(int32_t wahl, FarPtr text, FarPtr puffer, int16_t seite, int16_
 void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_t asp,
                int16_t azei, int16_t hg, int16_t vg, int16_t seite, int16_t blinkkontr,
                int16_t flags, uint16_t zentr, uint8_t herkunft) {
-  const char* woher = kHerkunft[herkunft >= 1 && herkunft <= 4 ? herkunft - 1 : 4];
+  const char* woher =
+      kHerkunft[herkunft >= DEBUG_OHNE_FENSTER && herkunft <= DEBUG_SONDER ? herkunft - 1 : 4];
   bs_init();
   const int16_t vorher = vga.bArbeitsSeite;
   blinkaus();

@@ -135,15 +135,17 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   uint16_t n = textzentrier_n(puffer, text, spalte, asp, azei, zentr, &laenge);
   const int16_t s0 = static_cast<int16_t>(spalte - 1), z0 = static_cast<int16_t>(zeile - 1);
 
-  // Case 1: no window, flow over whole rows; 2: columns only; 3: window.
-  const uint8_t fall = (zentr & (ZENTR_SP | ZENTR_ZEI | ZENTR_TEXTBREITE | ZENTR_FENSTER)) == 0 ? 1
-                       : (zentr & (ZENTR_ZEI | ZENTR_FENSTER)) == 0                            ? 2
-                                                                                               : 3;
-  const int16_t breite = fall == 1 ? C : asp;
-  // Cells from the start cell to the window's (case 1: the screen's) end.
-  const uint16_t K = static_cast<uint16_t>(fall == 1 ? azei * C - s0 : asp * azei);
+  // The case, also the diagnostic view's origin: no window (the text flows
+  // over whole rows), columns only, or a window.
+  const uint8_t fall =
+      (zentr & (ZENTR_SP | ZENTR_ZEI | ZENTR_TEXTBREITE | ZENTR_FENSTER)) == 0 ? DEBUG_OHNE_FENSTER
+      : (zentr & (ZENTR_ZEI | ZENTR_FENSTER)) == 0                            ? DEBUG_SPALTEN
+                                                                              : DEBUG_FENSTER;
+  const int16_t breite = fall == DEBUG_OHNE_FENSTER ? C : asp;
+  // Cells from the start cell to the window's (without one: the screen's) end.
+  const uint16_t K = static_cast<uint16_t>(fall == DEBUG_OHNE_FENSTER ? azei * C - s0 : asp * azei);
   if (n > K) {
-    const bool melden = fall != 3 || !(flags & ANZ_SCHNEIDEN);
+    const bool melden = fall != DEBUG_FENSTER || !(flags & ANZ_SCHNEIDEN);
     // The diagnostic view before the cut: it shows the whole layout.
     if (melden) {
       anztdebug(text, puffer, s0, z0, asp, azei, hg, vg, seite, blinkkontr, flags, zentr, fall);
@@ -152,11 +154,11 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     n = K;
     laenge = K;
     if (melden) {
-      if (fall == 3) {
+      if (fall == DEBUG_FENSTER) {
         anzerrvv(kPasstC, "asp  | azei", 2, static_cast<int32_t>(asp),
                  static_cast<int32_t>(azei));
       } else {
-        anzerrt(fall == 1 ? kPasstA : kPasstB);
+        anzerrt(fall == DEBUG_OHNE_FENSTER ? kPasstA : kPasstB);
       }
     }
   }
@@ -178,13 +180,15 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     farbebli(&hg, &vg);
   }
 
-  // Cursor behind the text: case 1 counts from the row start, case 2 from
-  // the window column, case 3 goes below the window.
-  const uint16_t q = static_cast<uint16_t>(fall == 1 ? n + s0 : fall == 2 ? n : K);
+  // Cursor behind the text: without a window it counts from the row start,
+  // with columns only from the window column, with a window it goes below it.
+  const uint16_t q = static_cast<uint16_t>(fall == DEBUG_OHNE_FENSTER ? n + s0
+                                           : fall == DEBUG_SPALTEN    ? n
+                                                                      : K);
   const uint16_t b = static_cast<uint16_t>(breite);
   zeile = static_cast<int16_t>(z0 + 1 + q / b);
   if (zeile > R) zeile = 1;
-  spalte = static_cast<int16_t>((fall == 1 ? 0 : s0) + 1 + q % b);
+  spalte = static_cast<int16_t>((fall == DEBUG_OHNE_FENSTER ? 0 : s0) + 1 + q % b);
   scurs(spalte, zeile, seite);
 
   // Step mode: a key after every output; Alt+End ends it.
