@@ -21,7 +21,9 @@
 //    reported (DX = 1; DOS=HIGH uses it); 08h caps both figures at FFFFh
 //    KB; 48 handle entries (/NUMHANDLES= default), free blocks taking
 //    entries as used ones do; an allocation takes the first free entry
-//    that holds it, at the bottom of that block. Extended memory is the
+//    that holds it, at the bottom of that block, or all of the block when
+//    no entry is left for the rest (a full table: the caller gets more
+//    than it asked for, and no A1h). Extended memory is the
 //    BIOS's RAM from 110000h up to the first hole below 4 GB (HimemX
 //    uses nothing above 4 GB); FreeCOM allocates 102 KB of it at start-up
 //    for its swap copy (unlocked, handed the first entry, so it lies at
@@ -57,6 +59,7 @@ inline void freedos_himemx(Profile* p, uint32_t ram_top_kb) {
   p->xms.hma = true;
   p->xms.table_entries = kHimemXTableEntries;
   p->xms.free_entries = true;
+  p->xms.whole_extent_when_full = true;
   p->xms.placement = XmsPlacement::kFirstFit;
   const uint32_t ext = himemx_extended_kb(ram_top_kb);
   XmsExtent freecom;

@@ -248,21 +248,18 @@ XmsResult XmsDriver::allocate(uint32_t kb, uint16_t* handle) {
 
   const uint16_t before = entries_used();
   const std::vector<Gap> free = gaps();
-  uint32_t offset = 0;
-  if (kb == 0) {
-    // A block of 0 KB takes a handle and no memory; it sits where the next
-    // free memory starts.
-    offset = free.empty() ? total_kb_ : free.front().offset_kb;
-  } else {
-    const Gap* g = fit(free, kb);
-    if (!g) return XmsResult::kOutOfMemory;
-    offset = g->offset_kb;
-  }
+  // The extent the block is cut from; a block of 0 KB takes a handle and no
+  // memory, where the next free memory starts.
+  const Gap* g = kb == 0 ? (free.empty() ? nullptr : &free.front()) : fit(free, kb);
+  if (kb != 0 && g == nullptr) return XmsResult::kOutOfMemory;
   Handle& h = table_[index];
   h.used = true;
-  h.offset_kb = offset;
+  h.offset_kb = g != nullptr ? g->offset_kb : total_kb_;
   h.size_kb = kb;
   h.locks = 0;
+  if (!entries_fit(before) && profile_.whole_extent_when_full && g != nullptr) {
+    h.size_kb = g->size_kb;  // no entry for the rest: the block takes it
+  }
   if (!entries_fit(before)) {
     h = Handle();  // a split (or 0 KB) with no unused entry left
     return XmsResult::kOutOfHandles;

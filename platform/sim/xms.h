@@ -147,6 +147,10 @@ struct XmsProfile {
   // Free extents take handle-table entries too (HimemX): allocating a whole
   // free extent reuses its entry, only a split needs a free one (above).
   bool free_entries = false;
+  // With free_entries: an allocation that would split a free extent when no
+  // entry is left for the rest gets the whole extent instead of A1h, as
+  // HimemX 3.35 hands it out (its "use all mem left").
+  bool whole_extent_when_full = false;
   uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.

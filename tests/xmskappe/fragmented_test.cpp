@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/sim/qemu_profile.h"
 #include "tests/xmskappe/tool_support.h"
 
 namespace tooltest {
@@ -510,6 +511,38 @@ TEST_F(Fragmented, TwentyThreeHolesOf50MbInHimemXsFullTable) {
   laufe(himemx(kb, 1, 2), {"/ra"});
   EXPECT_EQ(pc_->xms.free_kb(), kZiel);
   EXPECT_TRUE(gleich(bilder_.back(), 0, zustand_seite(zustand_frei(50 * kMb, kZiel))));
+}
+
+TEST_F(Fragmented, TheQemuPresetsHimemXHandsOutAWholeBlockAndTheToolGivesItBack) {
+  // The 23 holes of 50 MB on the QEMU preset, whose HimemX, with no entry
+  // left for the split of the target's last 20 MB, hands out the whole
+  // 50 MB block instead of A1h. The drop of 88h's total tells the tool:
+  // the block goes back and whole blocks are chosen, to the same end as
+  // after an A1h.
+  sim::Profile p = sim::qemu_profile();
+  p.xms.layout = himemx(std::vector<uint32_t>(23, 50 * kMb), 0, 3).xms.layout;
+  ASSERT_TRUE(p.xms.whole_extent_when_full);
+  ASSERT_EQ(p.xms.table_entries, 49);
+  laufe(p, {"/ra"});
+  EXPECT_EQ(pc_->xms.free_kb(), 1000 * kMb);
+  EXPECT_EQ(eigene(25).size(), 3u);
+  EXPECT_TRUE(nur_eigene_handles());
+  EXPECT_EQ(bilder_.back().zeile(0, 17), hinweis(1000 * kMb, kZiel));
+  const std::vector<sim::XmsCall>& log = pc_->xms.log();
+  size_t teil = 0;
+  while (teil < log.size() && !(log[teil].function == 0x89 && log[teil].edx_in == 20 * kMb)) ++teil;
+  ASSERT_LT(teil + 2, log.size()) << "no 89h for the last 20 MB";
+  EXPECT_EQ(log[teil].ax_out, 1) << "handed out, no A1h";
+  EXPECT_EQ(log[teil + 1].function, 0x88);
+  EXPECT_EQ(log[teil + 2].function, 0x0A) << "given back at once";
+  EXPECT_EQ(log[teil + 2].edx_in & 0xFFFF, log[teil].edx_out & 0xFFFF);
+  EXPECT_EQ(log[teil + 2].ax_out, 1);
+  const Bloecke mit_ganzem = bloecke();
+
+  // The driver answering A1h instead: the same blocks in the end.
+  p.xms.whole_extent_when_full = false;
+  laufe(p, {"/ra"});
+  EXPECT_EQ(bloecke(), mit_ganzem);
 }
 
 TEST_F(Fragmented, EightEntriesWholeBlocksSummingToTheTarget) {

@@ -547,6 +547,56 @@ TEST_F(XmsTest, FreeExtentsTakeEntries) {
   }
 }
 
+TEST_F(XmsTest, AFullTableHandsOutTheWholeExtentWithTheSwitch) {
+  // HimemX 3.35: no entry for the rest of a split, so the block gets all of
+  // the extent (AX = 1, no A1h); a whole extent or 400 KB go as before.
+  struct Case {
+    uint32_t kb;
+    uint8_t code;
+    uint32_t size_kb;  // 0Eh's size of the block handed out
+  };
+  const Case cases[] = {
+      {200, 0, 300},  // first fit: the 300 KB extent, all of it
+      {100, 0, 300},
+      {1, 0, 300},
+      {0, 0, 300},    // 0 KB is a split too: the lowest extent whole
+      {300, 0, 300},
+      {400, 0xA0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kb) + " KB");
+    XmsProfile p = himemx(3);
+    p.whole_extent_when_full = true;
+    XmsDriver x(mem, p);
+    const CpuRegs r = xcall(x, 0x89, c.kb);
+    EXPECT_EQ(r.bl(), c.code);
+    EXPECT_EQ(r.ax(), c.code == 0 ? 1 : 0);
+    if (c.code != 0) {
+      EXPECT_EQ(x.handle_list().size(), 1u) << "nothing allocated";
+      continue;
+    }
+    const CpuRegs i = xcall(x, 0x8E, r.dx());
+    EXPECT_EQ(i.edx, c.size_kb);
+    EXPECT_EQ(i.cx(), 0) << "still no unused entry";
+    EXPECT_EQ(x.free_kb(), 200u);
+    EXPECT_EQ(x.entries_used(), 3);
+  }
+  // With an entry unused, a split as before.
+  XmsProfile p = himemx(4);
+  p.whole_extent_when_full = true;
+  XmsDriver x(mem, p);
+  EXPECT_EQ(xcall(x, 0x8E, xcall(x, 0x89, 100).dx()).edx, 100u);
+  EXPECT_EQ(x.free_kb(), 400u);
+  // The same full table with no free memory left: a block of 0 KB finds no
+  // extent to take and still needs an entry of its own.
+  XmsProfile q = himemx(2);
+  q.whole_extent_when_full = true;
+  q.layout = {{64, true, 0}};
+  XmsDriver y(mem, q);
+  EXPECT_EQ(xcall(y, 0x89, 0).ax(), 1) << "the second entry";
+  EXPECT_EQ(xcall(y, 0x89, 0).bl(), 0xA1);
+}
+
 TEST_F(XmsTest, AFreeJoinsNeighboursAndGivesTheirEntriesBack) {
   XmsProfile p = himemx(5);
   p.layout = {{100, false, 0}, {100, false, 0}, {64, true, 0}};  // one extent of 200 KB
