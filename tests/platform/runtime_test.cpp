@@ -183,7 +183,7 @@ TEST(RuntimeDelayTest, LastsItsTimeWhateverTheBiosWaitReports) {
   struct Bios {
     const char* name;
     bool wait_service, wait_sets_carry;
-  } const arten[] = {
+  } const kinds_of[] = {
       {"waits, CF = 0", true, false},
       {"waits, CF = 1", true, true},
       {"no wait", false, false},
@@ -191,7 +191,7 @@ TEST(RuntimeDelayTest, LastsItsTimeWhateverTheBiosWaitReports) {
   struct Start {
     uint8_t hour, minute, second;
   } const starts[] = {{9, 5, 3}, {23, 59, 59}};
-  for (const Bios& b : arten) {
+  for (const Bios& b : kinds_of) {
     for (const Start& st : starts) {
       for (uint16_t ms : {1000, 100, 2500}) {
         sim::Profile p;
@@ -253,9 +253,9 @@ namespace {
 // line ends already written as CR LF stay as they are.
 TEST_F(RuntimeTest, TextOutputEndsLinesWithCrLf) {
   struct Fall {
-    std::vector<std::string> teile;  // written one after another
-    std::string erwartet;
-  } const faelle[] = {
+    std::vector<std::string> parts;  // written one after another
+    std::string expected_value;
+  } const cases[] = {
       {{"a\nb"}, "a\r\nb"},
       {{"\n\n"}, "\r\n\r\n"},
       {{"a\r\nb"}, "a\r\nb"},
@@ -263,10 +263,10 @@ TEST_F(RuntimeTest, TextOutputEndsLinesWithCrLf) {
       {{"x", "\n"}, "x\r\n"},
       {{""}, ""},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     out.clear();
-    for (const std::string& t : f.teile) platform::rt_put_far(FarPtr(t.c_str()));
-    EXPECT_EQ(out, f.erwartet) << "first part: " << f.teile[0];
+    for (const std::string& t : f.parts) platform::rt_put_far(FarPtr(t.c_str()));
+    EXPECT_EQ(out, f.expected_value) << "first part: " << f.parts[0];
   }
   out.clear();
   platform::rt_printf("%d\n%s", 7, "z\n");

@@ -37,10 +37,10 @@ class Fixture : public ::testing::Test {
 
   sim::Pc& pc() { return *pc_; }
   // Cell of page `seite`, row and column 1-based as the library counts.
-  uint8_t zeichen(int seite, int zeile, int spalte) const;
+  uint8_t char_at(int seite, int zeile, int spalte) const;
   uint8_t attr(int seite, int zeile, int spalte) const;
   // Characters of a row (1-based), trailing blanks removed.
-  std::string zeile(int seite, int zeile) const;
+  std::string row_text(int seite, int zeile) const;
   std::string dump(int seite) const { return screen::dump_page(*pc_, seite); }
   // Keys still in the script (to see that a box took its key).
   size_t keys_left() const;

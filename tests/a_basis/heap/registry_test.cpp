@@ -24,16 +24,16 @@ class Registry : public Heap {
     return -1;
   }
   // A report of the registry as it stands on the page at each of its three
-  // waits: `rot` on a red page from the top; otherwise the page is not
+  // waits: `red` on a red page from the top; otherwise the page is not
   // cleared, and `row1` (what was there before) is still on row 1.
   void expect_monitor_page(size_t first_wait, const std::string& name,
-                           const std::vector<std::string>& lines, bool rot,
+                           const std::vector<std::string>& lines, bool red,
                            const std::string& row1 = "") {
     ASSERT_GE(waits_.size(), first_wait + 3);
     for (size_t k = first_wait; k < first_wait + 3; ++k) {
       const Wait& w = waits_[k];
       EXPECT_EQ(w.page, 0);
-      if (!rot) {
+      if (!red) {
         EXPECT_EQ(w.rows[0], row1) << "page not cleared";
         bool found = false;
         for (const std::string& r : w.rows) found = found || r == "   Hallo:   \"" + name + "\"";
@@ -131,10 +131,10 @@ TEST_F(Registry, NameBeyond65535BytesIsCopiedAsFarAsItIsMeasured) {
   for (uint32_t i = 0; i < 0x10000; ++i) pc().mem.wr8(0x90000 + i, 'n');
   const FarPtr p = holspei(16, name, 0);
   ASSERT_FALSE(p.is_null());
-  const FarPtr kopie = registry().at(0).name_copy;
-  EXPECT_EQ(mcb_size(kopie.seg()), 0x1000);
-  EXPECT_EQ(kopie.get8(0xFFFE), 'n');
-  EXPECT_EQ(kopie.get8(0xFFFF), 0);
+  const FarPtr copy = registry().at(0).name_copy;
+  EXPECT_EQ(mcb_size(copy.seg()), 0x1000);
+  EXPECT_EQ(copy.get8(0xFFFE), 'n');
+  EXPECT_EQ(copy.get8(0xFFFF), 0);
   EXPECT_TRUE(is_block(p.seg())) << "the chain behind the copy is intact";
   EXPECT_EQ(keys_left(), 0u) << "textlaenge's own report took the key";
 }
@@ -506,11 +506,11 @@ TEST_F(Registry, Switches) {
     void (*aus)();
     uint8_t (*mode)();
     uint16_t bit;
-  } const faelle[] = {{speiuebein, speiuebaus, speiuebmode, 0x20},
+  } const cases[] = {{speiuebein, speiuebaus, speiuebmode, 0x20},
                       {bsspeiuebein, bsspeiuebaus, bsspeiuebmode, 0x10},
                       {menuspeiuebein, menuspeiuebaus, menuspeiuebmode, 0x08}};
   start();
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     besy.wSchalter = 0x8001;
     f.aus();
     EXPECT_EQ(besy.wSchalter, 0x8001 | f.bit);
@@ -529,8 +529,8 @@ TEST_F(Registry, ScreenBufferSizeFollowsTheGeometry) {
   struct Fall {
     uint16_t mode;
     uint32_t size;
-  } const faelle[] = {{8025, 2243}, {8050, 4243}, {4025, 1123}, {8028, 2483}};
-  for (const Fall& f : faelle) {
+  } const cases[] = {{8025, 2243}, {8050, 4243}, {4025, 1123}, {8028, 2483}};
+  for (const Fall& f : cases) {
     start();
     EXPECT_EQ(anzspei_BS(), 2243u) << "initialises on first use";
     EXPECT_EQ(vga.bInitDprint, 1);
@@ -576,17 +576,17 @@ TEST_F(Registry, EndOfRunSmallestFigureIncludesItsOwnText) {
   ASSERT_EQ(waits_.size(), 1u);
   const std::string text = "kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: ";
   ASSERT_EQ(waits_[0].rows[0].compare(0, text.size(), text), 0) << waits_[0].rows[0];
-  const uint32_t gezeigt = static_cast<uint32_t>(std::stoul(waits_[0].rows[0].substr(text.size())));
-  EXPECT_LT(gezeigt, mn) << "the text's buffer left less free";
+  const uint32_t shown = static_cast<uint32_t>(std::stoul(waits_[0].rows[0].substr(text.size())));
+  EXPECT_LT(shown, mn) << "the text's buffer left less free";
   // The number's own output takes its buffers after it was read.
-  EXPECT_GE(gezeigt, minmemfrei);
+  EXPECT_GE(shown, minmemfrei);
 }
 
 TEST_F(Registry, EndOfRunWithoutProbingOrEntriesDoesNothing) {
   start();
   anzt("bleibt", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 1, 14, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   speireset();
-  EXPECT_EQ(zeile(0, 1), "bleibt");
+  EXPECT_EQ(row_text(0, 1), "bleibt");
   EXPECT_EQ(attr(0, 1, 1), 0x1E);
   EXPECT_TRUE(waits_.empty());
   EXPECT_EQ(out(), "");
@@ -603,7 +603,7 @@ TEST_F(Registry, InterruptStateRestoredOnEveryWayOut) {
   };
   const std::function<void()> nichts = [] {};
   FarPtr blk;
-  const Fall faelle[] = {
+  const Fall cases[] = {
       {"register", 0, nichts, [&] { blk = holspei(10, "a", 0); }},
       {"release", 0, [&] { blk = holspei(10, "a", 0); }, [&] { speifrei(blk, "a"); }},
       {"resize", 0, [&] { blk = holspei(10, "a", 0); }, [&] { aendspei(blk, 5000, "a", 0); }},
@@ -629,7 +629,7 @@ TEST_F(Registry, InterruptStateRestoredOnEveryWayOut) {
        [] { holspei(10, "a", 0); }},
       {"out of service", 3, [] { besy.wDebugFlags |= 8; }, [] { holspei(10, "a", 0); }},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     for (bool enabled : {true, false}) {
       start(keys(f.keys + 4));
       f.before();
