@@ -13,6 +13,7 @@
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/bios_waits.h"
 
 namespace {
 
@@ -180,23 +181,14 @@ TEST_F(NoBiosWaitTest, DelayCountsTimerTicksAcrossMidnight) {
 // waits (CF = 0), one that waits and still reports CF = 1 (Bochs), one
 // without the wait (CF = 1 at once); also when midnight falls into it.
 TEST(RuntimeDelayTest, LastsItsTimeWhateverTheBiosWaitReports) {
-  struct Bios {
-    const char* name;
-    bool wait_service, wait_sets_carry;
-  } const kinds_of[] = {
-      {"waits, CF = 0", true, false},
-      {"waits, CF = 1", true, true},
-      {"no wait", false, false},
-  };
   struct Start {
     uint8_t hour, minute, second;
   } const starts[] = {{9, 5, 3}, {23, 59, 59}};
-  for (const Bios& b : kinds_of) {
+  for (const abtest::BiosWait& b : abtest::kBiosWaits) {
     for (const Start& st : starts) {
       for (uint16_t ms : {1000, 100, 2500}) {
         sim::Profile p;
-        p.wait_service = b.wait_service;
-        p.wait_sets_carry = b.wait_sets_carry;
+        b.apply(&p);
         p.clock.start.hour = st.hour;
         p.clock.start.minute = st.minute;
         p.clock.start.second = st.second;

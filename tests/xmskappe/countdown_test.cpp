@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/bios_waits.h"
 #include "tests/xmskappe/tool_support.h"
 
 namespace tooltest {
@@ -13,20 +14,11 @@ namespace {
 class Countdown : public Tool {};
 
 TEST_F(Countdown, CountdownTakesFifteenSecondsOnEveryBios) {
-  struct Bios {
-    const char* name;
-    bool wait_service, wait_sets_carry;
-  } const kinds_of[] = {
-      {"waits, CF = 0", true, false},
-      {"waits, CF = 1", true, true},
-      {"no wait", false, false},
-  };
-  for (const Bios& b : kinds_of) {
+  for (const abtest::BiosWait& b : abtest::kBiosWaits) {
     for (bool midnight : {false, true}) {
       SCOPED_TRACE(std::string(b.name) + (midnight ? ", over midnight" : ""));
       sim::Profile p = machine_with(64512);
-      p.wait_service = b.wait_service;
-      p.wait_sets_carry = b.wait_sets_carry;
+      b.apply(&p);
       if (midnight) {
         p.clock.start.hour = 23;
         p.clock.start.minute = 59;

@@ -390,38 +390,43 @@ TEST_F(Registry, MonitorsOwnMemoryRefusedPutsItOutOfService) {
   EXPECT_EQ(keys_left(), 0u);
 }
 
-TEST_F(Registry, BreakdownReleasesEveryRegisteredBlock) {
-  start(keys(4));
-  const FarPtr a = reg(100, "a"), b = reg(200, "b");
-  // Registering c: the registry moves (a name copy lies behind it), then
-  // the name copy is refused.
-  pc().dos.set_refusal({2, 1, true, false});
-  EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(),
-            dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("c", kBreakdown));
-  EXPECT_EQ(keys_left(), 0u);
-  EXPECT_FALSE(allocated(a.seg()));
-  EXPECT_FALSE(allocated(b.seg()));
-  EXPECT_EQ(held(), 0u) << "blocks, name copies and the registry released";
-  EXPECT_TRUE(speiptr.is_null());
-  EXPECT_EQ(basis.wSpeiAnz, 0);
-  EXPECT_TRUE(besy.wDebugFlags & 8);
-}
-
-TEST_F(Registry, LostRegistryReleasesNothing) {
-  start(keys(4));
-  const FarPtr a = reg(100, "a"), b = reg(200, "b");
-  // Growing the registry: it cannot grow in place, and no new block.
-  pc().dos.set_refusal({1, 2, true, true});
-  EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(),
-            dos_report("speiueberwach", kText8, "farrealloc1") + monitor_report("c", kBreakdown));
-  EXPECT_EQ(keys_left(), 0u);
-  EXPECT_TRUE(allocated(a.seg()));
-  EXPECT_TRUE(allocated(b.seg()));
-  EXPECT_TRUE(speiptr.is_null());
-  EXPECT_EQ(basis.wSpeiAnz, 0);
-  EXPECT_TRUE(consistent());
+// A breakdown of the registry while c is registered: where the registry
+// was moved and the name copy is refused, the monitor releases every block
+// it registered; where the registry cannot grow and is lost, it releases
+// nothing.
+TEST_F(Registry, BreakdownReleasesWhatTheRegistryStillNames) {
+  const struct {
+    const char* what;
+    sim::DosRefusal refusal;
+    const char* op;  // the far heap's operation that DOS refused
+    bool released;
+  } cases[] = {
+      // The registry moves (a name copy lies behind it), then the name copy
+      // is refused.
+      {"name copy refused", {2, 1, true, false}, "farmalloc1", true},
+      // Growing the registry: it cannot grow in place, and no new block.
+      {"registry lost", {1, 2, true, true}, "farrealloc1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(keys(4));
+    const FarPtr a = reg(100, "a"), b = reg(200, "b");
+    pc().dos.set_refusal(c.refusal);
+    EXPECT_TRUE(holspei(10, "c", 0).is_null());
+    EXPECT_EQ(out(), dos_report("speiueberwach", kText8, c.op) + monitor_report("c", kBreakdown));
+    EXPECT_EQ(keys_left(), 0u);
+    EXPECT_EQ(allocated(a.seg()), !c.released);
+    EXPECT_EQ(allocated(b.seg()), !c.released);
+    if (c.released) {
+      EXPECT_EQ(held(), 0u) << "blocks, name copies and the registry released";
+      EXPECT_TRUE(besy.wDebugFlags & 8);
+    } else {
+      EXPECT_TRUE(consistent());
+    }
+    EXPECT_TRUE(speiptr.is_null());
+    EXPECT_EQ(basis.wSpeiAnz, 0);
+    TearDown();
+  }
 }
 
 TEST_F(Registry, RefusedShrinkAfterAReleaseIsABreakdown) {

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,30 @@ class BoxFixture : public abtest::Fixture {
         pc().mem.wr8(pc().video.buffer_linear() + o + 1, kPatternAttr);
       }
     }
+  }
+
+  // Runs `call` on fresh machines (page 0 the pattern, keys enough) whose
+  // DOS refuses its k-th request, k = 1, 2, ... up to 39, until the heap
+  // monitor reports the refusal for `owner`; `check` then looks at that
+  // run. False when no refusal reached the owner's block.
+  bool first_refusal_for(const std::string& owner, const std::function<void()>& call,
+                         const std::function<void()>& check) {
+    const std::string report = owner + "\nnicht genug Speicher";
+    for (uint32_t k = 1; k < 40; ++k) {
+      sim::Profile p;
+      p.dos.refusal.at = k;
+      start(p, std::vector<sim::ScriptKey>(100, sim::key::enter));
+      pattern(0);
+      call();
+      const bool reached = stdout_.find(report) != std::string::npos;
+      if (reached) {
+        SCOPED_TRACE("DOS refuses request " + std::to_string(k) + " for " + owner);
+        check();
+      }
+      TearDown();
+      if (reached) return true;
+    }
+    return false;
   }
 
   std::vector<Picture> pictures_;

@@ -304,30 +304,18 @@ TEST_F(Meldebox, NoteBoxReturnsTheKeyCode) {
 // is the one refused: then the value is left out and the rest of the box
 // is shown and awaited as usual.
 TEST_F(Meldebox, NoBlockForTheValueLeavesTheValueOut) {
-  bool found = false;
-  for (uint32_t k = 1; k < 40 && !found; ++k) {
-    sim::Profile p;
-    p.dos.refusal.at = k;
-    start(p, std::vector<sim::ScriptKey>(100, sim::key::enter));
-    pattern(0);
-    anzerrv("Meldung", "Wertname", 1500);
-    if (stdout_.find("anzerrv\nnicht genug Speicher") != std::string::npos) {
-      found = true;
-      SCOPED_TRACE(k);
-      ASSERT_FALSE(pictures_.empty());
-      const Picture& b = pictures_.back();  // the step wait of the prompt
-      EXPECT_EQ(b.seite, 7);
-      EXPECT_EQ(b.row_text(7, 23), "beliebige Taste druecken");
-      EXPECT_TRUE(boxtest::rect_attr(b, 7, {23, 2, 1, 78}, 0xA0));
-      for (int z = 1; z <= 3; ++z) EXPECT_EQ(b.row_text(7, z).find("1500"), std::string::npos);
-      EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0x0F));
-      EXPECT_EQ(pc().video.active_page(), 0);
-      EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
-      EXPECT_EQ(basis.wSpeiAnz, 0);
-    }
-    TearDown();
-  }
-  EXPECT_TRUE(found) << "no refusal reached the value's block";
+  EXPECT_TRUE(first_refusal_for("anzerrv", [] { anzerrv("Meldung", "Wertname", 1500); }, [this] {
+    ASSERT_FALSE(pictures_.empty());
+    const Picture& b = pictures_.back();  // the step wait of the prompt
+    EXPECT_EQ(b.seite, 7);
+    EXPECT_EQ(b.row_text(7, 23), "beliebige Taste druecken");
+    EXPECT_TRUE(boxtest::rect_attr(b, 7, {23, 2, 1, 78}, 0xA0));
+    for (int z = 1; z <= 3; ++z) EXPECT_EQ(b.row_text(7, z).find("1500"), std::string::npos);
+    EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0x0F));
+    EXPECT_EQ(pc().video.active_page(), 0);
+    EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
+    EXPECT_EQ(basis.wSpeiAnz, 0);
+  })) << "no refusal reached the value's block";
 }
 
 }  // namespace

@@ -232,28 +232,16 @@ TEST_F(MeldeboxVv, AnzvvLineIsCutAtItsBlockToo) {
 // Without a block for the line both the line and the test of the count are
 // left out; the box is shown and awaited as usual.
 TEST_F(MeldeboxVv, NoBlockForTheLineLeavesLineAndCountTestOut) {
-  bool found = false;
-  for (uint32_t k = 1; k < 40 && !found; ++k) {
-    sim::Profile p;
-    p.dos.refusal.at = k;
-    start(p, std::vector<sim::ScriptKey>(100, sim::key::enter));
-    pattern(0);
-    anzerrvv1("Meldung", "Namen", 0);
-    if (stdout_.find("anzerrvv1\nnicht genug Speicher") != std::string::npos) {
-      found = true;
-      SCOPED_TRACE(k);
-      ASSERT_FALSE(pictures_.empty());
-      for (const Picture& b : pictures_) {
-        for (int s = 0; s < 8; ++s) {
-          for (int r = 1; r <= 25; ++r) EXPECT_EQ(b.row_text(s, r).find("Fehler in Funktion"), std::string::npos);
-        }
+  EXPECT_TRUE(first_refusal_for("anzerrvv1", [] { anzerrvv1("Meldung", "Namen", 0); }, [this] {
+    ASSERT_FALSE(pictures_.empty());
+    for (const Picture& b : pictures_) {
+      for (int s = 0; s < 8; ++s) {
+        for (int r = 1; r <= 25; ++r) EXPECT_EQ(b.row_text(s, r).find("Fehler in Funktion"), std::string::npos);
       }
-      EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
-      EXPECT_EQ(basis.wSpeiAnz, 0);
     }
-    TearDown();
-  }
-  EXPECT_TRUE(found) << "no refusal reached the line's block";
+    EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
+    EXPECT_EQ(basis.wSpeiAnz, 0);
+  })) << "no refusal reached the line's block";
 }
 
 }  // namespace
