@@ -91,9 +91,9 @@ sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
 
 // The XMS calls of the run: only handles the run's own allocations returned.
 void handles_pruefen(const sim::XmsDriver& x) {
-  const xmstest::HandleFehler f = xmstest::fremde_handles(x);
-  if (f.aufruf == 0) return;
-  if (f.fremde_funktion) fail("unexpected XMS function " + std::to_string(f.function));
+  const xmstest::HandleError f = xmstest::foreign_handles(x);
+  if (f.call == 0) return;
+  if (f.foreign_function) fail("unexpected XMS function " + std::to_string(f.function));
   fail("XMS function " + std::to_string(f.function) + " with handle " + std::to_string(f.handle) +
        ", which no allocation of the run returned");
 }

@@ -15,7 +15,7 @@ struct Fall {
 };
 
 TEST(RecorderRanges, ParsesOrdinalsAndRangesAndRejectsTheRest) {
-  const Fall faelle[] = {
+  const Fall cases[] = {
       {"1", {1, 1}},
       {"1117,2234,10053", {1117, 1117, 2234, 2234, 10053, 10053}},
       {"3-7,9", {3, 7, 9, 9}},
@@ -39,7 +39,7 @@ TEST(RecorderRanges, ParsesOrdinalsAndRangesAndRejectsTheRest) {
                                                   15, 15, 16, 16}},
       {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", {}},  // one range more than the room
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     uint16_t r[2 * rec::kMaxRanges + 2] = {};
     r[2 * rec::kMaxRanges] = 0xBEEF;  // must stay: nothing written past the room
     const int n = rec::parse_ranges(f.text, r, rec::kMaxRanges);

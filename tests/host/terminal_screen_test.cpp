@@ -11,20 +11,14 @@
 
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/bios_calls.h"
 
 namespace runner {
 namespace {
 
 using platform::CpuRegs;
 
-void int10(sim::Pc& pc, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  CpuRegs r;
-  r.set_ax(ax);
-  r.set_bx(bx);
-  r.set_cx(cx);
-  r.set_dx(dx);
-  pc.interrupt(0x10, r);
-}
+using abtest::int10;
 
 void put(sim::Pc& pc, uint32_t offset, uint8_t ch, uint8_t attr) {
   pc.mem.wr8(pc.video.buffer_linear() + offset, ch);

@@ -37,14 +37,14 @@ struct Fall {
   std::string bytes;  // the rest of the segment holds '.'
   char c;
   uint16_t n;
-  uint16_t erwartet;
+  uint16_t expected_value;
 };
 
 class FarScan : public ::testing::Test {
  protected:
   FarScan() : in(pc) {}
   // Segment 2000h full of '.', then the bytes from `off` on.
-  FarPtr lege(uint16_t off, const std::string& bytes) {
+  FarPtr lay_out(uint16_t off, const std::string& bytes) {
     FarPtr seg = FarPtr::at(0x2000, 0);
     platform::far_fill(seg, '.', 0xFFFF);
     seg.put8(0xFFFF, '.');
@@ -57,7 +57,7 @@ class FarScan : public ::testing::Test {
 
 TEST_F(FarScan, FoundNotFoundEmptyAndAcrossTheSegmentEnd) {
   using std::string;
-  const Fall faelle[] = {
+  const Fall cases[] = {
       {kStrlen, 0x0100, string("abc\0", 4), 0, 0, 3},
       {kStrlen, 0x0100, string("\0", 1), 0, 0, 0},
       {kStrlen, 0xFFFE, string("abcd\0", 5), 0, 0, 4},  // terminator at offset 2
@@ -118,16 +118,16 @@ TEST_F(FarScan, FoundNotFoundEmptyAndAcrossTheSegmentEnd) {
       {kLineEnd, 0xFFFD, string("abc\0", 4), 0, 4, 3},       // zero at offset 0
       {kLineEnd, 0x0000, "", 0, 0xFFFF, 0xFFFF},
   };
-  for (const Fall& f : faelle) {
-    const FarPtr p = lege(f.off, f.bytes);
-    EXPECT_EQ(scan(f.scan, p, static_cast<uint8_t>(f.c), f.n), f.erwartet)
+  for (const Fall& f : cases) {
+    const FarPtr p = lay_out(f.off, f.bytes);
+    EXPECT_EQ(scan(f.scan, p, static_cast<uint8_t>(f.c), f.n), f.expected_value)
         << kName[f.scan] << " of \"" << f.bytes << "\" at 2000:" << std::hex << f.off
         << " for '" << f.c << "', n " << std::dec << f.n;
   }
 }
 
 TEST_F(FarScan, TheZeroByteAtOffsetFFFFhOfAWholeSegmentIsNotCounted) {
-  FarPtr p = lege(0, "");
+  FarPtr p = lay_out(0, "");
   p.put8(0xFFFF, 0);
   EXPECT_EQ(platform::far_strlen(p), 0xFFFF);
   EXPECT_EQ(platform::far_find(p, 0, 0xFFFF), 0xFFFF);
@@ -138,16 +138,16 @@ TEST_F(FarScan, TheZeroByteAtOffsetFFFFhOfAWholeSegmentIsNotCounted) {
 // the next segment, as far_fill and far_copy do; the segment's start stays
 // as it was.
 TEST_F(FarScan, ALayoutRowAcrossTheOutputsSegmentEndGoesOnLinearly) {
-  const FarPtr text = lege(0x0100, std::string("abcdefgh\0", 9));
+  const FarPtr text = lay_out(0x0100, std::string("abcdefgh\0", 9));
   const FarPtr o = FarPtr::at(0x3000, 0xFFF8);
   platform::far_fill(FarPtr::at(0x3000, 0), '.', 16);
   platform::far_fill(FarPtr::at(0x3FFF, 0x0008), '.', 24);
   EXPECT_EQ(platform::far_layout_row(o, text, 8, 16, false), 8);
-  std::string linear, anfang;
+  std::string linear, begin_at;
   for (uint16_t k = 0; k < 17; ++k) linear += static_cast<char>(FarPtr::at(0x3FFF, 0x0008).get8(k));
-  for (uint16_t k = 0; k < 16; ++k) anfang += static_cast<char>(FarPtr::at(0x3000, 0).get8(k));
+  for (uint16_t k = 0; k < 16; ++k) begin_at += static_cast<char>(FarPtr::at(0x3000, 0).get8(k));
   EXPECT_EQ(linear, "    abcdefgh    .");
-  EXPECT_EQ(anfang, std::string(16, '.'));
+  EXPECT_EQ(begin_at, std::string(16, '.'));
 }
 
 // Near objects: the scans read their n bytes and no more (ASan sees a
@@ -163,9 +163,9 @@ TEST_F(FarScan, NearBlocksAreReadOnlyWithinTheirBytes) {
   EXPECT_EQ(platform::far_rfind(p, ' ', n), 8);
   EXPECT_EQ(platform::far_rfind(p, 'x', n), n);
   EXPECT_EQ(platform::far_rspan(p, ' ', n), 2);
-  std::vector<char> leer(4, ' ');
-  EXPECT_EQ(platform::far_span(FarPtr::of(leer.data()), ' ', 4), 4);
-  EXPECT_EQ(platform::far_rspan(FarPtr::of(leer.data()), ' ', 4), 4);
+  std::vector<char> empty_one(4, ' ');
+  EXPECT_EQ(platform::far_span(FarPtr::of(empty_one.data()), ' ', 4), 4);
+  EXPECT_EQ(platform::far_rspan(FarPtr::of(empty_one.data()), ' ', 4), 4);
   EXPECT_EQ(platform::far_strlen("near text"), 9);
 }
 

@@ -102,9 +102,9 @@ TEST_F(FarPtrTest, CopiesUpToTheSegmentEndAndOnePastIt) {
   struct Fall {
     uint16_t ab;   // destination offset in segment 3000h
     uint16_t len;  // of "ABCDEF"
-  } const faelle[] = {{0xFFFA, 5}, {0xFFFB, 5}, {0xFFFC, 5}, {0xFFFF, 1}, {0xFFFE, 2},
+  } const cases[] = {{0xFFFA, 5}, {0xFFFB, 5}, {0xFFFC, 5}, {0xFFFF, 1}, {0xFFFE, 2},
                       {0xFFFF, 2}, {0xFFF0, 6}, {0x0000, 6}};
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     for (uint32_t a = 0x2FFF0; a < 0x40010; ++a) {
       pc.mem.wr8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15), 0xEE);
     }

@@ -13,6 +13,7 @@
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/sim/pc.h"
+#include "tests/support/bios_waits.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -182,23 +183,14 @@ TEST_F(NoBiosWaitTest, DelayCountsTimerTicksAcrossMidnight) {
 // waits (CF = 0), one that waits and still reports CF = 1 (Bochs), one
 // without the wait (CF = 1 at once); also when midnight falls into it.
 TEST(RuntimeDelayTest, LastsItsTimeWhateverTheBiosWaitReports) {
-  struct Bios {
-    const char* name;
-    bool wait_service, wait_sets_carry;
-  } const arten[] = {
-      {"waits, CF = 0", true, false},
-      {"waits, CF = 1", true, true},
-      {"no wait", false, false},
-  };
   struct Start {
     uint8_t hour, minute, second;
   } const starts[] = {{9, 5, 3}, {23, 59, 59}};
-  for (const Bios& b : arten) {
+  for (const abtest::BiosWait& b : abtest::kBiosWaits) {
     for (const Start& st : starts) {
       for (uint16_t ms : {1000, 100, 2500}) {
         sim::Profile p;
-        p.wait_service = b.wait_service;
-        p.wait_sets_carry = b.wait_sets_carry;
+        b.apply(&p);
         p.clock.start.hour = st.hour;
         p.clock.start.minute = st.minute;
         p.clock.start.second = st.second;
@@ -255,9 +247,9 @@ namespace {
 // line ends already written as CR LF stay as they are.
 TEST_F(RuntimeTest, TextOutputEndsLinesWithCrLf) {
   struct Fall {
-    std::vector<std::string> teile;  // written one after another
-    std::string erwartet;
-  } const faelle[] = {
+    std::vector<std::string> parts;  // written one after another
+    std::string expected_value;
+  } const cases[] = {
       {{"a\nb"}, "a\r\nb"},
       {{"\n\n"}, "\r\n\r\n"},
       {{"a\r\nb"}, "a\r\nb"},
@@ -265,10 +257,10 @@ TEST_F(RuntimeTest, TextOutputEndsLinesWithCrLf) {
       {{"x", "\n"}, "x\r\n"},
       {{""}, ""},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     out.clear();
-    for (const std::string& t : f.teile) platform::rt_put_far(FarPtr(t.c_str()));
-    EXPECT_EQ(out, f.erwartet) << "first part: " << f.teile[0];
+    for (const std::string& t : f.parts) platform::rt_put_far(FarPtr(t.c_str()));
+    EXPECT_EQ(out, f.expected_value) << "first part: " << f.parts[0];
   }
   out.clear();
   platform::rt_printf("%d\n%s", 7, "z\n");

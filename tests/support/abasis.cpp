@@ -33,7 +33,7 @@ void Fixture::TearDown() {
   library_reset();
 }
 
-uint8_t Fixture::zeichen(int seite, int z, int s) const {
+uint8_t Fixture::char_at(int seite, int z, int s) const {
   return pc_->video.char_at(static_cast<uint8_t>(seite), static_cast<uint16_t>(z - 1),
                             static_cast<uint16_t>(s - 1));
 }
@@ -43,7 +43,7 @@ uint8_t Fixture::attr(int seite, int z, int s) const {
                             static_cast<uint16_t>(s - 1));
 }
 
-std::string Fixture::zeile(int seite, int z) const { return screen::row_text(*pc_, seite, z - 1); }
+std::string Fixture::row_text(int seite, int z) const { return screen::row_text(*pc_, seite, z - 1); }
 
 size_t Fixture::keys_left() const {
   return host_->keys_left() + static_cast<size_t>(pc_->keyboard.buffered());

@@ -39,10 +39,10 @@ class Fixture : public ::testing::Test {
   // The machine's host (a test adds its own answers to the events).
   sim::TestHost& host() { return *host_; }
   // Cell of page `seite`, row and column 1-based as the library counts.
-  uint8_t zeichen(int seite, int zeile, int spalte) const;
+  uint8_t char_at(int seite, int zeile, int spalte) const;
   uint8_t attr(int seite, int zeile, int spalte) const;
   // Characters of a row (1-based), trailing blanks removed.
-  std::string zeile(int seite, int zeile) const;
+  std::string row_text(int seite, int zeile) const;
   std::string dump(int seite) const { return screen::dump_page(*pc_, seite); }
   // Keys not yet read: not yet typed or in the ring (to see that a box
   // took its key).

@@ -13,24 +13,24 @@
 
 namespace xmstest {
 
-struct HandleFehler {
-  int aufruf = 0;  // 1-based number of the first bad call; 0: all calls fine
+struct HandleError {
+  int call = 0;  // 1-based number of the first bad call; 0: all calls fine
   uint8_t function = 0;
   uint16_t handle = 0;
-  bool fremde_funktion = false;  // a function outside the list, else a foreign handle
+  bool foreign_function = false;  // a function outside the list, else a foreign handle
 };
 
-inline HandleFehler fremde_handles(const sim::XmsDriver& x) {
-  std::map<uint16_t, bool> eigen;  // handle -> still allocated
+inline HandleError foreign_handles(const sim::XmsDriver& x) {
+  std::map<uint16_t, bool> own;  // handle -> still allocated
   int i = 0;
   for (const sim::XmsCall& c : x.log()) {
     ++i;
     const uint16_t h = static_cast<uint16_t>(c.edx_in);
     if (c.function == 0x89) {
-      if (c.ax_out == 1) eigen[static_cast<uint16_t>(c.edx_out)] = true;
+      if (c.ax_out == 1) own[static_cast<uint16_t>(c.edx_out)] = true;
     } else if (c.function == 0x0C || c.function == 0x0A) {
-      auto it = eigen.find(h);
-      if (it == eigen.end() || !it->second) return {i, c.function, h, false};
+      auto it = own.find(h);
+      if (it == own.end() || !it->second) return {i, c.function, h, false};
       if (c.function == 0x0A && c.ax_out == 1) it->second = false;
     } else if (c.function != 0x00 && c.function != 0x08 && c.function != 0x88) {
       return {i, c.function, h, true};

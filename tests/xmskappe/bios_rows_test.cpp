@@ -17,9 +17,9 @@ class BiosRows : public Tool {};
 TEST_F(BiosRows, ScreensEqualThoseOfABiosThatGivesTheRows) {
   struct Fall {
     std::vector<std::string> args;
-    uint32_t frei_kb;
-    size_t tasten;
-  } const faelle[] = {
+    uint32_t free_kb;
+    size_t keys_for;
+  } const cases[] = {
       {{"/?"}, 2048 * kMb, 1},
       {{"/a"}, 2048 * kMb, 1},
       {{"/ra"}, 3072 * kMb, 1},
@@ -27,23 +27,23 @@ TEST_F(BiosRows, ScreensEqualThoseOfABiosThatGivesTheRows) {
       {{"/max=5"}, 2048 * kMb, 1},  // an option message
       {{"/max=1000"}, 2048 * kMb, 1},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     std::string name;
     for (const std::string& a : f.args) name += a + " ";
     SCOPED_TRACE("xmskappe " + name);
-    std::vector<std::vector<uint8_t>> bilder[2];
-    for (int minus_eins = 0; minus_eins < 2; ++minus_eins) {
-      sim::Profile p = rechner(f.frei_kb);
-      p.video.state_rows_minus_one = minus_eins != 0;
-      ASSERT_EQ(lauf(p, f.args, tasten(f.tasten)), 0);
-      for (const boxtest::Bild& b : pausen_) bilder[minus_eins].push_back(b.puffer);
-      for (const boxtest::Bild& b : bilder_) bilder[minus_eins].push_back(b.puffer);
-      bilder[minus_eins].push_back(ende_.puffer);
+    std::vector<std::vector<uint8_t>> pictures[2];
+    for (int minus_one = 0; minus_one < 2; ++minus_one) {
+      sim::Profile p = machine_with(f.free_kb);
+      p.video.state_rows_minus_one = minus_one != 0;
+      ASSERT_EQ(run(p, f.args, keys_for(f.keys_for)), 0);
+      for (const boxtest::Picture& b : delays_) pictures[minus_one].push_back(b.buffer);
+      for (const boxtest::Picture& b : pictures_) pictures[minus_one].push_back(b.buffer);
+      pictures[minus_one].push_back(end_.buffer);
       TearDown();
     }
-    ASSERT_EQ(bilder[1].size(), bilder[0].size());
-    for (size_t i = 0; i < bilder[0].size(); ++i) {
-      EXPECT_TRUE(bilder[1][i] == bilder[0][i]) << "screen " << i;
+    ASSERT_EQ(pictures[1].size(), pictures[0].size());
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+      EXPECT_TRUE(pictures[1][i] == pictures[0][i]) << "screen " << i;
     }
   }
 }

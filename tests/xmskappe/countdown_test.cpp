@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/bios_waits.h"
 #include "tests/xmskappe/tool_support.h"
 
 namespace tooltest {
@@ -13,33 +14,24 @@ namespace {
 class Countdown : public Tool {};
 
 TEST_F(Countdown, CountdownTakesFifteenSecondsOnEveryBios) {
-  struct Bios {
-    const char* name;
-    bool wait_service, wait_sets_carry;
-  } const arten[] = {
-      {"waits, CF = 0", true, false},
-      {"waits, CF = 1", true, true},
-      {"no wait", false, false},
-  };
-  for (const Bios& b : arten) {
-    for (bool mitternacht : {false, true}) {
-      SCOPED_TRACE(std::string(b.name) + (mitternacht ? ", over midnight" : ""));
-      sim::Profile p = rechner(64512);
-      p.wait_service = b.wait_service;
-      p.wait_sets_carry = b.wait_sets_carry;
-      if (mitternacht) {
+  for (const abtest::BiosWait& b : abtest::kBiosWaits) {
+    for (bool midnight : {false, true}) {
+      SCOPED_TRACE(std::string(b.name) + (midnight ? ", over midnight" : ""));
+      sim::Profile p = machine_with(64512);
+      b.apply(&p);
+      if (midnight) {
         p.clock.start.hour = 23;
         p.clock.start.minute = 59;
         p.clock.start.second = 52;
       }
-      ASSERT_EQ(lauf(p, {}, tasten(1)), 0);
-      ASSERT_EQ(pausen_.size(), 15u);
+      ASSERT_EQ(run(p, {}, keys_for(1)), 0);
+      ASSERT_EQ(delays_.size(), 15u);
       // The run's other steps take a few ms of the simulated clock.
       const uint64_t ms = pc().clock.now_ms();
       EXPECT_GE(ms, 15000u - 15 * 55u) << ms << " ms";
       EXPECT_LE(ms, 15000u + 15 * 55u) << ms << " ms";
-      ASSERT_EQ(bilder_.size(), 1u);
-      EXPECT_TRUE(gleich(bilder_[0], 0, zustand_seite(zustand_frei(64512, 64512))));
+      ASSERT_EQ(pictures_.size(), 1u);
+      EXPECT_TRUE(same(pictures_[0], 0, state_page(state_free(64512, 64512))));
       TearDown();
     }
   }

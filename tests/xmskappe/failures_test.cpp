@@ -18,12 +18,12 @@ using heaptest::kText8;
 
 struct DosCase {
   std::vector<std::string> args;
-  uint32_t frei_kb;
+  uint32_t free_kb;
 };
 
 class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase> {
  protected:
-  std::string ausgabe() const {
+  std::string output() const {
     std::string s;
     for (char c : stdout_) {
       if (c != '\r') s += c;
@@ -31,9 +31,9 @@ class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase
     return s;
   }
 
-  // Removes whole registry reports of owners `namen` with `texte` from the
+  // Removes whole registry reports of owners `names` with `texts` from the
   // front of *s; how many.
-  static int reports(std::string* s, const std::string& texte) {
+  static int reports(std::string* s, const std::string& texts) {
     int n = 0;
     for (;;) {
       const std::string head = heaptest::address_line("");
@@ -41,7 +41,7 @@ class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase
       const size_t q = s->find('"', head.size() - 1);
       if (q == std::string::npos) return n;
       const std::string owner = s->substr(head.size() - 1, q - head.size() + 1);
-      const std::string rep = heaptest::monitor_report(owner, texte);
+      const std::string rep = heaptest::monitor_report(owner, texts);
       if (s->compare(0, rep.size(), rep) != 0) return n;
       s->erase(0, rep.size());
       ++n;
@@ -52,66 +52,66 @@ class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase
   // then the registry's report of the owner (three keys), or, when the
   // registry itself got no memory, the monitor out of service and its
   // breakdown report at every operation after.
-  void bericht_pruefen() {
-    std::string s = ausgabe();
+  void check_report() {
+    std::string s = output();
     const size_t at = s.find(kText8);
     ASSERT_NE(at, std::string::npos) << "no report of the refusal:\n" << s;
-    const std::string wer = s.substr(0, at);
-    ASSERT_FALSE(wer.empty());
-    ASSERT_EQ(wer.find('\n'), std::string::npos) << "owner " << wer;
+    const std::string who = s.substr(0, at);
+    ASSERT_FALSE(who.empty());
+    ASSERT_EQ(who.find('\n'), std::string::npos) << "owner " << who;
     const size_t zeile = s.find('\n', at + kText8.size() + 1);
     const std::string op = s.substr(at + kText8.size() + 1, zeile - at - kText8.size() - 1);
-    ASSERT_TRUE(op == "farmalloc1" || (op == "farrealloc1" && wer == "speiueberwach")) << s;
-    const std::string kopf = wer + kText8 + "\n" + op;
+    ASSERT_TRUE(op == "farmalloc1" || (op == "farrealloc1" && who == "speiueberwach")) << s;
+    const std::string head = who + kText8 + "\n" + op;
     EXPECT_EQ(s.find(kText8, at + 1), std::string::npos) << "one refusal, one report";
-    std::string rest = s.substr(kopf.size());
+    std::string rest = s.substr(head.size());
 
-    if (wer == "speiueberwach") {
+    if (who == "speiueberwach") {
       EXPECT_GE(reports(&rest, heaptest::kBreakdown), 1);
       EXPECT_TRUE(besy.wDebugFlags & 8) << "monitor out of service";
     } else {
-      const std::string want = heaptest::address_line(wer) + heaptest::kNoHeap +
+      const std::string want = heaptest::address_line(who) + heaptest::kNoHeap +
                                "\nEs sind zur Zeit: ";
       ASSERT_EQ(rest.compare(0, want.size(), want), 0) << rest;
       rest.erase(0, want.size());
-      const size_t ziffern = rest.find_first_not_of("0123456789");
-      ASSERT_GT(ziffern, 0u) << rest;
-      rest.erase(0, ziffern);
-      const std::string schluss = " Bereiche" + heaptest::kClosing;
-      ASSERT_EQ(rest.compare(0, schluss.size(), schluss), 0) << rest;
-      rest.erase(0, schluss.size());
+      const size_t digits = rest.find_first_not_of("0123456789");
+      ASSERT_GT(digits, 0u) << rest;
+      rest.erase(0, digits);
+      const std::string closing = " Bereiche" + heaptest::kClosing;
+      ASSERT_EQ(rest.compare(0, closing.size(), closing), 0) << rest;
+      rest.erase(0, closing.size());
       EXPECT_FALSE(besy.wDebugFlags & 8);
     }
     EXPECT_EQ(rest, "") << "nothing else reported, speireset finds nothing left";
 
     // The far heap's report waits for its key on a page cleared to white on red.
-    bool gesehen = false;
-    for (size_t i = 0; i < bilder_.size(); ++i) {
+    bool seen = false;
+    for (size_t i = 0; i < pictures_.size(); ++i) {
       std::string bis;
-      for (size_t j = 0; j < warte_stdout_[i]; ++j) {
+      for (size_t j = 0; j < stdout_at_wait_[i]; ++j) {
         if (stdout_[j] != '\r') bis += stdout_[j];
       }
-      if (bis != kopf) continue;
-      gesehen = true;
-      const boxtest::Bild& b = bilder_[i];
+      if (bis != head) continue;
+      seen = true;
+      const boxtest::Picture& b = pictures_[i];
       const int p = b.seite;
-      EXPECT_EQ(b.zeile(p, 1), wer);
-      EXPECT_EQ(b.zeile(p, 2), "nicht genug Speicher mehr vorhanden !!");
-      EXPECT_EQ(b.zeile(p, 3), op);
-      EXPECT_TRUE(boxtest::feld_attr(b, p, boxtest::Feld{4, 1, 22, 80}, 0x4F));
+      EXPECT_EQ(b.row_text(p, 1), who);
+      EXPECT_EQ(b.row_text(p, 2), "nicht genug Speicher mehr vorhanden !!");
+      EXPECT_EQ(b.row_text(p, 3), op);
+      EXPECT_TRUE(boxtest::rect_attr(b, p, boxtest::Rect{4, 1, 22, 80}, 0x4F));
       break;
     }
-    EXPECT_TRUE(gesehen) << "a key wait after the far heap's report";
+    EXPECT_TRUE(seen) << "a key wait after the far heap's report";
   }
 };
 
 TEST_P(ToolDosRefusal, EveryAllocationRefusedInTurn) {
   const DosCase& f = GetParam();
-  const sim::Profile p = rechner(f.frei_kb);
-  ASSERT_EQ(lauf(p, f.args, tasten(4)), 0);
+  const sim::Profile p = machine_with(f.free_kb);
+  ASSERT_EQ(run(p, f.args, keys_for(4)), 0);
   const uint32_t n = pc().dos.counted();
-  const Bloecke voll = bloecke();
-  const size_t wartet = bilder_.size();
+  const Blocks full = blocks_held();
+  const size_t waiting = pictures_.size();
   ASSERT_GT(n, 3u);
   EXPECT_EQ(stdout_, "");
 
@@ -121,25 +121,25 @@ TEST_P(ToolDosRefusal, EveryAllocationRefusedInTurn) {
     q.dos.refusal.at = k;
     int rc = -1;
     try {
-      rc = lauf(q, f.args, tasten(400));
+      rc = run(q, f.args, keys_for(400));
     } catch (const std::exception& e) {
       ADD_FAILURE() << "the run broke off: " << e.what();
       continue;
     }
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(bloecke(), voll) << "the reservation does not depend on DOS memory";
-    EXPECT_TRUE(nur_eigene_handles());
-    std::vector<sim::McbInfo> kette;
-    EXPECT_TRUE(pc().dos.walk(&kette)) << "MCB chain intact";
+    EXPECT_EQ(blocks_held(), full) << "the reservation does not depend on DOS memory";
+    EXPECT_TRUE(only_own_handles());
+    std::vector<sim::McbInfo> chain;
+    EXPECT_TRUE(pc().dos.walk(&chain)) << "MCB chain intact";
     if (k > n || k == 1) {
       // Request 1 is the tool's probe of the free memory (0FFFFh
       // paragraphs), which DOS refuses anyway: the same run.
       EXPECT_EQ(pc().dos.refused(), k == 1 ? 1u : 0u);
       EXPECT_EQ(stdout_, "");
-      EXPECT_EQ(bilder_.size(), wartet);
+      EXPECT_EQ(pictures_.size(), waiting);
     } else {
       EXPECT_EQ(pc().dos.refused(), 1u);
-      bericht_pruefen();
+      check_report();
     }
     if (HasFailure()) return;  // the first broken k tells enough
   }
@@ -157,31 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
 struct XmsCase {
   const char* name;
   std::vector<sim::XmsFault> faults;
-  bool reserviert;          // B is allocated and locked
-  bool a_bleibt = false;    // A stays allocated: the driver refused to free it
-  uint32_t freigaben;       // 0Ah calls made
+  bool reserved;          // B is allocated and locked
+  bool a_stays = false;    // A stays allocated: the driver refused to free it
+  uint32_t releases;       // 0Ah calls made
 };
 
 class ToolXmsFailure : public Tool, public ::testing::WithParamInterface<XmsCase> {};
 
 TEST_P(ToolXmsFailure, FullReservationOrNone) {
   const XmsCase& f = GetParam();
-  sim::Profile p = rechner(3072 * kMb);
+  sim::Profile p = machine_with(3072 * kMb);
   p.xms.faults = f.faults;
-  ASSERT_EQ(lauf(p, {"/ra"}, tasten(1)), 0);
-  EXPECT_TRUE(nur_eigene_handles());
-  Bloecke soll;
-  if (f.reserviert) soll.push_back(Block{kZiel, 3072 * kMb - kZiel, 1});
-  if (f.a_bleibt) soll.insert(soll.begin(), Block{0, kZiel, 0});
-  EXPECT_EQ(bloecke(), soll);
-  EXPECT_EQ(aufrufe(0x0A), f.freigaben);
-  EXPECT_LE(aufrufe(0x89), 2u);
-  EXPECT_LE(aufrufe(0x0C), 1u);
+  ASSERT_EQ(run(p, {"/ra"}, keys_for(1)), 0);
+  EXPECT_TRUE(only_own_handles());
+  Blocks wanted;
+  if (f.reserved) wanted.push_back(Block{kTarget, 3072 * kMb - kTarget, 1});
+  if (f.a_stays) wanted.insert(wanted.begin(), Block{0, kTarget, 0});
+  EXPECT_EQ(blocks_held(), wanted);
+  EXPECT_EQ(calls(0x0A), f.releases);
+  EXPECT_LE(calls(0x89), 2u);
+  EXPECT_LE(calls(0x0C), 1u);
   // The state screen shows the driver as it is now, and says when the
   // target was not met.
-  ASSERT_EQ(bilder_.size(), 1u);
+  ASSERT_EQ(pictures_.size(), 1u);
   const uint32_t b = pc().xms.largest_kb(), g = pc().xms.free_kb();
-  EXPECT_TRUE(gleich(bilder_[0], 0, nach_reservierung(b, g, kZiel)));
+  EXPECT_TRUE(same(pictures_[0], 0, after_reservation(b, g, kTarget)));
   EXPECT_EQ(stdout_, "");
 }
 
@@ -202,16 +202,16 @@ INSTANTIATE_TEST_SUITE_P(
 // A failed allocation leaves something in DX that looks like a handle: the
 // tool must not take it for one.
 TEST_F(Tool, AFailedAllocationsDxIsNoHandle) {
-  sim::Profile p = rechner(0);
+  sim::Profile p = machine_with(0);
   // Another program's block holds handle 1; block A's allocation fails with
   // DX = 1 (the low word of the size asked for: 0x10001 KB).
   p.xms.layout = {{64, true}, {3072 * kMb}};
   p.xms.faults = {{0x89, 1, 0}};
-  ASSERT_EQ(lauf(p, {"/max=128"}, tasten(1)), 0);
-  EXPECT_TRUE(nur_eigene_handles());
-  EXPECT_EQ(aufrufe(0x0A), 0u);
-  EXPECT_EQ(aufrufe(0x0C), 0u);
-  EXPECT_EQ(bloecke(), (Bloecke{{0, 64, 0}}));
+  ASSERT_EQ(run(p, {"/max=128"}, keys_for(1)), 0);
+  EXPECT_TRUE(only_own_handles());
+  EXPECT_EQ(calls(0x0A), 0u);
+  EXPECT_EQ(calls(0x0C), 0u);
+  EXPECT_EQ(blocks_held(), (Blocks{{0, 64, 0}}));
 }
 
 }  // namespace

@@ -10,26 +10,26 @@
 namespace tooltest {
 namespace {
 
-constexpr uint8_t kDosSpalte = 5, kDosZeile = 20;  // DOS's cursor when the tool starts
+constexpr uint8_t kDosCol = 5, kDosRow = 20;  // DOS's cursor when the tool starts
 
-enum class Pc { kViel, kWenig, kXms2, kKeiner, kVoll };
+enum class Pc { kMuch, kLittle, kXms2, kNoOne, kFull };
 
-sim::Profile pc_von(Pc art) {
-  sim::Profile p = rechner(2048 * kMb);
+sim::Profile pc_of(Pc art) {
+  sim::Profile p = machine_with(2048 * kMb);
   switch (art) {
-    case Pc::kViel:
+    case Pc::kMuch:
       break;
-    case Pc::kWenig:
+    case Pc::kLittle:
       p.xms.free_kb = 512 * kMb;
       break;
     case Pc::kXms2:
       p.xms.version = 0x0200;
       p.xms.free_kb = 30000;
       break;
-    case Pc::kKeiner:
+    case Pc::kNoOne:
       p.xms.installed = false;
       break;
-    case Pc::kVoll:
+    case Pc::kFull:
       // HimemX's table with its one entry taken by the free extent: only
       // whole blocks, so the 2 GB are locked and nothing stays free.
       p.xms.free_entries = true;
@@ -39,17 +39,17 @@ sim::Profile pc_von(Pc art) {
   return p;
 }
 
-const char* name_von(Pc art) {
+const char* name_of_entry(Pc art) {
   switch (art) {
-    case Pc::kViel:
+    case Pc::kMuch:
       return "2 GB free";
-    case Pc::kWenig:
+    case Pc::kLittle:
       return "512 MB free";
     case Pc::kXms2:
       return "XMS 2.0 driver";
-    case Pc::kKeiner:
+    case Pc::kNoOne:
       return "no driver";
-    case Pc::kVoll:
+    case Pc::kFull:
       return "full handle table";
   }
   return "?";
@@ -58,18 +58,18 @@ const char* name_von(Pc art) {
 struct Pfad {
   std::vector<std::string> args;
   Pc pc;
-  size_t tasten;
+  size_t keys_for;
   uint8_t spalte, zeile;  // where the cursor stands afterwards, 1-based
 };
 
 class ReturnToDos : public Tool {
  protected:
   ReturnToDos() {
-    dos_spalte_ = kDosSpalte;
-    dos_zeile_ = kDosZeile;
+    dos_col_ = kDosCol;
+    dos_row_ = kDosRow;
   }
-  static std::string text_von(const Pfad& f) {
-    std::string t = name_von(f.pc);
+  static std::string text_of_entry(const Pfad& f) {
+    std::string t = name_of_entry(f.pc);
     for (const std::string& a : f.args) t += " " + a;
     return t;
   }
@@ -77,27 +77,27 @@ class ReturnToDos : public Tool {
 
 // Every path the tool can end on.
 const Pfad kPfade[] = {
-    {{"/?"}, Pc::kViel, 1, 1, 23},             // below the help's last line (row 22)
-    {{"/a"}, Pc::kViel, 1, 1, 16},             // below the state's figures (row 15)
-    {{"/ra"}, Pc::kViel, 1, 1, 16},
-    {{}, Pc::kWenig, 1, 1, 16},                // the warning, then the state
+    {{"/?"}, Pc::kMuch, 1, 1, 23},             // below the help's last line (row 22)
+    {{"/a"}, Pc::kMuch, 1, 1, 16},             // below the state's figures (row 15)
+    {{"/ra"}, Pc::kMuch, 1, 1, 16},
+    {{}, Pc::kLittle, 1, 1, 16},                // the warning, then the state
     {{"/a"}, Pc::kXms2, 1, 1, 15},             // the state ends with the red line (row 14)
     {{"/?"}, Pc::kXms2, 2, 1, 15},             // the help, then the state
-    {{"/max=12"}, Pc::kViel, 1, kDosSpalte, kDosZeile},   // the box gives DOS's screen back
-    {{"/max=100"}, Pc::kViel, 1, kDosSpalte, kDosZeile},
-    {{"/max=12", "/?"}, Pc::kViel, 2, 1, 23},  // the help, then the box over it
-    {{}, Pc::kKeiner, 1, 1, 11},               // below the red box (rows 4 to 10)
-    {{"/?"}, Pc::kKeiner, 2, 1, 11},
-    {{}, Pc::kViel, 0, kDosSpalte, kDosZeile},  // reserved silently: left where it was
-    {{"/ra"}, Pc::kVoll, 1, 1, 18},             // below the line of the target not met (row 17)
-    {{}, Pc::kVoll, 0, 1, kDosZeile + 1},       // that line on standard output, at DOS's cursor
-    {{"/max=512"}, Pc::kVoll, 0, 1, kDosZeile + 1},
+    {{"/max=12"}, Pc::kMuch, 1, kDosCol, kDosRow},   // the box gives DOS's screen back
+    {{"/max=100"}, Pc::kMuch, 1, kDosCol, kDosRow},
+    {{"/max=12", "/?"}, Pc::kMuch, 2, 1, 23},  // the help, then the box over it
+    {{}, Pc::kNoOne, 1, 1, 11},               // below the red box (rows 4 to 10)
+    {{"/?"}, Pc::kNoOne, 2, 1, 11},
+    {{}, Pc::kMuch, 0, kDosCol, kDosRow},  // reserved silently: left where it was
+    {{"/ra"}, Pc::kFull, 1, 1, 18},             // below the line of the target not met (row 17)
+    {{}, Pc::kFull, 0, 1, kDosRow + 1},       // that line on standard output, at DOS's cursor
+    {{"/max=512"}, Pc::kFull, 0, 1, kDosRow + 1},
 };
 
 TEST_F(ReturnToDos, AVisibleCursorBelowTheLastTextOnEveryPath) {
   for (const Pfad& f : kPfade) {
-    SCOPED_TRACE(text_von(f));
-    ASSERT_EQ(lauf(pc_von(f.pc), f.args, tasten(f.tasten)), 0);
+    SCOPED_TRACE(text_of_entry(f));
+    ASSERT_EQ(run(pc_of(f.pc), f.args, keys_for(f.keys_for)), 0);
     EXPECT_EQ(keys_left(), 0u);
     EXPECT_FALSE(pc().video.cursor_hidden());
     EXPECT_EQ(pc().video.cursor_start() + 1, pc().video.cursor_end()) << "the two-line cursor";
@@ -106,7 +106,7 @@ TEST_F(ReturnToDos, AVisibleCursorBelowTheLastTextOnEveryPath) {
     // The prompt goes there: the row is empty from the cursor on, and so is
     // every row below it.
     for (int z = f.zeile; z <= 25; ++z) {
-      const std::string rest = ende_.text(0, z, z == f.zeile ? f.spalte : 1, 80);
+      const std::string rest = end_.text(0, z, z == f.zeile ? f.spalte : 1, 80);
       EXPECT_EQ(rest.find_first_not_of(' '), std::string::npos) << "row " << z << ": " << rest;
     }
   }
@@ -116,75 +116,75 @@ TEST_F(ReturnToDos, AVisibleCursorBelowTheLastTextOnEveryPath) {
 
 constexpr uint16_t kBedarf = 794;  // paragraphs, BEDARF of xmskappe/main.cpp
 
-std::string meldung(uint32_t frei) {
+std::string meldung(uint32_t free_space) {
   return "XMSKAPPE braucht " + std::to_string(kBedarf * 16) +
          " Bytes freien DOS-Speicher fuer seine Anzeigen,\nfrei sind nur " +
-         std::to_string(frei * 16) + " Bytes: weiter ohne Anzeige.\n";
+         std::to_string(free_space * 16) + " Bytes: weiter ohne Anzeige.\n";
 }
 
-sim::Profile mit_dos(sim::Profile p, uint16_t frei) {
-  p.dos.free_paragraphs = frei;
+sim::Profile with_dos(sim::Profile p, uint16_t free_space) {
+  p.dos.free_paragraphs = free_space;
   return p;
 }
 
 TEST_F(ReturnToDos, TheNeedIsTheDeepestPathsAndSuffices) {
-  heap_messen_ = true;
-  uint32_t hoechstes = 0;
+  measure_heap_ = true;
+  uint32_t highest_page = 0;
   for (const Pfad& f : kPfade) {
-    SCOPED_TRACE(text_von(f));
-    ASSERT_EQ(lauf(pc_von(f.pc), f.args, tasten(f.tasten)), 0);
-    hoechstes = std::max(hoechstes, heap_hoch_);
-    const std::vector<boxtest::Bild> reichlich = bilder_;
+    SCOPED_TRACE(text_of_entry(f));
+    ASSERT_EQ(run(pc_of(f.pc), f.args, keys_for(f.keys_for)), 0);
+    highest_page = std::max(highest_page, heap_peak_);
+    const std::vector<boxtest::Picture> plenty = pictures_;
     // Exactly the need: the same screens, no report of the heap monitor.
-    ASSERT_EQ(lauf(mit_dos(pc_von(f.pc), kBedarf), f.args, tasten(f.tasten)), 0);
-    ASSERT_EQ(bilder_.size(), reichlich.size());
-    for (size_t i = 0; i < bilder_.size(); ++i) {
-      EXPECT_EQ(bilder_[i].puffer, reichlich[i].puffer) << "screen " << i;
+    ASSERT_EQ(run(with_dos(pc_of(f.pc), kBedarf), f.args, keys_for(f.keys_for)), 0);
+    ASSERT_EQ(pictures_.size(), plenty.size());
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      EXPECT_EQ(pictures_[i].buffer, plenty[i].buffer) << "screen " << i;
     }
     EXPECT_EQ(stdout_.find("nicht genug Speicher"), std::string::npos);
   }
-  EXPECT_EQ(hoechstes, kBedarf) << "BEDARF in xmskappe/main.cpp: the deepest path's mark";
+  EXPECT_EQ(highest_page, kBedarf) << "BEDARF in xmskappe/main.cpp: the deepest path's mark";
 }
 
 struct TightCase {
   std::vector<std::string> args;
   Pc pc;
   const char* zeile;  // the line behind the message ("" none)
-  bool reserviert;    // the target reserved as with memory enough
+  bool reserved;    // the target reserved as with memory enough
 };
 
 TEST_F(ReturnToDos, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
-  const TightCase faelle[] = {
-      {{}, Pc::kViel, "", true},
-      {{"/ra"}, Pc::kViel, "", true},
-      {{"/max=512"}, Pc::kViel, "", true},
-      {{"/a"}, Pc::kViel, "", false},
-      {{"/?"}, Pc::kViel, "", false},
-      {{}, Pc::kWenig, "", false},  // no warning, no countdown
+  const TightCase cases[] = {
+      {{}, Pc::kMuch, "", true},
+      {{"/ra"}, Pc::kMuch, "", true},
+      {{"/max=512"}, Pc::kMuch, "", true},
+      {{"/a"}, Pc::kMuch, "", false},
+      {{"/?"}, Pc::kMuch, "", false},
+      {{}, Pc::kLittle, "", false},  // no warning, no countdown
       {{"/a"}, Pc::kXms2, "", false},
-      {{"/max=12"}, Pc::kViel, "MB nicht mit 3 Zeichen eingegeben\n", false},
-      {{"/max=100"}, Pc::kViel, "Werte von 128-999 zulaessig\n", false},
-      {{}, Pc::kKeiner, "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen\n", false},
-      {{}, Pc::kVoll, "XMSKAPPE: Ziel nicht genau erreicht: frei bleiben 0 KB statt 1044480 KB\n",
+      {{"/max=12"}, Pc::kMuch, "MB nicht mit 3 Zeichen eingegeben\n", false},
+      {{"/max=100"}, Pc::kMuch, "Werte von 128-999 zulaessig\n", false},
+      {{}, Pc::kNoOne, "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen\n", false},
+      {{}, Pc::kFull, "XMSKAPPE: Ziel nicht genau erreicht: frei bleiben 0 KB statt 1044480 KB\n",
        false},
   };
-  for (const uint16_t frei : {static_cast<uint16_t>(kBedarf - 1), static_cast<uint16_t>(64)}) {
-    for (const TightCase& f : faelle) {
-      SCOPED_TRACE(std::to_string(frei) + " paragraphs free, " + text_von(Pfad{f.args, f.pc, 0, 0, 0}));
-      ASSERT_EQ(lauf(mit_dos(pc_von(f.pc), frei), f.args, {}), 8);
-      EXPECT_TRUE(bilder_.empty()) << "no wait for a key";
-      EXPECT_TRUE(pausen_.empty()) << "no countdown";
-      EXPECT_EQ(stdout_, meldung(frei) + f.zeile);
-      if (f.reserviert) {
-        const uint32_t ziel = f.args.size() == 1 && f.args[0] == "/max=512" ? 512 * kMb : kZiel;
-        EXPECT_EQ(bloecke(), (Bloecke{{ziel, 2048 * kMb - ziel, 1}}));
-      } else if (f.pc != Pc::kVoll) {
-        EXPECT_EQ(aufrufe(0x89), 0u);
+  for (const uint16_t free_space : {static_cast<uint16_t>(kBedarf - 1), static_cast<uint16_t>(64)}) {
+    for (const TightCase& f : cases) {
+      SCOPED_TRACE(std::to_string(free_space) + " paragraphs free, " + text_of_entry(Pfad{f.args, f.pc, 0, 0, 0}));
+      ASSERT_EQ(run(with_dos(pc_of(f.pc), free_space), f.args, {}), 8);
+      EXPECT_TRUE(pictures_.empty()) << "no wait for a key";
+      EXPECT_TRUE(delays_.empty()) << "no countdown";
+      EXPECT_EQ(stdout_, meldung(free_space) + f.zeile);
+      if (f.reserved) {
+        const uint32_t target = f.args.size() == 1 && f.args[0] == "/max=512" ? 512 * kMb : kTarget;
+        EXPECT_EQ(blocks_held(), (Blocks{{target, 2048 * kMb - target, 1}}));
+      } else if (f.pc != Pc::kFull) {
+        EXPECT_EQ(calls(0x89), 0u);
       }
-      EXPECT_TRUE(nur_eigene_handles());
+      EXPECT_TRUE(only_own_handles());
       // Nothing drawn: the screen holds only the message, the cursor behind it.
       EXPECT_FALSE(pc().video.cursor_hidden());
-      EXPECT_EQ(ende_.zeile(0, kDosZeile), meldung(frei).substr(0, 69));
+      EXPECT_EQ(end_.row_text(0, kDosRow), meldung(free_space).substr(0, 69));
     }
   }
 }

@@ -15,16 +15,16 @@ namespace {
 class XmsInfo : public boxtest::BoxFixture {
  protected:
   // The screen as the run flow shows it: cleared, then xms_info.
-  void zeige(const Zustand& z, uint8_t fehler3 = 0) {
+  void show(const StateFigures& z, uint8_t error3 = 0) {
     start();
     cls(OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
     sXms.wVersion = z.version;
     sXms.wRevision = z.revision;
-    sXms.wBlock2 = z.block2;
-    sXms.wGesamt2 = z.gesamt2;
-    sXms.lBlock3 = z.block3;
-    sXms.lGesamt3 = z.gesamt3;
-    sXms.bFehler3 = z.ohne_xms3 ? 0x80 : fehler3;
+    sXms.wBlock2 = z.largest2;
+    sXms.wGesamt2 = z.total2;
+    sXms.lBlock3 = z.largest3;
+    sXms.lGesamt3 = z.total3;
+    sXms.bFehler3 = z.without_xms3 ? 0x80 : error3;
     xms_info();
   }
 };
@@ -38,21 +38,21 @@ class Amounts : public XmsInfo, public ::testing::WithParamInterface<Fall> {};
 
 TEST_P(Amounts, UnderTheirHeadings) {
   const Fall& f = GetParam();
-  Zustand z;
-  z.block3 = f.kb;
-  z.gesamt3 = f.kb;
-  zeige(z);
-  const boxtest::Bild b = jetzt();
+  StateFigures z;
+  z.largest3 = f.kb;
+  z.total3 = f.kb;
+  show(z);
+  const boxtest::Picture b = now();
   EXPECT_EQ(b.text(0, 14, 26, 44), f.amounts) << f.kb << " KB";
   EXPECT_EQ(b.text(0, 15, 26, 44), f.amounts) << f.kb << " KB";
-  EXPECT_EQ(b.zeichen(0, 14, 70), ' ') << "nothing beyond column 69";
+  EXPECT_EQ(b.char_at(0, 14, 70), ' ') << "nothing beyond column 69";
   EXPECT_EQ(b.attr(0, 14, 70), 0x0F);
   // The last digit of each figure stands under the last letter of its heading.
-  EXPECT_EQ(b.zeichen(0, 13, 36), 'B');
+  EXPECT_EQ(b.char_at(0, 13, 36), 'B');
   EXPECT_EQ(b.text(0, 13, 46, 2), "KB");
   EXPECT_EQ(b.text(0, 13, 57, 2), "MB");
   EXPECT_EQ(b.text(0, 13, 68, 2), "GB");
-  EXPECT_TRUE(gleich(b, 0, zustand_seite(z)));
+  EXPECT_TRUE(same(b, 0, state_page(z)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,39 +71,39 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{0xFFFFFFFFu, ">4294967295 4294967295    4194303       4095"}));
 
 TEST_F(XmsInfo, VersionRevisionAndXms2Figures) {
-  Zustand z = zustand_frei(65535, 65535);
+  StateFigures z = state_free(65535, 65535);
   z.revision = 0x035F;
-  zeige(z);
-  const boxtest::Bild b = jetzt();
+  show(z);
+  const boxtest::Picture b = now();
   EXPECT_EQ(b.text(0, 4, 21, 5), "03.00");
   EXPECT_EQ(b.text(0, 5, 21, 5), "03.5F");
   EXPECT_EQ(b.text(0, 10, 26, 44), "   67107840      65535         63          0");
-  EXPECT_TRUE(gleich(b, 0, zustand_seite(z)));
+  EXPECT_TRUE(same(b, 0, state_page(z)));
 }
 
 TEST_F(XmsInfo, WithoutTheXms3QueryTheRedLineEndsTheScreen) {
-  Zustand z = zustand_frei(30000, 40000);
+  StateFigures z = state_free(30000, 40000);
   z.version = 0x0200;
-  z.ohne_xms3 = true;
-  z.block3 = 12345;  // not shown
-  zeige(z);
-  const boxtest::Bild b = jetzt();
+  z.without_xms3 = true;
+  z.largest3 = 12345;  // not shown
+  show(z);
+  const boxtest::Picture b = now();
   EXPECT_EQ(b.text(0, 4, 21, 5), "02.00");
-  EXPECT_EQ(b.zeile(0, 15), "");
-  EXPECT_TRUE(gleich(b, 0, zustand_seite(z)));
+  EXPECT_EQ(b.row_text(0, 15), "");
+  EXPECT_TRUE(same(b, 0, state_page(z)));
 }
 
 TEST_F(XmsInfo, OtherErrorsShowTheFigures) {
-  Zustand z = zustand_frei(0, 0);
-  zeige(z, 0xA0);
-  EXPECT_TRUE(gleich(jetzt(), 0, zustand_seite(z)));
+  StateFigures z = state_free(0, 0);
+  show(z, 0xA0);
+  EXPECT_TRUE(same(now(), 0, state_page(z)));
 }
 
 TEST_F(XmsInfo, EveryBufferIsGivenBack) {
-  Zustand z;
-  z.block3 = 5242880;
-  z.gesamt3 = 3145728;
-  zeige(z);
+  StateFigures z;
+  z.largest3 = 5242880;
+  z.total3 = 3145728;
+  show(z);
   EXPECT_EQ(basis.wSpeiAnz, 0);
   memtest = 0;  // as the tool runs
   speireset();

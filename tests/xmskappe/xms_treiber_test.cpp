@@ -24,20 +24,20 @@ class XmsTreiber : public ::testing::Test {
     lAdrXms = 0;
     adr_sichern();
   }
-  void start_mit_kb(uint32_t kb) {
+  void start_with_kb(uint32_t kb) {
     sim::XmsProfile x;
     x.free_kb = kb;
     start(x);
   }
   void TearDown() override { sim::install(nullptr); }
 
-  sim::XmsDriver& treiber() { return pc_->xms; }
+  sim::XmsDriver& driver() { return pc_->xms; }
 
   std::unique_ptr<sim::Pc> pc_;
 };
 
 TEST_F(XmsTreiber, DetectsDriverAndReadsVersion) {
-  start_mit_kb(64512);
+  start_with_kb(64512);
   ASSERT_EQ(xms_da(), 1);
   EXPECT_EQ(wRegAx, 0x80);
   holadr_xms();
@@ -59,27 +59,27 @@ TEST_F(XmsTreiber, NoDriverIsNotTakenForOne) {
 
 TEST_F(XmsTreiber, FreeMemoryQueriesAboveAndBelow64MB) {
   struct Fall {
-    uint32_t frei_kb;
-    uint16_t block2;
-  } const faelle[] = {
+    uint32_t free_kb;
+    uint16_t largest2;
+  } const cases[] = {
       {0, 0}, {1024, 1024}, {65535, 65535}, {65536, 0xFFFF}, {1044481, 0xFFFF},
       {4194303, 0xFFFF},  // 4 GiB - 1 KiB
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(f.frei_kb);
-    start_mit_kb(f.frei_kb);
+  for (const Fall& f : cases) {
+    SCOPED_TRACE(f.free_kb);
+    start_with_kb(f.free_kb);
     ASSERT_EQ(xms_da(), 1);
     holadr_xms();
     holinfo_xms2();
-    EXPECT_EQ(sXms.wBlock2, f.block2);
-    EXPECT_EQ(sXms.wGesamt2, f.block2);
-    EXPECT_EQ(sXms.bFehler2, f.frei_kb == 0 ? 0xA0 : 0);
+    EXPECT_EQ(sXms.wBlock2, f.largest2);
+    EXPECT_EQ(sXms.wGesamt2, f.largest2);
+    EXPECT_EQ(sXms.bFehler2, f.free_kb == 0 ? 0xA0 : 0);
     holinfo_xms3();
-    EXPECT_EQ(sXms.lBlock3, f.frei_kb);
-    EXPECT_EQ(sXms.lGesamt3, f.frei_kb);
-    EXPECT_EQ(lRegEAx, f.frei_kb);
-    EXPECT_EQ(lRegEDx, f.frei_kb);
-    EXPECT_EQ(sXms.bFehler3, f.frei_kb == 0 ? 0xA0 : 0);
+    EXPECT_EQ(sXms.lBlock3, f.free_kb);
+    EXPECT_EQ(sXms.lGesamt3, f.free_kb);
+    EXPECT_EQ(lRegEAx, f.free_kb);
+    EXPECT_EQ(lRegEDx, f.free_kb);
+    EXPECT_EQ(sXms.bFehler3, f.free_kb == 0 ? 0xA0 : 0);
   }
 }
 
@@ -105,31 +105,31 @@ TEST_F(XmsTreiber, Xms2DriverLeavesXms3ValuesZeroEvenAfterAWideRequest) {
 }
 
 TEST_F(XmsTreiber, AllocatesTheWholeTargetIn32Bits) {
-  start_mit_kb(2u * 1024 * 1024);
+  start_with_kb(2u * 1024 * 1024);
   ASSERT_EQ(xms_da(), 1);
   holadr_xms();
   uint16_t h = holspei_xms3(0xFF000);
   EXPECT_EQ(bErfolgXms, 1);
   EXPECT_EQ(sXms.bFehler3, 0);
-  ASSERT_EQ(treiber().handle_list().size(), 1u);
-  EXPECT_EQ(treiber().handle_list()[0].handle, h);
-  EXPECT_EQ(treiber().handle_list()[0].size_kb, 1044480u);
+  ASSERT_EQ(driver().handle_list().size(), 1u);
+  EXPECT_EQ(driver().handle_list()[0].handle, h);
+  EXPECT_EQ(driver().handle_list()[0].size_kb, 1044480u);
   holinfo_xms3();
   EXPECT_EQ(sXms.lGesamt3, 2u * 1024 * 1024 - 1044480);
 }
 
 TEST_F(XmsTreiber, LockReturnsHighWordAndLowByteOfTheAddress) {
-  start_mit_kb(65536);
+  start_with_kb(65536);
   ASSERT_EQ(xms_da(), 1);
   holadr_xms();
   uint16_t a = holspei_xms3(1000);
   uint16_t b = holspei_xms3(3);
   ASSERT_EQ(bErfolgXms, 1);
-  uint16_t hoch = sperrspei_xms(b);
+  uint16_t up = sperrspei_xms(b);
   EXPECT_EQ(bErfolgXms, 1);
-  uint32_t linear = treiber().handle_list()[1].linear;
-  ASSERT_EQ(treiber().handle_list()[1].handle, b);
-  EXPECT_EQ(hoch, linear >> 16);
+  uint32_t linear = driver().handle_list()[1].linear;
+  ASSERT_EQ(driver().handle_list()[1].handle, b);
+  EXPECT_EQ(up, linear >> 16);
   EXPECT_EQ(sXms.bFehler3, linear & 0xFF);
   EXPECT_EQ(wRegBx, linear & 0xFF);
 
@@ -148,13 +148,13 @@ TEST_F(XmsTreiber, LockReturnsHighWordAndLowByteOfTheAddress) {
 }
 
 TEST_F(XmsTreiber, RefusedAllocationIsReportedAsFailure) {
-  start_mit_kb(4096);
+  start_with_kb(4096);
   ASSERT_EQ(xms_da(), 1);
   holadr_xms();
   holspei_xms3(4097);
   EXPECT_EQ(bErfolgXms, 0);
   EXPECT_EQ(sXms.bFehler3, 0xA0);
-  EXPECT_TRUE(treiber().handle_list().empty());
+  EXPECT_TRUE(driver().handle_list().empty());
 }
 
 TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
@@ -168,8 +168,8 @@ TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
   EXPECT_EQ(sXms.lBlock3, 2000000u);
   EXPECT_EQ(sXms.lGesamt3, 2003000u);
 
-  const uint32_t ziel = 524288;
-  uint16_t a = holspei_xms3(ziel);
+  const uint32_t target = 524288;
+  uint16_t a = holspei_xms3(target);
   ASSERT_EQ(bErfolgXms, 1);
   holinfo_xms2();
   holinfo_xms3();
@@ -181,8 +181,8 @@ TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
   ASSERT_EQ(bErfolgXms, 1);
 
   holinfo_xms3();
-  EXPECT_EQ(sXms.lBlock3, ziel);
-  EXPECT_EQ(sXms.lGesamt3, ziel + 3000);
+  EXPECT_EQ(sXms.lBlock3, target);
+  EXPECT_EQ(sXms.lGesamt3, target + 3000);
 }
 
 // Each call hands the driver a clean register block: nothing that a driver
@@ -190,7 +190,7 @@ TEST_F(XmsTreiber, ReservationSequenceLeavesTheTargetFree) {
 // the next call. A driver that returns junk in every register records what
 // it is given.
 TEST_F(XmsTreiber, EveryCallStartsFromCleanRegisters) {
-  start_mit_kb(4096);
+  start_with_kb(4096);
   const platform::FarProc kEntry = 0x9E000010;
   std::vector<platform::CpuRegs> seen;
   pc_->set_handler(kEntry, [&](platform::CpuRegs& r) {
@@ -206,7 +206,7 @@ TEST_F(XmsTreiber, EveryCallStartsFromCleanRegisters) {
     const char* name;
     std::function<void()> call;
     uint32_t eax, edx;
-  } const faelle[] = {
+  } const cases[] = {
       {"holinfo_xms2", [] { holinfo_xms2(); }, 0x0800, 0},
       {"holinfo_xms3", [] { holinfo_xms3(); }, 0x8800, 0},
       {"holspei_xms3", [] { holspei_xms3(0xFF000); }, 0x8900, 0xFF000},
@@ -214,7 +214,7 @@ TEST_F(XmsTreiber, EveryCallStartsFromCleanRegisters) {
       {"speifrei_xms", [] { speifrei_xms(0x0102); }, 0x0A00, 0x0102},
       {"holinfo_xms3 again", [] { holinfo_xms3(); }, 0x8800, 0},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     SCOPED_TRACE(f.name);
     seen.clear();
     f.call();
@@ -237,7 +237,7 @@ TEST_F(XmsTreiber, EveryCallStartsFromCleanRegisters) {
 // The version query after the entry address: the multiplex call's ES:BX
 // (the entry) does not reach the driver.
 TEST_F(XmsTreiber, VersionQueryGetsItsOwnRegisters) {
-  start_mit_kb(4096);
+  start_with_kb(4096);
   std::vector<platform::CpuRegs> seen;
   pc_->set_handler(sim::addr::kXmsEntry, [&](platform::CpuRegs& r) {
     seen.push_back(r);

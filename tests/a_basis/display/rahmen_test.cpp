@@ -11,18 +11,18 @@
 
 namespace {
 
-using boxtest::Bild;
+using boxtest::Picture;
 namespace key = sim::key;
 
 constexpr int16_t O = OHNE_ANGABE;
 
 class Rahmen : public boxtest::BoxFixture {
  protected:
-  void bereit(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = sim::Profile()) {
+  void ready(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = sim::Profile()) {
     start(p, keys);
     init_dprint();
-    muster(0);
-    muster(7);
+    pattern(0);
+    pattern(7);
   }
   std::pair<int, int> cursor(int seite) const { return {bCurspos[seite][0], bCurspos[seite][1]}; }
 };
@@ -30,35 +30,35 @@ class Rahmen : public boxtest::BoxFixture {
 // Checks a frame from (s, z), asp x azei, of type `typ` without the parts
 // in `ohne` on page p: its cells in `attr`, the parts left out and the
 // inside still the pattern.
-::testing::AssertionResult rahmen_ist(const Bild& b, int p, int typ, int s, int z, int asp,
+::testing::AssertionResult frame_is(const Picture& b, int p, int typ, int s, int z, int asp,
                                       int azei, int ohne, uint8_t attr) {
   const uint8_t* zei = reinterpret_cast<const uint8_t*>(rahmenzei) + typ * 6;
   for (int zz = z; zz < z + azei; ++zz) {
     for (int ss = s; ss < s + asp; ++ss) {
-      const bool links = ss == s, rechts = ss == s + asp - 1;
-      const bool oben = zz == z, unten = zz == z + azei - 1;
+      const bool left_side = ss == s, right_side = ss == s + asp - 1;
+      const bool top = zz == z, bottom = zz == z + azei - 1;
       int teil = -1;  // bit of `ohne`
       uint8_t c = 0;
-      if ((oben || unten) && (links || rechts)) {
-        teil = 4 + (unten ? 1 : 0) + (rechts ? 2 : 0);
-        c = zei[2 + (unten ? 1 : 0) + (rechts ? 2 : 0)];
-      } else if (oben || unten) {
-        teil = unten ? 1 : 0;
+      if ((top || bottom) && (left_side || right_side)) {
+        teil = 4 + (bottom ? 1 : 0) + (right_side ? 2 : 0);
+        c = zei[2 + (bottom ? 1 : 0) + (right_side ? 2 : 0)];
+      } else if (top || bottom) {
+        teil = bottom ? 1 : 0;
         c = zei[0];
-      } else if (links || rechts) {
-        teil = rechts ? 3 : 2;
+      } else if (left_side || right_side) {
+        teil = right_side ? 3 : 2;
         c = zei[1];
       }
-      const bool muster = teil < 0 || (ohne & (1 << teil));
-      const uint8_t ist_c = b.zeichen(p, zz, ss), ist_a = b.attr(p, zz, ss);
-      const bool ok = muster ? ist_c == boxtest::muster_zeichen(p, zz, ss) &&
-                                   ist_a == boxtest::kMusterAttr
-                             : ist_c == c && ist_a == attr;
+      const bool pattern = teil < 0 || (ohne & (1 << teil));
+      const uint8_t is_c = b.char_at(p, zz, ss), is_a = b.attr(p, zz, ss);
+      const bool ok = pattern ? is_c == boxtest::pattern_char(p, zz, ss) &&
+                                   is_a == boxtest::kPatternAttr
+                             : is_c == c && is_a == attr;
       if (!ok) {
         char m[128];
         snprintf(m, sizeof m, "page %d row %d col %d: %02X/%02X, expected %s %02X/%02X", p, zz, ss,
-                 ist_c, ist_a, muster ? "the pattern" : "the frame", muster ? 0 : c,
-                 muster ? boxtest::kMusterAttr : attr);
+                 is_c, is_a, pattern ? "the pattern" : "the frame", pattern ? 0 : c,
+                 pattern ? boxtest::kPatternAttr : attr);
         return ::testing::AssertionFailure() << m;
       }
     }
@@ -67,12 +67,12 @@ class Rahmen : public boxtest::BoxFixture {
 }
 
 // The cells around a frame keep the pattern.
-::testing::AssertionResult umgebung_heil(const Bild& b, int p, int s, int z, int asp, int azei) {
+::testing::AssertionResult env_intact(const Picture& b, int p, int s, int z, int asp, int azei) {
   for (int zz = z - 1; zz <= z + azei; ++zz) {
     for (int ss = s - 1; ss <= s + asp; ++ss) {
-      if (zz < 1 || ss < 1 || zz > b.zeilen || ss > b.spalten) continue;
+      if (zz < 1 || ss < 1 || zz > b.rows || ss > b.columns) continue;
       if (zz >= z && zz < z + azei && ss >= s && ss < s + asp) continue;
-      if (b.zeichen(p, zz, ss) != boxtest::muster_zeichen(p, zz, ss))
+      if (b.char_at(p, zz, ss) != boxtest::pattern_char(p, zz, ss))
         return ::testing::AssertionFailure() << "row " << zz << " col " << ss << " was written";
     }
   }
@@ -89,29 +89,29 @@ TEST_F(Rahmen, CharactersOfTheTenTypes) {
 TEST_F(Rahmen, EveryTypeDrawnAroundAnUntouchedInside) {
   for (int typ = 0; typ < 10; ++typ) {
     SCOPED_TRACE("type " + std::to_string(typ));
-    bereit();
+    ready();
     rahmen(static_cast<int16_t>(typ), 10, 5, 20, 6, 1, 15, O, 0);
-    const Bild b = jetzt();
-    EXPECT_TRUE(rahmen_ist(b, 0, typ, 10, 5, 20, 6, 0, 0x1F));
-    EXPECT_TRUE(umgebung_heil(b, 0, 10, 5, 20, 6));
+    const Picture b = now();
+    EXPECT_TRUE(frame_is(b, 0, typ, 10, 5, 20, 6, 0, 0x1F));
+    EXPECT_TRUE(env_intact(b, 0, 10, 5, 20, 6));
     EXPECT_EQ(vga.bFarbeHg, 1);
     EXPECT_EQ(vga.bFarbeVg, 15);
     EXPECT_EQ(cursor(0), std::make_pair(10, 11)) << "below the frame";
     EXPECT_EQ(basis.wSpeiAnz, 0);
-    EXPECT_TRUE(boxtest::feld_muster(b, 7, {1, 1, 25, 80}));
+    EXPECT_TRUE(boxtest::rect_pattern(b, 7, {1, 1, 25, 80}));
     TearDown();
   }
 }
 
 TEST_F(Rahmen, PartsLeftOut) {
-  const int16_t masken[] = {O, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x0F, 0xF0, 0xFF, 0x5A};
-  for (int16_t ohne : masken) {
+  const int16_t masks[] = {O, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x0F, 0xF0, 0xFF, 0x5A};
+  for (int16_t ohne : masks) {
     SCOPED_TRACE("ohne " + std::to_string(ohne));
-    bereit();
+    ready();
     rahmen(1, 3, 2, 7, 4, 4, 14, O, ohne);
-    const Bild b = jetzt();
-    EXPECT_TRUE(rahmen_ist(b, 0, 1, 3, 2, 7, 4, ohne == O ? 0 : ohne, 0x4E));
-    EXPECT_TRUE(umgebung_heil(b, 0, 3, 2, 7, 4));
+    const Picture b = now();
+    EXPECT_TRUE(frame_is(b, 0, 1, 3, 2, 7, 4, ohne == O ? 0 : ohne, 0x4E));
+    EXPECT_TRUE(env_intact(b, 0, 3, 2, 7, 4));
     EXPECT_EQ(cursor(0), std::make_pair(3, 6)) << "the cursor moves also when nothing is drawn";
     TearDown();
   }
@@ -120,38 +120,38 @@ TEST_F(Rahmen, PartsLeftOut) {
 struct Format {
   const char* name;
   uint8_t start_mode;
-  uint16_t modus;  // 0: as started
-  int spalten, zeilen;
+  uint16_t mode;  // 0: as started
+  int columns, rows;
 };
 
 TEST_F(Rahmen, FrameAlongTheScreenBorderInEachFormat) {
-  const Format formate[] = {{"80 x 25", 3, 0, 80, 25},
+  const Format formats[] = {{"80 x 25", 3, 0, 80, 25},
                             {"40 x 25", 1, 0, 40, 25},
                             {"80 x 50", 3, 8050, 80, 50},
                             {"40 x 50", 1, 4050, 40, 50}};
-  for (const auto& f : formate) {
+  for (const auto& f : formats) {
     SCOPED_TRACE(f.name);
     sim::Profile p;
     p.video.start_mode = f.start_mode;
     start(p);
     init_dprint();
-    if (f.modus != 0) setvideomode(f.modus, 0);
-    ASSERT_EQ(vga.wSpalten, f.spalten);
-    ASSERT_EQ(vga.bZeilen, f.zeilen);
-    muster(0);
+    if (f.mode != 0) setvideomode(f.mode, 0);
+    ASSERT_EQ(vga.wSpalten, f.columns);
+    ASSERT_EQ(vga.bZeilen, f.rows);
+    pattern(0);
     rahmen(0, 1, 1, O, O, 0, 7, O, O);
-    const Bild b = jetzt();
-    EXPECT_TRUE(rahmen_ist(b, 0, 0, 1, 1, f.spalten, f.zeilen, 0, 0x07));
+    const Picture b = now();
+    EXPECT_TRUE(frame_is(b, 0, 0, 1, 1, f.columns, f.rows, 0, 0x07));
     EXPECT_EQ(cursor(0), std::make_pair(1, 1)) << "no row below the frame: row 1";
     // the same with the sizes given, and a frame to the right edge
-    muster(0);
-    rahmen(1, 1, 1, static_cast<int16_t>(f.spalten), static_cast<int16_t>(f.zeilen), 0, 7, O, O);
-    EXPECT_TRUE(rahmen_ist(jetzt(), 0, 1, 1, 1, f.spalten, f.zeilen, 0, 0x07));
-    muster(0);
-    const int s = f.spalten - 5;
+    pattern(0);
+    rahmen(1, 1, 1, static_cast<int16_t>(f.columns), static_cast<int16_t>(f.rows), 0, 7, O, O);
+    EXPECT_TRUE(frame_is(now(), 0, 1, 1, 1, f.columns, f.rows, 0, 0x07));
+    pattern(0);
+    const int s = f.columns - 5;
     rahmen(0, static_cast<int16_t>(s), 3, O, 4, 0, 7, O, O);
-    EXPECT_TRUE(rahmen_ist(jetzt(), 0, 0, s, 3, 6, 4, 0, 0x07));
-    EXPECT_TRUE(umgebung_heil(jetzt(), 0, s, 3, 6, 4));
+    EXPECT_TRUE(frame_is(now(), 0, 0, s, 3, 6, 4, 0, 0x07));
+    EXPECT_TRUE(env_intact(now(), 0, s, 3, 6, 4));
     TearDown();
   }
 }
@@ -159,16 +159,16 @@ TEST_F(Rahmen, FrameAlongTheScreenBorderInEachFormat) {
 struct BoxCase {
   const char* name;
   int16_t typ, spalte, zeile, asp, azei;
-  std::string meldung, namen, werte;
+  std::string meldung, names, values;
   bool vv;
-  int typ_danach, s, z, b, h;  // the frame drawn afterwards
+  int type_after, s, z, b, h;  // the frame drawn afterwards
 };
 
 // Each check reports in a page box and goes on with the corrected value;
 // Alt+End at the box's prompt ends the step mode, so the frame's own
 // outputs do not wait.
 TEST_F(Rahmen, SizeAndTypeBoxesThenTheCorrectedFrame) {
-  const BoxCase faelle[] = {
+  const BoxCase cases[] = {
       {"asp 1", 0, 10, 5, 1, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "1", false, 0,
        10, 5, 2, 4},
       {"asp 81", 0, 10, 5, 81, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "81", false,
@@ -189,30 +189,30 @@ TEST_F(Rahmen, SizeAndTypeBoxesThenTheCorrectedFrame) {
        "Falscher Wert [Startspalte + Anzahlspalten -1]", "Startspalte  | Anzahlspalten",
        "80   |   2", true, 0, 80, 5, 1, 4},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     SCOPED_TRACE(f.name);
     std::vector<sim::ScriptKey> keys = {key::alt_end};
     if (f.vv) keys.push_back(key::enter);
-    bereit(keys);
+    ready(keys);
     rahmen(f.typ, f.spalte, f.zeile, f.asp, f.azei, 2, 14, O, O);
     EXPECT_EQ(keys_left(), 0u);
-    ASSERT_EQ(bilder_.size(), keys.size());
-    const Bild& box = bilder_[0];
+    ASSERT_EQ(pictures_.size(), keys.size());
+    const Picture& box = pictures_[0];
     EXPECT_EQ(box.seite, 7);
-    EXPECT_NE(boxtest::feld_text(box, 7, {5, 2, 20, 78}).find(f.meldung), std::string::npos)
-        << boxtest::feld_text(box, 7, {5, 2, 20, 78});
-    EXPECT_EQ(boxtest::feld_text(box, 7, {4, 2, 1, 78}), f.namen);
-    EXPECT_EQ(boxtest::feld_text(box, 7, {1, 2, 3, 78}), "|" + f.werte + "|");
-    const Bild n = jetzt();
+    EXPECT_NE(boxtest::rect_text(box, 7, {5, 2, 20, 78}).find(f.meldung), std::string::npos)
+        << boxtest::rect_text(box, 7, {5, 2, 20, 78});
+    EXPECT_EQ(boxtest::rect_text(box, 7, {4, 2, 1, 78}), f.names);
+    EXPECT_EQ(boxtest::rect_text(box, 7, {1, 2, 3, 78}), "|" + f.values + "|");
+    const Picture n = now();
     EXPECT_EQ(n.seite, 0);
-    EXPECT_TRUE(boxtest::seite_leer(n, 7, 0x0F));
+    EXPECT_TRUE(boxtest::page_cleared(n, 7, 0x0F));
     if (f.b == 1) {  // the right corners and edge fall on the left ones
       for (int z = f.z; z < f.z + f.h; ++z) EXPECT_EQ(n.attr(0, z, 80), 0x2E) << "row " << z;
     } else {
-      EXPECT_TRUE(rahmen_ist(n, 0, f.typ_danach, f.s, f.z, f.b, f.h, 0, 0x2E))
+      EXPECT_TRUE(frame_is(n, 0, f.type_after, f.s, f.z, f.b, f.h, 0, 0x2E))
           << "in the colours given";
     }
-    EXPECT_TRUE(umgebung_heil(n, 0, f.s, f.z, f.b, f.h));
+    EXPECT_TRUE(env_intact(n, 0, f.s, f.z, f.b, f.h));
     EXPECT_EQ(besy.wDebugFlags & 1, 0);
     EXPECT_EQ(basis.wSpeiAnz, 0);
     TearDown();
@@ -220,13 +220,13 @@ TEST_F(Rahmen, SizeAndTypeBoxesThenTheCorrectedFrame) {
 }
 
 TEST_F(Rahmen, BlinkModeDrawsThePartnerPage) {
-  bereit();
-  muster(4);
+  ready();
+  pattern(4);
   blinkein();
   rahmen(0, 2, 2, 5, 3, 0x81, 14, O, 0);
-  const Bild b = jetzt();
-  EXPECT_TRUE(rahmen_ist(b, 0, 0, 2, 2, 5, 3, 0, 0x1E));
-  EXPECT_TRUE(rahmen_ist(b, 4, 0, 2, 2, 5, 3, 0, 0xEE));
+  const Picture b = now();
+  EXPECT_TRUE(frame_is(b, 0, 0, 2, 2, 5, 3, 0, 0x1E));
+  EXPECT_TRUE(frame_is(b, 4, 0, 2, 2, 5, 3, 0, 0xEE));
   EXPECT_EQ(cursor(0), std::make_pair(2, 5));
   EXPECT_EQ(cursor(4), std::make_pair(2, 5));
 }
@@ -235,14 +235,14 @@ TEST_F(Rahmen, WithoutABlockNothingIsDrawn) {
   sim::Profile p;
   p.dos.refusal.at = 1;
   p.dos.refusal.count = 1000;
-  bereit(std::vector<sim::ScriptKey>(20, key::enter), p);
+  ready(std::vector<sim::ScriptKey>(20, key::enter), p);
   rahmen(0, 10, 5, 20, 6, 1, 15, O, 0);
-  const Bild b = jetzt();
-  const std::string zeichen(rahmenzei, 6);
+  const Picture b = now();
+  const std::string frame_chars(rahmenzei, 6);
   for (int pg = 0; pg <= vga.bMaxSeite; ++pg)
     for (int z = 1; z <= 25; ++z)
       for (int s = 1; s <= 80; ++s)
-        EXPECT_FALSE(b.attr(pg, z, s) == 0x1F && zeichen.find(static_cast<char>(b.zeichen(pg, z, s))) !=
+        EXPECT_FALSE(b.attr(pg, z, s) == 0x1F && frame_chars.find(static_cast<char>(b.char_at(pg, z, s))) !=
                                                      std::string::npos)
             << "page " << pg << " row " << z << " col " << s;
   EXPECT_EQ(basis.wSpeiAnz, 0);

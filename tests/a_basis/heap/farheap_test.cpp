@@ -15,7 +15,7 @@ class FarHeap : public Heap {
   // report's lines there.
   void expect_red_report(const std::vector<std::string>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(zeile(0, static_cast<int>(i) + 1), rows[i]) << dump(0);
+      EXPECT_EQ(row_text(0, static_cast<int>(i) + 1), rows[i]) << dump(0);
     }
     EXPECT_EQ(attr(0, 1, 1), 0x4F) << dump(0);
     EXPECT_EQ(attr(0, 25, 80), 0x4F) << dump(0);
@@ -28,10 +28,10 @@ TEST_F(FarHeap, SizesBecomeParagraphsRoundedUp) {
   struct Fall {
     uint32_t bytes;
     uint16_t paragraphs;
-  } const faelle[] = {{0, 0},           {1, 1},          {15, 1},          {16, 1},
+  } const cases[] = {{0, 0},           {1, 1},          {15, 1},          {16, 1},
                       {17, 2},          {0xFFF0, 0xFFF}, {0xFFF1, 0x1000}, {0x10000, 0x1000},
                       {0x5FFF0, 0x5FFF}};
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     start();
     const FarPtr p = farmalloc1(f.bytes, "anzt");
     ASSERT_FALSE(p.is_null()) << f.bytes;
@@ -157,11 +157,11 @@ TEST_F(FarHeap, ErrorTexts) {
   struct Fall {
     uint16_t code;
     std::string out;
-  } const faelle[] = {
+  } const cases[] = {
       {7, "eigner" + kText7}, {8, "eigner" + kText8}, {9, "eigner" + kText9}, {0, kTextOther},
       {1, kTextOther},        {10, kTextOther},       {0xFFFF, kTextOther},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     start();
     dos_ram_error_anz(f.code, "eigner");
     EXPECT_EQ(out(), f.out) << f.code;
@@ -186,8 +186,8 @@ TEST_F(FarHeap, ResizeInPlaceReturnsTheBlockItself) {
 TEST_F(FarHeap, GrowingABlockThatCannotGrowMovesItWithItsContents) {
   struct Fall {
     uint32_t from, to;
-  } const faelle[] = {{40, 100}, {0x8000, 0x8010}, {0x18000, 0x28000}, {0x10, 0x20000}};
-  for (const Fall& f : faelle) {
+  } const cases[] = {{40, 100}, {0x8000, 0x8010}, {0x18000, 0x28000}, {0x10, 0x20000}};
+  for (const Fall& f : cases) {
     start();
     const FarPtr a = farmalloc1(f.from, "a");
     const FarPtr b = farmalloc1(16, "b");  // right behind a

@@ -37,10 +37,10 @@ inline std::string address_line(const std::string& name) {
 }
 inline const std::string kClosing =
     "\n\n\n  Sie duerfen jetzt dreimal eine Taste betaetigen eh es weitergeht !!!";
-inline const std::string kDeshalb =
+inline const std::string kTherefore =
     "\nDeshalb koennen sie Speicher weder schliessen noch dessen Groesse aendern.";
-inline const std::string kNothingYet = "\nSie haben noch gar keinen Speicher geholt!!!" + kDeshalb;
-inline const std::string kBent = "\nSie haben ihren Zeiger verbogen !" + kDeshalb;
+inline const std::string kNothingYet = "\nSie haben noch gar keinen Speicher geholt!!!" + kTherefore;
+inline const std::string kBent = "\nSie haben ihren Zeiger verbogen !" + kTherefore;
 inline const std::string kNoHeap = "\nEs ist kein neuer Speicher mehr aus dem HEAP zu Holen";
 inline std::string no_block(unsigned entries) {
   return kNoHeap + "\nEs sind zur Zeit: " + std::to_string(entries) + " Bereiche";
@@ -97,11 +97,11 @@ class Heap : public abtest::Fixture {
   // A machine with `dos` for its DOS memory, keys typed in order, memtest
   // as given (the tool sets 0 first), and the watcher on INT 21h.
   void start_dos(const sim::DosProfile& dos, const std::vector<sim::ScriptKey>& k = {},
-                 uint8_t memtest_wert = 0) {
+                 uint8_t memtest_value = 0) {
     sim::Profile p;
     p.dos = dos;
     machine(p, k);
-    memtest = memtest_wert;
+    memtest = memtest_value;
     calls_.clear();
     pc().set_handler(kWatcher, [this](platform::CpuRegs& r) {
       const uint8_t ah = r.ah();
@@ -146,8 +146,8 @@ class Heap : public abtest::Fixture {
     return w.attrs.at(static_cast<size_t>(zeile - 1)).find_first_not_of(static_cast<char>(a)) ==
            std::string::npos;
   }
-  void start(const std::vector<sim::ScriptKey>& k = {}, uint8_t memtest_wert = 0) {
-    start_dos(sim::DosProfile(), k, memtest_wert);
+  void start(const std::vector<sim::ScriptKey>& k = {}, uint8_t memtest_value = 0) {
+    start_dos(sim::DosProfile(), k, memtest_value);
   }
   void forget() { calls_.clear(); }
   // Standard output with the line ends as the program wrote them (a run

@@ -20,20 +20,20 @@ using platform::FarPtr;
 
 struct Step {
   const char* name;
-  std::function<void()> tun;
+  std::function<void()> act;
   // Keys typed before the script's, for this step only; a refusal's
   // reports may take some of them, so Alt+End and Esc in turn follow.
-  std::vector<uint16_t> tasten = {};
+  std::vector<uint16_t> keys_for = {};
 };
 
-std::vector<uint16_t> tippen(const std::string& text, std::vector<uint16_t> danach) {
+std::vector<uint16_t> typing(const std::string& text, std::vector<uint16_t> then) {
   std::vector<uint16_t> k;
   for (char c : text) k.push_back(sim::key::ch(c));
-  k.insert(k.end(), danach.begin(), danach.end());
+  k.insert(k.end(), then.begin(), then.end());
   return k;
 }
 
-const std::vector<Step>& ablauf() {
+const std::vector<Step>& steps() {
   static const std::vector<Step> s = {
       {"anzt",
        [] {
@@ -97,22 +97,22 @@ const std::vector<Step>& ablauf() {
       // open (its box).
       {"menue",
        [] {
-         static const FarPtr haupt[] = {"Datei", "D", "Bild", "B", "", "Haupt"};
-         static const FarPtr unter[] = {"Oeffnen", "O", "Ende", "E", "", "Datei"};
+         static const FarPtr main_menu[] = {"Datei", "D", "Bild", "B", "", "Haupt"};
+         static const FarPtr under[] = {"Oeffnen", "O", "Ende", "E", "", "Datei"};
          static const MENU_FKT fh[] = {[]() -> uint8_t { return 1; }, []() -> uint8_t { return 0; },
                                        nullptr};
          static const MENU_FKT fu[] = {[]() -> uint8_t { return 1; }, []() -> uint8_t { return 1; },
                                        nullptr};
-         menuwag(haupt, 1, 1, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, OHNE_ANGABE, OHNE_ANGABE);
-         menusenk(unter, 2, 4, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, 1, OHNE_ANGABE);
-         menubearb(haupt, fh, MAUF, 0);
-         menubearb(unter, fu, MAUF, 0);
-         menubearb(haupt, fh, MTEST, 'B');
-         menubearb(unter, fu, MTEST, 'O');
-         menubearb(unter, fu, MZU, 0);
-         menubearb(unter, fu, MAUF, 0);
-         menubearb(haupt, fh, MZU, 0);
-         menubearb(haupt, fh, MRESET, 0);
+         menuwag(main_menu, 1, 1, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, OHNE_ANGABE, OHNE_ANGABE);
+         menusenk(under, 2, 4, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, 14, 1, OHNE_ANGABE);
+         menubearb(main_menu, fh, MAUF, 0);
+         menubearb(under, fu, MAUF, 0);
+         menubearb(main_menu, fh, MTEST, 'B');
+         menubearb(under, fu, MTEST, 'O');
+         menubearb(under, fu, MZU, 0);
+         menubearb(under, fu, MAUF, 0);
+         menubearb(main_menu, fh, MZU, 0);
+         menubearb(main_menu, fh, MRESET, 0);
        }},
       {"anzerrv", [] { anzerrv("Seitenbox", "wert", 5); }},
       {"nach der Seitenbox",
@@ -126,7 +126,7 @@ const std::vector<Step>& ablauf() {
 
 // The clock box, a progress run and the logo: a sequence of its own, so
 // that the sweep over both stays short.
-const std::vector<Step>& ablauf_zeit() {
+const std::vector<Step>& steps_time() {
   static const std::vector<Step> s = {
       {"datumuhrzeit",
        [] { datumuhrzeit(60, 2, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE); }},
@@ -153,26 +153,26 @@ const std::vector<Step>& ablauf_zeit() {
 // Typing: an editor session with its help, a number box with a range
 // error, the diagnostic view through two of its choices (its own page and
 // the failed page with its cursor). Nothing is left registered.
-const std::vector<Step>& eingabe_ablauf() {
+const std::vector<Step>& input_steps() {
   static const std::vector<Step> s = {
       {"AsciiEingabe",
        [] {
-         char puffer[21] = "vor";
+         char buffer[21] = "vor";
          scurs(10, 5, OHNE_ANGABE);
-         AsciiEingabe(FarPtr::of(puffer), 20, 10, 40, 1, 14, 3);
+         AsciiEingabe(FarPtr::of(buffer), 20, 10, 40, 1, 14, 3);
        },
-       tippen("ab", {sim::key::f1, sim::key::space, sim::key::left, sim::key::ins,
+       typing("ab", {sim::key::f1, sim::key::space, sim::key::left, sim::key::ins,
                      sim::key::ch('x'), sim::key::del, sim::key::backspace, sim::key::enter})},
       {"eing_dez",
        [] { eing_dez("Zahl", nullptr, 1, 4); },
-       tippen("7", {sim::key::enter, sim::key::space, sim::key::ch('3'), sim::key::enter})},
+       typing("7", {sim::key::enter, sim::key::space, sim::key::ch('3'), sim::key::enter})},
       {"anztdebug",
        [] {
-         static const std::string lang(2001, 'x');
-         anzt(lang.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 4, 15, OHNE_ANGABE, OHNE_ANGABE,
+         static const std::string long_one(2001, 'x');
+         anzt(long_one.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 4, 15, OHNE_ANGABE, OHNE_ANGABE,
               OHNE_ANGABE);
        },
-       tippen("1", {sim::key::enter, sim::key::space, sim::key::ch('4'), sim::key::enter,
+       typing("1", {sim::key::enter, sim::key::space, sim::key::ch('4'), sim::key::enter,
                     sim::key::space, sim::key::esc, sim::key::alt_end})},
   };
   return s;
@@ -180,9 +180,9 @@ const std::vector<Step>& eingabe_ablauf() {
 
 class OutOfMemory : public Heap {
  protected:
-  std::deque<uint16_t> zuerst_;  // the running step's own keys
+  std::deque<uint16_t> first_at_;  // the running step's own keys
 
-  struct ToolRun {
+  struct RunResult {
     std::string before_reset;       // standard output up to speireset, line ends as written
     std::string reset;              // what speireset printed
     std::vector<std::string> left;  // owners registered before speireset
@@ -192,16 +192,16 @@ class OutOfMemory : public Heap {
 
   // Runs the sequence on a fresh machine; false (with a failure) when the
   // run broke off.
-  bool run(const sim::DosRefusal& r, ToolRun* lauf, const std::vector<Step>& folge) {
+  bool run(const sim::DosRefusal& r, RunResult* result, const std::vector<Step>& sequence) {
     sim::DosProfile d;
     d.refusal = r;
-    start_dos(d, keys(tasten_));
+    start_dos(d, keys(keys_));
     pc().set_handler(sim::addr::kInt16, [this](platform::CpuRegs& r) {
       const uint8_t ah = r.ah();
-      if ((ah == 0x00 || ah == 0x10 || ah == 0x01 || ah == 0x11) && !zuerst_.empty()) {
-        r.set_ax(zuerst_.front());
+      if ((ah == 0x00 || ah == 0x10 || ah == 0x01 || ah == 0x11) && !first_at_.empty()) {
+        r.set_ax(first_at_.front());
         r.zero = false;
-        if (ah == 0x00 || ah == 0x10) zuerst_.pop_front();
+        if (ah == 0x00 || ah == 0x10) first_at_.pop_front();
         return;
       }
       if (!pc().keyboard.int16(r)) pc().fatal("keyboard script exhausted");
@@ -216,29 +216,29 @@ class OutOfMemory : public Heap {
               s.compare(s.size() - tail2.size(), tail2.size(), tail2) == 0);
     };
     try {
-      for (const Step& s : folge) {
-        zuerst_.assign(s.tasten.begin(), s.tasten.end());
-        for (int i = 0; !s.tasten.empty() && i < 200; ++i)
-          zuerst_.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
-        s.tun();
-        zuerst_.clear();
+      for (const Step& s : sequence) {
+        first_at_.assign(s.keys_for.begin(), s.keys_for.end());
+        for (int i = 0; !s.keys_for.empty() && i < 200; ++i)
+          first_at_.push_back(i % 2 ? sim::key::esc : sim::key::alt_end);
+        s.act();
+        first_at_.clear();
         EXPECT_TRUE(consistent()) << "after " << s.name;
         EXPECT_EQ(besy.wSchalter & 1, 0) << "after " << s.name;
         EXPECT_TRUE(pc().interrupts_enabled) << "after " << s.name;
       }
-      lauf->before_reset = out();
-      lauf->left = owners();
-      lauf->out_of_service = (besy.wDebugFlags & 8) != 0;
-      lauf->held = held();
-      lauf->accounted = accounted();
+      result->before_reset = out();
+      result->left = owners();
+      result->out_of_service = (besy.wDebugFlags & 8) != 0;
+      result->held = held();
+      result->accounted = accounted();
       speireset();
-      lauf->reset = out().substr(lauf->before_reset.size());
+      result->reset = out().substr(result->before_reset.size());
     } catch (const std::exception& e) {
       ADD_FAILURE() << "run broke off: " << e.what();
       return false;
     }
     EXPECT_TRUE(consistent()) << "after speireset";
-    EXPECT_EQ(owners(), lauf->left) << "speireset changes nothing";
+    EXPECT_EQ(owners(), result->left) << "speireset changes nothing";
     std::vector<sim::McbInfo> chain;
     EXPECT_TRUE(pc().dos.walk(&chain)) << "MCB chain intact";
     return true;
@@ -246,7 +246,7 @@ class OutOfMemory : public Heap {
 
   // What speireset prints for the owners left (memtest shows its figures on
   // the screen, not here).
-  static std::string liste(const std::vector<std::string>& left) {
+  static std::string list_of(const std::vector<std::string>& left) {
     if (left.empty()) return "";
     std::string s =
         "\nSie haben noch nicht saemtliche HEAP - Speicherbereiche freigegeben !!!\n\n\nSie "
@@ -277,24 +277,24 @@ class OutOfMemory : public Heap {
 
   // Checks one run's output: nothing or exactly one refusal of the far heap,
   // followed by the registry's report that belongs to it.
-  void check(const ToolRun& l, bool refused_expected) {
+  void check(const RunResult& l, bool refused_expected) {
     std::string s = l.before_reset;
     // The diagnostic view's page without a block says so on standard output.
-    const std::string sicher = "\n\n\"anzdebugsicher\" kann aus Speichermangel nichts ausgeben";
-    for (size_t at; (at = s.find(sicher)) != std::string::npos;) s.erase(at, sicher.size());
+    const std::string safe_text = "\n\n\"anzdebugsicher\" kann aus Speichermangel nichts ausgeben";
+    for (size_t at; (at = s.find(safe_text)) != std::string::npos;) s.erase(at, safe_text.size());
     const size_t at = s.find(kText8);
     if (at == std::string::npos) {
       EXPECT_FALSE(refused_expected) << "no report of the refusal:\n" << s;
       EXPECT_EQ(s, "");
       EXPECT_FALSE(l.out_of_service);
       EXPECT_EQ(l.held, l.accounted) << "every block the program holds is registered";
-      EXPECT_EQ(l.reset, liste(l.left));
+      EXPECT_EQ(l.reset, list_of(l.left));
       return;
     }
     EXPECT_EQ(s.find(kText8, at + 1), std::string::npos) << "one refusal, one report";
     // The far heap's report stands at the start of the output.
-    const std::string wer = s.substr(0, at);
-    EXPECT_EQ(wer.find('\n'), std::string::npos) << s;
+    const std::string who = s.substr(0, at);
+    EXPECT_EQ(who.find('\n'), std::string::npos) << s;
     const size_t after = s.find('\n', at + kText8.size() + 1);
     const std::string op =
         s.substr(at + kText8.size() + 1,
@@ -308,7 +308,7 @@ class OutOfMemory : public Heap {
     ASSERT_NE(q, std::string::npos);
     const std::string owner = rest.substr(14, q - 14);
     std::string texts;
-    if (wer == "speiueberwach") {
+    if (who == "speiueberwach") {
       texts = kBreakdown;
     } else if (op == "farmalloc1") {
       EXPECT_EQ(l.held, l.accounted) << "a refused block leaves nothing behind";
@@ -321,15 +321,15 @@ class OutOfMemory : public Heap {
     } else {
       texts = kNoHeap;
     }
-    if (wer != "speiueberwach") {
-      EXPECT_EQ(owner, wer) << "the owner names both reports";
+    if (who != "speiueberwach") {
+      EXPECT_EQ(owner, who) << "the owner names both reports";
     }
     if (!texts.empty()) {
       const std::string rep = monitor_report(owner, texts);
       ASSERT_EQ(rest.compare(0, rep.size(), rep), 0) << rest;
       rest.erase(0, rep.size());
     }
-    EXPECT_EQ(l.out_of_service, wer == "speiueberwach");
+    EXPECT_EQ(l.out_of_service, who == "speiueberwach");
     if (l.out_of_service) {
       // Everything released, unless the registry itself was lost.
       if (op == "farmalloc1") {
@@ -342,7 +342,7 @@ class OutOfMemory : public Heap {
     } else {
       EXPECT_TRUE(besy.wDebugFlags & 2) << "refusal marked";
       EXPECT_EQ(rest, "") << "nothing else reported";
-      EXPECT_EQ(l.reset, liste(l.left));
+      EXPECT_EQ(l.reset, list_of(l.left));
     }
 
     // On the screen: the far heap's report on a red page when it waits.
@@ -353,10 +353,10 @@ class OutOfMemory : public Heap {
       for (size_t i = 0; i < w.stdout_at; ++i) {
         if (stdout_[i] != '\r') upto += stdout_[i];
       }
-      if (upto != wer + kText8 + "\n" + op) continue;
+      if (upto != who + kText8 + "\n" + op) continue;
       seen = true;
       ASSERT_FALSE(w.rows.empty());
-      EXPECT_EQ(w.rows.at(0), wer);
+      EXPECT_EQ(w.rows.at(0), who);
       EXPECT_EQ(w.rows.at(1), "nicht genug Speicher mehr vorhanden !!");
       EXPECT_EQ(w.rows.at(2), op);
       EXPECT_TRUE(row_attr(w, 1, 0x4F) && row_attr(w, 25, 0x4F)) << "red page";
@@ -366,17 +366,17 @@ class OutOfMemory : public Heap {
 
   // Keys for the waits of a run (each character of the logo waits for the
   // reports of a monitor out of service).
-  size_t tasten_ = 400;
+  size_t keys_ = 400;
 
-  void sweep(bool resize_too, const std::vector<Step>& folge = ablauf(),
-             const std::vector<std::string>& bleibt = {"vergessen", "init_dprint"}) {
+  void sweep(bool resize_too, const std::vector<Step>& sequence = steps(),
+             const std::vector<std::string>& stays = {"vergessen", "init_dprint"}) {
     // A clean run: how many requests the sequence makes, and what it leaves.
     sim::DosRefusal none;
     none.resize = resize_too;
-    ToolRun clean;
-    ASSERT_TRUE(run(none, &clean, folge));
+    RunResult clean;
+    ASSERT_TRUE(run(none, &clean, sequence));
     check(clean, false);
-    EXPECT_EQ(clean.left, bleibt);
+    EXPECT_EQ(clean.left, stays);
     const uint32_t n = pc().dos.counted();
     ASSERT_GT(n, 20u);
     for (uint32_t k = 1; k <= n + 1; ++k) {
@@ -384,8 +384,8 @@ class OutOfMemory : public Heap {
       sim::DosRefusal r;
       r.at = k;
       r.resize = resize_too;
-      ToolRun l;
-      if (!run(r, &l, folge)) continue;
+      RunResult l;
+      if (!run(r, &l, sequence)) continue;
       EXPECT_EQ(pc().dos.refused(), k <= n ? 1u : 0u);
       check(l, k <= n && !resize_too);
       if (HasFailure()) return;  // the first broken k tells enough
@@ -397,15 +397,15 @@ TEST_F(OutOfMemory, EveryAllocationRefusedInTurn) { sweep(false); }
 
 TEST_F(OutOfMemory, EveryAllocationOrResizeRefusedInTurn) { sweep(true); }
 
-TEST_F(OutOfMemory, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, eingabe_ablauf(), {}); }
+TEST_F(OutOfMemory, EveryAllocationRefusedInTurnWhileTyping) { sweep(false, input_steps(), {}); }
 
 TEST_F(OutOfMemory, EveryAllocationOrResizeRefusedInTurnWhileTyping) {
-  sweep(true, eingabe_ablauf(), {});
+  sweep(true, input_steps(), {});
 }
 
 TEST_F(OutOfMemory, TimeAndProgressEveryAllocationRefusedInTurn) {
-  tasten_ = 1500;
-  sweep(false, ablauf_zeit(), {});
+  keys_ = 1500;
+  sweep(false, steps_time(), {});
 }
 
 }  // namespace

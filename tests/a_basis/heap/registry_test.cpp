@@ -24,16 +24,16 @@ class Registry : public Heap {
     return -1;
   }
   // A report of the registry as it stands on the page at each of its three
-  // waits: `rot` on a red page from the top; otherwise the page is not
+  // waits: `red` on a red page from the top; otherwise the page is not
   // cleared, and `row1` (what was there before) is still on row 1.
   void expect_monitor_page(size_t first_wait, const std::string& name,
-                           const std::vector<std::string>& lines, bool rot,
+                           const std::vector<std::string>& lines, bool red,
                            const std::string& row1 = "") {
     ASSERT_GE(waits_.size(), first_wait + 3);
     for (size_t k = first_wait; k < first_wait + 3; ++k) {
       const Wait& w = waits_[k];
       EXPECT_EQ(w.page, 0);
-      if (!rot) {
+      if (!red) {
         EXPECT_EQ(w.rows[0], row1) << "page not cleared";
         bool found = false;
         for (const std::string& r : w.rows) found = found || r == "   Hallo:   \"" + name + "\"";
@@ -131,10 +131,10 @@ TEST_F(Registry, NameBeyond65535BytesIsCopiedAsFarAsItIsMeasured) {
   for (uint32_t i = 0; i < 0x10000; ++i) pc().mem.wr8(0x90000 + i, 'n');
   const FarPtr p = holspei(16, name, 0);
   ASSERT_FALSE(p.is_null());
-  const FarPtr kopie = registry().at(0).name_copy;
-  EXPECT_EQ(mcb_size(kopie.seg()), 0x1000);
-  EXPECT_EQ(kopie.get8(0xFFFE), 'n');
-  EXPECT_EQ(kopie.get8(0xFFFF), 0);
+  const FarPtr copy = registry().at(0).name_copy;
+  EXPECT_EQ(mcb_size(copy.seg()), 0x1000);
+  EXPECT_EQ(copy.get8(0xFFFE), 'n');
+  EXPECT_EQ(copy.get8(0xFFFF), 0);
   EXPECT_TRUE(is_block(p.seg())) << "the chain behind the copy is intact";
   EXPECT_EQ(keys_left(), 0u) << "textlaenge's own report took the key";
 }
@@ -390,38 +390,43 @@ TEST_F(Registry, MonitorsOwnMemoryRefusedPutsItOutOfService) {
   EXPECT_EQ(keys_left(), 0u);
 }
 
-TEST_F(Registry, BreakdownReleasesEveryRegisteredBlock) {
-  start(keys(4));
-  const FarPtr a = reg(100, "a"), b = reg(200, "b");
-  // Registering c: the registry moves (a name copy lies behind it), then
-  // the name copy is refused.
-  pc().dos.set_refusal({2, 1, true, false});
-  EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(),
-            dos_report("speiueberwach", kText8, "farmalloc1") + monitor_report("c", kBreakdown));
-  EXPECT_EQ(keys_left(), 0u);
-  EXPECT_FALSE(allocated(a.seg()));
-  EXPECT_FALSE(allocated(b.seg()));
-  EXPECT_EQ(held(), 0u) << "blocks, name copies and the registry released";
-  EXPECT_TRUE(speiptr.is_null());
-  EXPECT_EQ(basis.wSpeiAnz, 0);
-  EXPECT_TRUE(besy.wDebugFlags & 8);
-}
-
-TEST_F(Registry, LostRegistryReleasesNothing) {
-  start(keys(4));
-  const FarPtr a = reg(100, "a"), b = reg(200, "b");
-  // Growing the registry: it cannot grow in place, and no new block.
-  pc().dos.set_refusal({1, 2, true, true});
-  EXPECT_TRUE(holspei(10, "c", 0).is_null());
-  EXPECT_EQ(out(),
-            dos_report("speiueberwach", kText8, "farrealloc1") + monitor_report("c", kBreakdown));
-  EXPECT_EQ(keys_left(), 0u);
-  EXPECT_TRUE(allocated(a.seg()));
-  EXPECT_TRUE(allocated(b.seg()));
-  EXPECT_TRUE(speiptr.is_null());
-  EXPECT_EQ(basis.wSpeiAnz, 0);
-  EXPECT_TRUE(consistent());
+// A breakdown of the registry while c is registered: where the registry
+// was moved and the name copy is refused, the monitor releases every block
+// it registered; where the registry cannot grow and is lost, it releases
+// nothing.
+TEST_F(Registry, BreakdownReleasesWhatTheRegistryStillNames) {
+  const struct {
+    const char* what;
+    sim::DosRefusal refusal;
+    const char* op;  // the far heap's operation that DOS refused
+    bool released;
+  } cases[] = {
+      // The registry moves (a name copy lies behind it), then the name copy
+      // is refused.
+      {"name copy refused", {2, 1, true, false}, "farmalloc1", true},
+      // Growing the registry: it cannot grow in place, and no new block.
+      {"registry lost", {1, 2, true, true}, "farrealloc1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(keys(4));
+    const FarPtr a = reg(100, "a"), b = reg(200, "b");
+    pc().dos.set_refusal(c.refusal);
+    EXPECT_TRUE(holspei(10, "c", 0).is_null());
+    EXPECT_EQ(out(), dos_report("speiueberwach", kText8, c.op) + monitor_report("c", kBreakdown));
+    EXPECT_EQ(keys_left(), 0u);
+    EXPECT_EQ(allocated(a.seg()), !c.released);
+    EXPECT_EQ(allocated(b.seg()), !c.released);
+    if (c.released) {
+      EXPECT_EQ(held(), 0u) << "blocks, name copies and the registry released";
+      EXPECT_TRUE(besy.wDebugFlags & 8);
+    } else {
+      EXPECT_TRUE(consistent());
+    }
+    EXPECT_TRUE(speiptr.is_null());
+    EXPECT_EQ(basis.wSpeiAnz, 0);
+    TearDown();
+  }
 }
 
 TEST_F(Registry, RefusedShrinkAfterAReleaseIsABreakdown) {
@@ -506,11 +511,11 @@ TEST_F(Registry, Switches) {
     void (*aus)();
     uint8_t (*mode)();
     uint16_t bit;
-  } const faelle[] = {{speiuebein, speiuebaus, speiuebmode, 0x20},
+  } const cases[] = {{speiuebein, speiuebaus, speiuebmode, 0x20},
                       {bsspeiuebein, bsspeiuebaus, bsspeiuebmode, 0x10},
                       {menuspeiuebein, menuspeiuebaus, menuspeiuebmode, 0x08}};
   start();
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     besy.wSchalter = 0x8001;
     f.aus();
     EXPECT_EQ(besy.wSchalter, 0x8001 | f.bit);
@@ -529,8 +534,8 @@ TEST_F(Registry, ScreenBufferSizeFollowsTheGeometry) {
   struct Fall {
     uint16_t mode;
     uint32_t size;
-  } const faelle[] = {{8025, 2243}, {8050, 4243}, {4025, 1123}, {8028, 2483}};
-  for (const Fall& f : faelle) {
+  } const cases[] = {{8025, 2243}, {8050, 4243}, {4025, 1123}, {8028, 2483}};
+  for (const Fall& f : cases) {
     start();
     EXPECT_EQ(anzspei_BS(), 2243u) << "initialises on first use";
     EXPECT_EQ(vga.bInitDprint, 1);
@@ -576,17 +581,17 @@ TEST_F(Registry, EndOfRunSmallestFigureIncludesItsOwnText) {
   ASSERT_EQ(waits_.size(), 1u);
   const std::string text = "kleinster Wert fuer freien Speicher waehrend der gesamten Laufzeit: ";
   ASSERT_EQ(waits_[0].rows[0].compare(0, text.size(), text), 0) << waits_[0].rows[0];
-  const uint32_t gezeigt = static_cast<uint32_t>(std::stoul(waits_[0].rows[0].substr(text.size())));
-  EXPECT_LT(gezeigt, mn) << "the text's buffer left less free";
+  const uint32_t shown = static_cast<uint32_t>(std::stoul(waits_[0].rows[0].substr(text.size())));
+  EXPECT_LT(shown, mn) << "the text's buffer left less free";
   // The number's own output takes its buffers after it was read.
-  EXPECT_GE(gezeigt, minmemfrei);
+  EXPECT_GE(shown, minmemfrei);
 }
 
 TEST_F(Registry, EndOfRunWithoutProbingOrEntriesDoesNothing) {
   start();
   anzt("bleibt", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 1, 14, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   speireset();
-  EXPECT_EQ(zeile(0, 1), "bleibt");
+  EXPECT_EQ(row_text(0, 1), "bleibt");
   EXPECT_EQ(attr(0, 1, 1), 0x1E);
   EXPECT_TRUE(waits_.empty());
   EXPECT_EQ(out(), "");
@@ -603,7 +608,7 @@ TEST_F(Registry, InterruptStateRestoredOnEveryWayOut) {
   };
   const std::function<void()> nichts = [] {};
   FarPtr blk;
-  const Fall faelle[] = {
+  const Fall cases[] = {
       {"register", 0, nichts, [&] { blk = holspei(10, "a", 0); }},
       {"release", 0, [&] { blk = holspei(10, "a", 0); }, [&] { speifrei(blk, "a"); }},
       {"resize", 0, [&] { blk = holspei(10, "a", 0); }, [&] { aendspei(blk, 5000, "a", 0); }},
@@ -629,7 +634,7 @@ TEST_F(Registry, InterruptStateRestoredOnEveryWayOut) {
        [] { holspei(10, "a", 0); }},
       {"out of service", 3, [] { besy.wDebugFlags |= 8; }, [] { holspei(10, "a", 0); }},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     for (bool enabled : {true, false}) {
       start(keys(f.keys + 4));
       f.before();

@@ -16,7 +16,7 @@ namespace key = sim::key;
 
 class Taste : public ::testing::Test {
  protected:
-  void tippe(const std::vector<sim::ScriptKey>& keys) {
+  void type_key(const std::vector<sim::ScriptKey>& keys) {
     sim::install(nullptr);
     pc_.reset();
     host_ = std::make_unique<sim::TestHost>(keys);
@@ -34,7 +34,7 @@ TEST_F(Taste, CodesOfTheKeysTheLibraryKnows) {
     uint16_t bios;
     uint16_t code;
     uint8_t zeichen;  // getch1
-  } const faelle[] = {
+  } const cases[] = {
       {key::enter, taste::ENTER, 0x0D},
       {key::esc, taste::ESC, 0x1B},
       {key::ch('a'), 0x0061, 0x61},
@@ -63,9 +63,9 @@ TEST_F(Taste, CodesOfTheKeysTheLibraryKnows) {
       {0x00E0, 0x0000, 0},  // character E0h typed as Alt+224
       {0x0082, 0x0082, 0x82},  // a code page 437 letter through its Alt-number
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     SCOPED_TRACE(testing::Message() << "BIOS word " << std::hex << f.bios);
-    tippe({f.bios, f.bios, f.bios});
+    type_key({f.bios, f.bios, f.bios});
     EXPECT_EQ(in_taste_halt(), f.code);
     EXPECT_EQ(getch2(), f.code);
     EXPECT_EQ(getch1(), f.zeichen);
@@ -73,32 +73,32 @@ TEST_F(Taste, CodesOfTheKeysTheLibraryKnows) {
 }
 
 TEST_F(Taste, TestTakesAWaitingKeyOnlyOnce) {
-  tippe({key::ch('x')});
+  type_key({key::ch('x')});
   EXPECT_EQ(in_taste_test(), 0x0078);
   EXPECT_EQ(in_taste_test(), 0) << "the key was taken out";
 }
 
 TEST_F(Taste, TestWithNothingTypedReturnsAtOnce) {
-  tippe({});
+  type_key({});
   EXPECT_EQ(in_taste_test(), 0);
   EXPECT_LT(pc_->clock.now_ms(), 10u) << "no waiting";
 }
 
 TEST_F(Taste, CtrlBreakCannotBeToldFromNoKey) {
-  tippe({key::ctrl_break});
+  type_key({key::ctrl_break});
   EXPECT_EQ(in_taste_test(), 0);
   EXPECT_EQ(pc_->keyboard.buffered(), 0) << "it was still taken out";
 }
 
 TEST_F(Taste, TestSeesAKeyOnlyWhenItIsTyped) {
-  tippe({key::after(500, key::enter)});
+  type_key({key::after(500, key::enter)});
   EXPECT_EQ(in_taste_test(), 0);
   EXPECT_EQ(getch2(), taste::ENTER) << "the wait moves the clock on to the key";
   EXPECT_GE(pc_->clock.now_ms(), 500u);
 }
 
 TEST_F(Taste, WaitWithNoKeyLeftEndsTheRun) {
-  tippe({key::enter});
+  type_key({key::enter});
   EXPECT_EQ(getch2(), taste::ENTER);
   EXPECT_THROW(getch2(), std::runtime_error);
 }

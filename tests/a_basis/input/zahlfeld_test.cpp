@@ -12,55 +12,55 @@
 
 namespace {
 
-using boxtest::Bild;
-using eingtest::tasten;
+using boxtest::Picture;
+using inputtest::keys_for;
 namespace key = sim::key;
 
-int aufrufe = 0;
-uint8_t zaehlen() {
-  ++aufrufe;
+int calls = 0;
+uint8_t count_call() {
+  ++calls;
   return 1;
 }
 
-sim::Profile profil(uint8_t modus) {
+sim::Profile profile_of(uint8_t mode) {
   sim::Profile p;
-  p.video.start_mode = modus;
+  p.video.start_mode = mode;
   return p;
 }
 
-class Zahlfeld : public eingtest::EingFixture {
+class Zahlfeld : public inputtest::InputFixture {
  protected:
-  void bereit_auf(const std::vector<sim::ScriptKey>& keys, uint8_t modus = 3, bool zeilen50 = false) {
-    bereit(keys, profil(modus));
-    if (zeilen50) {
+  void ready_on(const std::vector<sim::ScriptKey>& keys, uint8_t mode = 3, bool rows50 = false) {
+    ready(keys, profile_of(mode));
+    if (rows50) {
       platform::video_load_rom_font(0x12);
       getvideokomp(platform::FarPtr::of(&vga));
     }
-    muster(0);
+    pattern(0);
     scurs(5, 7, 0);
-    aufrufe = 0;
+    calls = 0;
   }
   // The first row of page 0 in b that holds t, 0 for none.
-  static int zeile_mit(const Bild& b, const std::string& t) {
-    for (int z = 1; z <= b.zeilen; ++z)
-      if (b.text(0, z, 1, b.spalten).find(t) != std::string::npos) return z;
+  static int row_with(const Picture& b, const std::string& t) {
+    for (int z = 1; z <= b.rows; ++z)
+      if (b.text(0, z, 1, b.columns).find(t) != std::string::npos) return z;
     return 0;
   }
 };
 
-struct Geometrie {
+struct Geometry {
   const char* name;
-  uint8_t modus;
-  bool zeilen50;
+  uint8_t mode;
+  bool rows50;
   bool hex;
   const char* titel;
   int32_t min, max;
   int L, T, B, N, W;
-  std::string bereich;
+  std::string region;
 };
 
 TEST_F(Zahlfeld, BoxGeometryAsCells) {
-  const std::vector<Geometrie> faelle = {
+  const std::vector<Geometry> cases = {
       {"80 x 25", 3, false, false, "anzt-Debug-Auswahl", 1, 4, 29, 2, 21, 2, 1,
        "Eingabe von 1 bis 4"},
       {"40 x 25", 1, false, false, "anzt-Debug-Auswahl", 1, 4, 9, 2, 21, 2, 1,
@@ -72,43 +72,43 @@ TEST_F(Zahlfeld, BoxGeometryAsCells) {
       {"hexadecimal, title rows from length + 40", 3, false, true, "Wert", 0x10, 0xFF, 27, 2, 25,
        2, 2, "Eingabe von 0x10 bis 0xFF"},
   };
-  for (const Geometrie& g : faelle) {
+  for (const Geometry& g : cases) {
     SCOPED_TRACE(g.name);
-    bereit_auf(tasten(g.hex ? "1A" : "3", {key::enter}), g.modus, g.zeilen50);
-    const Bild vorher = jetzt();
-    const int32_t r = (g.hex ? eing_hex : eing_dez)(g.titel, zaehlen, g.min, g.max);
+    ready_on(keys_for(g.hex ? "1A" : "3", {key::enter}), g.mode, g.rows50);
+    const Picture before = now();
+    const int32_t r = (g.hex ? eing_hex : eing_dez)(g.titel, count_call, g.min, g.max);
     EXPECT_EQ(r, g.hex ? 0x1A : 3);
-    EXPECT_EQ(aufrufe, 1);
-    ASSERT_FALSE(warten_.empty());
-    const Bild& b = warten_[0].bild;
+    EXPECT_EQ(calls, 1);
+    ASSERT_FALSE(waits_at_.empty());
+    const Picture& b = waits_at_[0].picture;
     const int L = g.L, T = g.T, B = g.B, N = g.N;
     // The hint's leading blanks are passed over by the centring.
-    const std::string hinweis = "ESC=Abbruch d.Eing.";
+    const std::string hint = "ESC=Abbruch d.Eing.";
     const int h = L + (B - 19) / 2;
-    EXPECT_EQ(b.text(0, T - 1, h, 19), hinweis);
-    EXPECT_TRUE(boxtest::feld_attr(b, 0, {T - 1, L, 1, B}, 0xFC));
-    EXPECT_EQ(b.zeichen(0, T - 1, L - 1), 0xC9) << "top-left corner of type 1";
-    EXPECT_EQ(b.zeichen(0, T - 1, L + B), 0xBB);
-    EXPECT_EQ(b.zeichen(0, T + N + 2, L - 1), 0xC8);
-    EXPECT_EQ(b.zeichen(0, T + N + 2, L + B), 0xBC);
-    EXPECT_EQ(b.zeichen(0, T + 1, L - 1), 0xBA);
+    EXPECT_EQ(b.text(0, T - 1, h, 19), hint);
+    EXPECT_TRUE(boxtest::rect_attr(b, 0, {T - 1, L, 1, B}, 0xFC));
+    EXPECT_EQ(b.char_at(0, T - 1, L - 1), 0xC9) << "top-left corner of type 1";
+    EXPECT_EQ(b.char_at(0, T - 1, L + B), 0xBB);
+    EXPECT_EQ(b.char_at(0, T + N + 2, L - 1), 0xC8);
+    EXPECT_EQ(b.char_at(0, T + N + 2, L + B), 0xBC);
+    EXPECT_EQ(b.char_at(0, T + 1, L - 1), 0xBA);
     EXPECT_EQ(b.attr(0, T + N + 2, L + 1), 0xF7);
-    const int rl = L + (B - static_cast<int>(g.bereich.size())) / 2;
-    EXPECT_EQ(b.text(0, T, rl, static_cast<int>(g.bereich.size())), g.bereich);
-    EXPECT_TRUE(boxtest::feld_attr(b, 0, {T, L, 1, B}, 0xF0));
+    const int rl = L + (B - static_cast<int>(g.region.size())) / 2;
+    EXPECT_EQ(b.text(0, T, rl, static_cast<int>(g.region.size())), g.region);
+    EXPECT_TRUE(boxtest::rect_attr(b, 0, {T, L, 1, B}, 0xF0));
     EXPECT_NE(b.text(0, T + 1, L, B).find(g.titel), std::string::npos);
-    EXPECT_TRUE(boxtest::feld_attr(b, 0, {T + 1, L, N, B}, 0xF9));
+    EXPECT_TRUE(boxtest::rect_attr(b, 0, {T + 1, L, N, B}, 0xF9));
     const int R = T + N + 1, F = L + (B - g.W) / 2;
-    EXPECT_EQ(warten_[0].cursor.zeile, R);
-    EXPECT_EQ(warten_[0].cursor.spalte, F);
-    EXPECT_TRUE(warten_[0].cursor.sichtbar);
-    EXPECT_TRUE(boxtest::feld_attr(b, 0, {R, F, 1, g.W}, 0xA0)) << "the empty field";
+    EXPECT_EQ(waits_at_[0].cursor.zeile, R);
+    EXPECT_EQ(waits_at_[0].cursor.spalte, F);
+    EXPECT_TRUE(waits_at_[0].cursor.visible);
+    EXPECT_TRUE(boxtest::rect_attr(b, 0, {R, F, 1, g.W}, 0xA0)) << "the empty field";
     if (g.hex) {
       EXPECT_EQ(b.text(0, R, F - 2, 2 + g.W), "0x  ");
     }
-    EXPECT_TRUE(boxtest::feld_attr(b, 0, {R, L, 1, F - (g.hex ? 2 : 0) - L}, 0xFC));
-    EXPECT_TRUE(boxtest::feld_muster(b, 0, {T + N + 3, 1, 1, b.spalten})) << "below the frame";
-    EXPECT_EQ(jetzt().puffer, vorher.puffer) << "the screen restored";
+    EXPECT_TRUE(boxtest::rect_attr(b, 0, {R, L, 1, F - (g.hex ? 2 : 0) - L}, 0xFC));
+    EXPECT_TRUE(boxtest::rect_pattern(b, 0, {T + N + 3, 1, 1, b.columns})) << "below the frame";
+    EXPECT_EQ(now().buffer, before.buffer) << "the screen restored";
     EXPECT_EQ(besy.bEingAktiv & EING_ZAHL_AKTIV, 0);
     EXPECT_EQ(basis.wSpeiAnz, 0);
     EXPECT_EQ(vga.bBsPushAnz, 0);
@@ -120,16 +120,16 @@ struct Eingabe {
   const char* name;
   bool hex;
   int32_t min, max;
-  std::string erst;  // typed first: a range error, or no number
-  std::string wert_im_kasten;  // the value the box shows; "" for the box without one
-  std::string dann;  // typed then: accepted
-  int32_t ergebnis;
+  std::string first_typed;  // typed first: a range error, or no number
+  std::string value_in_box;  // the value the box shows; "" for the box without one
+  std::string and_then;  // typed then: accepted
+  int32_t result;
 };
 
 // The box's texts: the range box of the Part with the value, or the box
 // that tells a text that is no number, without a value.
 TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
-  const std::vector<Eingabe> faelle = {
+  const std::vector<Eingabe> cases = {
       {"above the range", false, 1, 4, "7", "7", "2", 2},
       {"below the range", false, -5, 40, "-6", "-6", "-5", -5},
       {"NO_ERFOLG itself: a number, shown as the user's", false, -2147483647 - 1, 2147483647,
@@ -156,51 +156,51 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
       {"hexadecimal G", true, 0x10, 0xFFFF, "G", "", "0x1F", 0x1F},
       {"hexadecimal x", true, 0x10, 0xFFFF, "x", "", "1f", 0x1F},
   };
-  for (const Eingabe& e : faelle) {
+  for (const Eingabe& e : cases) {
     SCOPED_TRACE(e.name);
-    std::vector<sim::ScriptKey> k = tasten(e.erst, {key::enter, key::space});
-    const std::vector<sim::ScriptKey> d = tasten(e.dann, {key::enter});
+    std::vector<sim::ScriptKey> k = keys_for(e.first_typed, {key::enter, key::space});
+    const std::vector<sim::ScriptKey> d = keys_for(e.and_then, {key::enter});
     k.insert(k.end(), d.begin(), d.end());
-    bereit_auf(k);
-    const Bild vorher = jetzt();
-    EXPECT_EQ((e.hex ? eing_hex : eing_dez)("Titel", nullptr, e.min, e.max), e.ergebnis);
+    ready_on(k);
+    const Picture before = now();
+    EXPECT_EQ((e.hex ? eing_hex : eing_dez)("Titel", nullptr, e.min, e.max), e.result);
     // The box's wait is the one that the blank answers.
-    const eingtest::Warte* box = nullptr;
+    const inputtest::WaitShot* box = nullptr;
     size_t i = 0;
-    for (; i < warten_.size(); ++i)
-      if (warten_[i].bild.taste == key::space) box = &warten_[i];
+    for (; i < waits_at_.size(); ++i)
+      if (waits_at_[i].picture.key == key::space) box = &waits_at_[i];
     ASSERT_NE(box, nullptr);
-    const Bild& b = box->bild;
-    EXPECT_NE(zeile_mit(b, "Du darfst noch einmal"), 0);
-    EXPECT_NE(zeile_mit(b, e.hex ? "\"eing_hex\" meldet:" : "\"eing_dez\" meldet:"), 0);
-    if (e.wert_im_kasten.empty()) {
-      EXPECT_NE(zeile_mit(b, e.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl"), 0);
+    const Picture& b = box->picture;
+    EXPECT_NE(row_with(b, "Du darfst noch einmal"), 0);
+    EXPECT_NE(row_with(b, e.hex ? "\"eing_hex\" meldet:" : "\"eing_dez\" meldet:"), 0);
+    if (e.value_in_box.empty()) {
+      EXPECT_NE(row_with(b, e.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl"), 0);
       if (!e.hex) {
-        EXPECT_NE(zeile_mit(b, "(oder eine mit mehr als 32 Bit)"), 0);
+        EXPECT_NE(row_with(b, "(oder eine mit mehr als 32 Bit)"), 0);
       }
-      EXPECT_EQ(zeile_mit(b, "dein Eingegebener Wert"), 0) << "no value shown";
+      EXPECT_EQ(row_with(b, "dein Eingegebener Wert"), 0) << "no value shown";
       // The no-value marker nowhere but in a range line that names it.
-      for (int z = 1; z <= b.zeilen; ++z) {
-        const std::string t = b.text(0, z, 1, b.spalten);
+      for (int z = 1; z <= b.rows; ++z) {
+        const std::string t = b.text(0, z, 1, b.columns);
         if (t.find("Eingabe von") != std::string::npos) continue;
         EXPECT_EQ(t.find(e.hex ? "0x80000000" : "-2147483648"), std::string::npos) << t;
       }
     } else {
       if (e.hex) {
-        EXPECT_NE(zeile_mit(b, "Achtung das hoechste Bit ist Minus"), 0);
+        EXPECT_NE(row_with(b, "Achtung das hoechste Bit ist Minus"), 0);
       }
-      EXPECT_NE(zeile_mit(b, "dein Eingegebener Wert"), 0);
-      EXPECT_NE(zeile_mit(b, " " + e.wert_im_kasten), 0) << e.wert_im_kasten;
-      EXPECT_EQ(zeile_mit(b, "keine"), 0);
+      EXPECT_NE(row_with(b, "dein Eingegebener Wert"), 0);
+      EXPECT_NE(row_with(b, " " + e.value_in_box), 0) << e.value_in_box;
+      EXPECT_EQ(row_with(b, "keine"), 0);
     }
     // After the box: the field is empty again.
-    const size_t nach = static_cast<size_t>(box - warten_.data()) + 1;
-    ASSERT_LT(nach, warten_.size());
-    EXPECT_EQ(warten_[nach].bild.puffer, warten_[0].bild.puffer) << "the box as it was at first";
-    const eingtest::Cursor c = warten_[nach].cursor;
-    EXPECT_TRUE(boxtest::feld_attr(warten_[nach].bild, 0, {c.zeile, c.spalte, 1, 1}, 0xA0));
-    EXPECT_EQ(warten_[nach].bild.zeichen(0, c.zeile, c.spalte), ' ');
-    EXPECT_EQ(jetzt().puffer, vorher.puffer);
+    const size_t nach = static_cast<size_t>(box - waits_at_.data()) + 1;
+    ASSERT_LT(nach, waits_at_.size());
+    EXPECT_EQ(waits_at_[nach].picture.buffer, waits_at_[0].picture.buffer) << "the box as it was at first";
+    const inputtest::Cursor c = waits_at_[nach].cursor;
+    EXPECT_TRUE(boxtest::rect_attr(waits_at_[nach].picture, 0, {c.zeile, c.spalte, 1, 1}, 0xA0));
+    EXPECT_EQ(waits_at_[nach].picture.char_at(0, c.zeile, c.spalte), ' ');
+    EXPECT_EQ(now().buffer, before.buffer);
     EXPECT_EQ(basis.wSpeiAnz, 0);
     TearDown();
   }
@@ -209,45 +209,45 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
 TEST_F(Zahlfeld, EscLeavesTheScreenAsBefore) {
   for (bool hex : {false, true}) {
     SCOPED_TRACE(hex ? "eing_hex" : "eing_dez");
-    bereit_auf(tasten("12", {key::esc}));
+    ready_on(keys_for("12", {key::esc}));
     cursaus(0);
-    const Bild vorher = jetzt();
-    EXPECT_EQ((hex ? eing_hex : eing_dez)("Titel", zaehlen, 0, 999), NO_ERFOLG);
-    EXPECT_EQ(jetzt().puffer, vorher.puffer);
+    const Picture before = now();
+    EXPECT_EQ((hex ? eing_hex : eing_dez)("Titel", count_call, 0, 999), NO_ERFOLG);
+    EXPECT_EQ(now().buffer, before.buffer);
     EXPECT_EQ(std::make_pair(int{bCurspos[0][0]}, int{bCurspos[0][1]}), std::make_pair(5, 7));
     EXPECT_FALSE(lcursein(0));
     EXPECT_EQ(besy.bEingAktiv, 0);
-    ASSERT_EQ(warten_.size(), 3u);
-    EXPECT_EQ(aufrufe, 1);
+    ASSERT_EQ(waits_at_.size(), 3u);
+    EXPECT_EQ(calls, 1);
     EXPECT_STREQ(epuffer, "12") << "the last typed text stays";
     TearDown();
   }
 }
 
 TEST_F(Zahlfeld, InputFlagWhileAsking) {
-  uint8_t waehrend = 0;
-  bereit_auf({key::enter, key::space, key::esc});
+  uint8_t during = 0;
+  ready_on({key::enter, key::space, key::esc});
   pc().set_handler(sim::addr::kInt16, [&](platform::CpuRegs& r) {
-    waehrend = besy.bEingAktiv;
+    during = besy.bEingAktiv;
     pc().keyboard.int16(r);
   });
   besy.bEingAktiv = 0x80;
   EXPECT_EQ(eing_dez("x", nullptr, 1, 2), NO_ERFOLG);
-  EXPECT_EQ(waehrend, 0x82);
+  EXPECT_EQ(during, 0x82);
   EXPECT_EQ(besy.bEingAktiv, 0x80);
 }
 
 TEST_F(Zahlfeld, HexMinimumNotAboveNoErfolg) {
-  bereit_auf({key::enter});
-  const Bild vorher = jetzt();
-  EXPECT_EQ(eing_hex("Titel", zaehlen, NO_ERFOLG, 5), NO_ERFOLG);
-  EXPECT_EQ(aufrufe, 0) << "never asks";
-  ASSERT_EQ(warten_.size(), 1u);
-  const Bild& b = warten_[0].bild;
-  EXPECT_NE(zeile_mit(b, "0x80000000"), 0);
-  EXPECT_NE(zeile_mit(b, "Hallo Programierer"), 0);
-  EXPECT_NE(zeile_mit(b, "deine \"min\" Uebergabe muss groesser sein als NO_ERFOLG"), 0);
-  EXPECT_EQ(jetzt().puffer, vorher.puffer);
+  ready_on({key::enter});
+  const Picture before = now();
+  EXPECT_EQ(eing_hex("Titel", count_call, NO_ERFOLG, 5), NO_ERFOLG);
+  EXPECT_EQ(calls, 0) << "never asks";
+  ASSERT_EQ(waits_at_.size(), 1u);
+  const Picture& b = waits_at_[0].picture;
+  EXPECT_NE(row_with(b, "0x80000000"), 0);
+  EXPECT_NE(row_with(b, "Hallo Programierer"), 0);
+  EXPECT_NE(row_with(b, "deine \"min\" Uebergabe muss groesser sein als NO_ERFOLG"), 0);
+  EXPECT_EQ(now().buffer, before.buffer);
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
@@ -256,11 +256,11 @@ TEST_F(Zahlfeld, HexMinimumNotAboveNoErfolg) {
 namespace {
 
 TEST_F(Zahlfeld, HelpInsideTheField) {
-  bereit_auf(tasten("1", {key::f1, key::space, key::ch('2'), key::enter}));
+  ready_on(keys_for("1", {key::f1, key::space, key::ch('2'), key::enter}));
   EXPECT_EQ(eing_dez("Titel", nullptr, 0, 99), 12);
-  ASSERT_EQ(warten_.size(), 5u);
-  EXPECT_EQ(warten_[2].bild.text(0, 8, 4, 25), "=========================");
-  EXPECT_EQ(warten_[3].bild.puffer, warten_[1].bild.puffer) << "the box as it was";
+  ASSERT_EQ(waits_at_.size(), 5u);
+  EXPECT_EQ(waits_at_[2].picture.text(0, 8, 4, 25), "=========================");
+  EXPECT_EQ(waits_at_[3].picture.buffer, waits_at_[1].picture.buffer) << "the box as it was";
   EXPECT_EQ(vga.bBsPushAnz, 0);
 }
 
@@ -274,12 +274,12 @@ namespace {
 struct Text {
   bool hex;
   const char* text;
-  bool zahl;  // a number (its value below), else the box for no number
+  bool number;  // a number (its value below), else the box for no number
   int32_t wert;
 };
 
 TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
-  const Text faelle[] = {
+  const Text cases[] = {
       {false, "12", true, 12},
       {false, "   12", true, 12},
       {false, "12   ", true, 12},
@@ -305,23 +305,23 @@ TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
       {true, "0xg", false, 0},
       {true, "1 A", false, 0},
   };
-  for (const Text& t : faelle) {
+  for (const Text& t : cases) {
     SCOPED_TRACE(std::string(t.hex ? "eing_hex " : "eing_dez ") + "\"" + t.text + "\"");
-    std::vector<sim::ScriptKey> k = tasten(t.text, {key::enter});
-    if (!t.zahl) {
+    std::vector<sim::ScriptKey> k = keys_for(t.text, {key::enter});
+    if (!t.number) {
       k.push_back(key::space);
-      const std::vector<sim::ScriptKey> d = tasten("7", {key::enter});
+      const std::vector<sim::ScriptKey> d = keys_for("7", {key::enter});
       k.insert(k.end(), d.begin(), d.end());
     }
-    bereit_auf(k);
+    ready_on(k);
     const int32_t r = t.hex ? eing_hex("Titel", nullptr, -0x7FFFFFFF, 0x7FFFFFFF)
                             : eing_dez("Titel", nullptr, -2147483647 - 1, 2147483647);
-    EXPECT_EQ(r, t.zahl ? t.wert : 7);
-    int kasten = 0;
-    for (const eingtest::Warte& w : warten_) {
-      kasten += zeile_mit(w.bild, t.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl") != 0;
+    EXPECT_EQ(r, t.number ? t.wert : 7);
+    int box_count = 0;
+    for (const inputtest::WaitShot& w : waits_at_) {
+      box_count += row_with(w.picture, t.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl") != 0;
     }
-    EXPECT_EQ(kasten, t.zahl ? 0 : 1);
+    EXPECT_EQ(box_count, t.number ? 0 : 1);
     TearDown();
   }
 }
@@ -330,7 +330,7 @@ TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
 // many zeros stand in front, are no number (the scan would wrap them
 // modulo 2^32: 4294967297 to 1), and so is any number of eleven places.
 TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
-  const Text faelle[] = {
+  const Text cases[] = {
       {false, "2147483647", true, 2147483647},
       {false, "02147483647", true, 2147483647},
       {false, "-2147483647", true, -2147483647},
@@ -351,22 +351,22 @@ TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
       {false, "10000000000", false, 0},
       {false, "42949672970", false, 0},
   };
-  for (const Text& t : faelle) {
+  for (const Text& t : cases) {
     SCOPED_TRACE(std::string("\"") + t.text + "\"");
-    std::vector<sim::ScriptKey> k = tasten(t.text, {key::enter});
-    if (!t.zahl) {
+    std::vector<sim::ScriptKey> k = keys_for(t.text, {key::enter});
+    if (!t.number) {
       k.push_back(key::space);
-      const std::vector<sim::ScriptKey> d = tasten("7", {key::enter});
+      const std::vector<sim::ScriptKey> d = keys_for("7", {key::enter});
       k.insert(k.end(), d.begin(), d.end());
     }
-    bereit_auf(k);
-    EXPECT_EQ(eing_dez("Titel", nullptr, -2147483647 - 1, 2147483647), t.zahl ? t.wert : 7);
-    int kasten = 0;
-    for (const eingtest::Warte& w : warten_) {
-      kasten += zeile_mit(w.bild, "(oder eine mit mehr als 32 Bit)") != 0;
-      EXPECT_EQ(zeile_mit(w.bild, "dein Eingegebener Wert"), 0) << "no wrapped value in a range box";
+    ready_on(k);
+    EXPECT_EQ(eing_dez("Titel", nullptr, -2147483647 - 1, 2147483647), t.number ? t.wert : 7);
+    int box_count = 0;
+    for (const inputtest::WaitShot& w : waits_at_) {
+      box_count += row_with(w.picture, "(oder eine mit mehr als 32 Bit)") != 0;
+      EXPECT_EQ(row_with(w.picture, "dein Eingegebener Wert"), 0) << "no wrapped value in a range box";
     }
-    EXPECT_EQ(kasten, t.zahl ? 0 : 1);
+    EXPECT_EQ(box_count, t.number ? 0 : 1);
     TearDown();
   }
 }
@@ -374,12 +374,12 @@ TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
 // A field of two places: the editor keeps the cursor on the last place, so
 // 1, 2, a, b leave "1b" - no number.
 TEST_F(Zahlfeld, AFullFieldOverwrittenByLettersIsNoNumber) {
-  bereit_auf(tasten("12ab", {key::enter, key::space, key::ch('5'), key::enter}));
+  ready_on(keys_for("12ab", {key::enter, key::space, key::ch('5'), key::enter}));
   EXPECT_EQ(eing_dez("Titel", nullptr, 0, 99), 5);
-  ASSERT_GE(warten_.size(), 5u);
-  const eingtest::Cursor c = warten_[4].cursor;
-  EXPECT_EQ(warten_[4].bild.text(0, c.zeile, c.spalte - 1, 2), "1b") << "the field before Enter";
-  EXPECT_NE(zeile_mit(warten_[5].bild, "Das ist keine Zahl"), 0);
+  ASSERT_GE(waits_at_.size(), 5u);
+  const inputtest::Cursor c = waits_at_[4].cursor;
+  EXPECT_EQ(waits_at_[4].picture.text(0, c.zeile, c.spalte - 1, 2), "1b") << "the field before Enter";
+  EXPECT_NE(row_with(waits_at_[5].picture, "Das ist keine Zahl"), 0);
 }
 
 }  // namespace

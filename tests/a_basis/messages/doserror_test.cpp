@@ -18,28 +18,28 @@ std::string text(uint16_t code) {
   return t;
 }
 
-const char kNichtGesetzt[] = "\"errorz1\": Eierkopf errcode ist gar nicht gesetzt\n";
-const char kUnbekannt[] =
+const char kUnset[] = "\"errorz1\": Eierkopf errcode ist gar nicht gesetzt\n";
+const char kUnknown[] =
     "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";
 
 TEST(Doserror, CodesOutsideTheTable) {
   struct Fall {
     uint16_t code;
     const char* text;
-  } const faelle[] = {
-      {0, kNichtGesetzt},   {91, kUnbekannt},
-      {182, kUnbekannt},    {183, "error:  gemeinsames Segment existiert schon"},
-      {184, kUnbekannt},    {255, kUnbekannt},
-      {0xFFFF, kUnbekannt},
+  } const cases[] = {
+      {0, kUnset},   {91, kUnknown},
+      {182, kUnknown},    {183, "error:  gemeinsames Segment existiert schon"},
+      {184, kUnknown},    {255, kUnknown},
+      {0xFFFF, kUnknown},
   };
-  for (const auto& f : faelle) EXPECT_EQ(text(f.code), f.text) << "code " << f.code;
+  for (const auto& f : cases) EXPECT_EQ(text(f.code), f.text) << "code " << f.code;
 }
 
 TEST(Doserror, TextsAsTheyStandTrailingBlanksIncluded) {
   struct Fall {
     uint16_t code;
     const char* text;
-  } const faelle[] = {
+  } const cases[] = {
       {1, "error:  ungueltiger Funktionscode"},
       {6, "error:  Ungueltiges Dadei-Handle (von DOS)"},
       {8, "error:  Nicht genug Speicher"},
@@ -62,21 +62,21 @@ TEST(Doserror, TextsAsTheyStandTrailingBlanksIncluded) {
       {80, "error:  Datei existiert schon"},
       {90, "error:  noetige Systemkomponente nicht installiert"},
   };
-  for (const auto& f : faelle) EXPECT_EQ(text(f.code), f.text) << "code " << f.code;
+  for (const auto& f : cases) EXPECT_EQ(text(f.code), f.text) << "code " << f.code;
 }
 
 TEST(Doserror, EveryTableTextIsAnErrorTextOfItsOwn) {
-  std::set<std::string> verschieden;
+  std::set<std::string> differing;
   for (uint16_t code = 1; code <= 90; ++code) {
     std::string t = text(code);
     EXPECT_EQ(t.compare(0, 8, "error:  "), 0) << "code " << code << ": " << t;
     EXPECT_GT(t.size(), 8u) << "code " << code;
     EXPECT_EQ(t.find('\n'), std::string::npos) << "code " << code;
     EXPECT_NE(t, "error:  Error 0") << "code " << code;
-    verschieden.insert(t);
+    differing.insert(t);
   }
   // 43, 45, 46, 47 share one text, 49 and 73..79 another.
-  EXPECT_EQ(verschieden.size(), 90u - 3u - 7u);
+  EXPECT_EQ(differing.size(), 90u - 3u - 7u);
 }
 
 TEST(Doserror, SamePointerOnEveryCall) {

@@ -14,7 +14,7 @@ namespace {
 
 using platform::FarPtr;
 
-constexpr uint8_t kFrei = 0xA5;
+constexpr uint8_t kFillByte = 0xA5;
 
 class Texte : public abtest::Fixture {
  protected:
@@ -22,29 +22,29 @@ class Texte : public abtest::Fixture {
 };
 
 TEST_F(Texte, CopyAndAppendCopyTheTerminator) {
-  char ziel[16];
-  memset(ziel, kFrei, sizeof ziel);
-  textkopie(FarPtr::of(ziel), "abc");
-  EXPECT_STREQ(ziel, "abc");
-  EXPECT_EQ(static_cast<uint8_t>(ziel[4]), kFrei);
-  textadd(FarPtr::of(ziel), "de");
-  EXPECT_STREQ(ziel, "abcde");
-  EXPECT_EQ(static_cast<uint8_t>(ziel[6]), kFrei);
-  textadd(FarPtr::of(ziel), "");
-  EXPECT_STREQ(ziel, "abcde");
-  textkopie(FarPtr::of(ziel), "");
-  EXPECT_STREQ(ziel, "");
-  EXPECT_EQ(ziel[1], 'b') << "only the terminator is written";
+  char target[16];
+  memset(target, kFillByte, sizeof target);
+  textkopie(FarPtr::of(target), "abc");
+  EXPECT_STREQ(target, "abc");
+  EXPECT_EQ(static_cast<uint8_t>(target[4]), kFillByte);
+  textadd(FarPtr::of(target), "de");
+  EXPECT_STREQ(target, "abcde");
+  EXPECT_EQ(static_cast<uint8_t>(target[6]), kFillByte);
+  textadd(FarPtr::of(target), "");
+  EXPECT_STREQ(target, "abcde");
+  textkopie(FarPtr::of(target), "");
+  EXPECT_STREQ(target, "");
+  EXPECT_EQ(target[1], 'b') << "only the terminator is written";
 }
 
 TEST_F(Texte, BoundedCopyAndAppendNeverPassTheirRoom) {
   struct Fall {
-    const char* vorher;  // nullptr: ziel without a terminator within the room
+    const char* before;  // nullptr: ziel without a terminator within the room
     const char* quelle;
-    uint16_t platz;
-    bool anhaengen;
-    const char* nachher;
-  } const faelle[] = {
+    uint16_t placement;
+    bool append_to;
+    const char* after;
+  } const cases[] = {
       {"", "abcdef", 4, false, "abc"},
       {"", "abc", 4, false, "abc"},
       {"", "ab", 4, false, "ab"},
@@ -56,20 +56,20 @@ TEST_F(Texte, BoundedCopyAndAppendNeverPassTheirRoom) {
       {nullptr, "abc", 6, true, "\xA5\xA5\xA5\xA5\xA5"},
       {"xy", "", 8, true, "xy"},
   };
-  for (const auto& f : faelle) {
-    char ziel[24];
-    memset(ziel, kFrei, sizeof ziel);
-    if (f.vorher != nullptr) memcpy(ziel, f.vorher, strlen(f.vorher) + 1);
-    char vorher[sizeof ziel];
-    memcpy(vorher, ziel, sizeof ziel);
-    uint16_t n = f.anhaengen ? textadd_max(FarPtr::of(ziel), f.quelle, f.platz)
-                             : textkopie_max(FarPtr::of(ziel), f.quelle, f.platz);
-    std::string was = std::string(f.vorher ? f.vorher : "(voll)") + " + " + f.quelle + " platz " +
-                      std::to_string(f.platz);
-    EXPECT_STREQ(ziel, f.nachher) << was;
-    EXPECT_EQ(n, strlen(f.nachher)) << was;
-    for (size_t i = f.platz; i < sizeof ziel; ++i) {
-      ASSERT_EQ(ziel[i], vorher[i]) << was << ": byte " << i << " written";
+  for (const auto& f : cases) {
+    char target[24];
+    memset(target, kFillByte, sizeof target);
+    if (f.before != nullptr) memcpy(target, f.before, strlen(f.before) + 1);
+    char before[sizeof target];
+    memcpy(before, target, sizeof target);
+    uint16_t n = f.append_to ? textadd_max(FarPtr::of(target), f.quelle, f.placement)
+                             : textkopie_max(FarPtr::of(target), f.quelle, f.placement);
+    std::string was = std::string(f.before ? f.before : "(voll)") + " + " + f.quelle + " platz " +
+                      std::to_string(f.placement);
+    EXPECT_STREQ(target, f.after) << was;
+    EXPECT_EQ(n, strlen(f.after)) << was;
+    for (size_t i = f.placement; i < sizeof target; ++i) {
+      ASSERT_EQ(target[i], before[i]) << was << ": byte " << i << " written";
     }
   }
   char z[2] = {'q', 'r'};
@@ -83,13 +83,13 @@ TEST_F(Texte, BytecmpanzComparesExactlyAnzBytesZerosIncluded) {
     const char* a;
     const char* b;
     uint16_t anz;
-    uint8_t gleich;
-  } const faelle[] = {
+    uint8_t same;
+  } const cases[] = {
       {"abc", "abd", 2, 1},   {"abc", "abd", 3, 0}, {"a\0x", "a\0y", 2, 1},
       {"a\0x", "a\0y", 3, 0}, {"x", "y", 0, 1},     {"\x84", "\x8E", 1, 0},
   };
-  for (const auto& f : faelle) {
-    EXPECT_EQ(bytecmpanz(f.a, f.b, f.anz), f.gleich)
+  for (const auto& f : cases) {
+    EXPECT_EQ(bytecmpanz(f.a, f.b, f.anz), f.same)
         << "'" << f.a << "' '" << f.b << "' anz " << f.anz;
   }
 }
@@ -99,14 +99,14 @@ TEST_F(Texte, TextcmpAndTextcmpgkNeedEqualLengthAndFoldOnlyAToZ) {
     const char* text;
     const char* quelltext;
     uint8_t cmp, gk;
-  } const faelle[] = {
+  } const cases[] = {
       {"AB", "AC", 0, 0},    {"AB", "AB", 1, 1},     {"A", "AB", 0, 0},    {"AB", "A", 0, 0},
       {"", "x", 0, 0},       {"abc", "ABC", 0, 1},   {"ABC", "abc", 0, 1}, {"aBc", "AbC", 0, 1},
       {"abd", "ABC", 0, 0},  {"\x84", "\x8E", 0, 0},  // umlauts are not folded
       {"`", "@", 0, 0},      {"{", "[", 0, 0},       {"z", "Z", 0, 1},     {"\xE1", "\xC1", 0, 0},
       {"abc ", "abc", 0, 0}, {"x\n", "x\n", 1, 1},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     EXPECT_EQ(textcmp(f.text, f.quelltext), f.cmp)
         << "textcmp '" << f.text << "' '" << f.quelltext << "'";
     EXPECT_EQ(textcmpgk(f.text, f.quelltext), f.gk)
@@ -119,8 +119,8 @@ TEST_F(Texte, TextteilcmpPointsBehindTheFirstOccurrence) {
   struct Fall {
     const char* text;
     const char* teil;
-    int hinter;  // offset of the result, -1 null
-  } const faelle[] = {
+    int behind;  // offset of the result, -1 null
+  } const cases[] = {
       {"/max=512", "/max=", 5},
       {"/ra", "/a", -1},
       {"aaab", "aab", -1},  // no step back
@@ -137,33 +137,33 @@ TEST_F(Texte, TextteilcmpPointsBehindTheFirstOccurrence) {
       {"x/ra", "/a", -1},
       {"/r/a", "/a", 4},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     FarPtr r = textteilcmp(f.text, f.teil);
-    if (f.hinter < 0) {
+    if (f.behind < 0) {
       EXPECT_TRUE(r.is_null()) << "'" << f.teil << "' in '" << f.text << "'";
     } else {
-      EXPECT_TRUE(r == FarPtr(f.text) + static_cast<uint16_t>(f.hinter))
+      EXPECT_TRUE(r == FarPtr(f.text) + static_cast<uint16_t>(f.behind))
           << "'" << f.teil << "' in '" << f.text << "'";
     }
   }
 }
 
 TEST_F(Texte, ByteteilcmpSearchesAnzBytesAcrossZeros) {
-  static const char feld[] = "a\0b\0cd";
+  static const char field[] = "a\0b\0cd";
   struct Fall {
     const char* teil;
     uint16_t anz;
-    int hinter;
-  } const faelle[] = {
+    int behind;
+  } const cases[] = {
       {"c", 5, 5}, {"c", 4, -1}, {"cd", 6, 6}, {"cd", 5, -1},
       {"b", 3, 3}, {"a", 0, -1}, {"", 6, -1},
   };
-  for (const auto& f : faelle) {
-    FarPtr r = byteteilcmp(feld, f.teil, f.anz);
-    if (f.hinter < 0) {
+  for (const auto& f : cases) {
+    FarPtr r = byteteilcmp(field, f.teil, f.anz);
+    if (f.behind < 0) {
       EXPECT_TRUE(r.is_null()) << "'" << f.teil << "' anz " << f.anz;
     } else {
-      EXPECT_TRUE(r == FarPtr(feld) + static_cast<uint16_t>(f.hinter))
+      EXPECT_TRUE(r == FarPtr(field) + static_cast<uint16_t>(f.behind))
           << "'" << f.teil << "' anz " << f.anz;
     }
   }
@@ -199,17 +199,17 @@ TEST_F(Texte, TextlaengeOfATextBeyondItsSegmentReportsOnARedPage) {
   EXPECT_EQ(vga.bFarbeHg, 4);
   EXPECT_EQ(vga.bFarbeVg, 15);
   EXPECT_EQ(attr(0, 25, 80), 0x4F) << dump(0);
-  EXPECT_EQ(zeile(0, 1), "textlaenge meldet:") << dump(0);
+  EXPECT_EQ(row_text(0, 1), "textlaenge meldet:") << dump(0);
 }
 
 TEST_F(Texte, TextfeldanzCountsToTheEmptyEntry) {
-  std::vector<FarPtr> feld = {"eins", "zwei", "drei", ""};
-  EXPECT_EQ(textfeldanz(feld.data()), 3);
-  std::vector<FarPtr> leer = {"", "x", ""};
-  EXPECT_EQ(textfeldanz(leer.data()), 0);
-  std::vector<FarPtr> voll(254, FarPtr("t"));
-  voll.push_back("");
-  EXPECT_EQ(textfeldanz(voll.data()), 254);
+  std::vector<FarPtr> field = {"eins", "zwei", "drei", ""};
+  EXPECT_EQ(textfeldanz(field.data()), 3);
+  std::vector<FarPtr> empty_one = {"", "x", ""};
+  EXPECT_EQ(textfeldanz(empty_one.data()), 0);
+  std::vector<FarPtr> full(254, FarPtr("t"));
+  full.push_back("");
+  EXPECT_EQ(textfeldanz(full.data()), 254);
   EXPECT_TRUE(stdout_.empty());
 }
 

@@ -13,18 +13,18 @@ namespace {
 
 using platform::FarPtr;
 
-constexpr uint8_t kFrei = 0xA5;  // canary of untouched buffer bytes
+constexpr uint8_t kFillByte = 0xA5;  // canary of untouched buffer bytes
 
 // A buffer of near memory prefilled with the canary.
 struct Buffer {
   uint8_t b[32];
-  Buffer() { memset(b, kFrei, sizeof b); }
+  Buffer() { memset(b, kFillByte, sizeof b); }
   FarPtr p() { return FarPtr::of(b); }
   std::string text() const { return std::string(reinterpret_cast<const char*>(b)); }
   // Bytes written: the last one that is not the canary, plus one.
   size_t benutzt() const {
     size_t n = sizeof b;
-    while (n > 0 && b[n - 1] == kFrei) --n;
+    while (n > 0 && b[n - 1] == kFillByte) --n;
     return n;
   }
 };
@@ -44,7 +44,7 @@ TEST_F(Conversions, HexInByteReadsBothCasesAndComputesAnyByte) {
   struct Fall {
     const char* text;
     uint8_t wert;
-  } const faelle[] = {
+  } const cases[] = {
       {"0a", 10},
       {"0A", 10},
       {"FF", 255},
@@ -63,7 +63,7 @@ TEST_F(Conversions, HexInByteReadsBothCasesAndComputesAnyByte) {
       // an empty text: its terminator counts for both bytes, nothing behind it is read
       {"", 0xD0},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     EXPECT_EQ(hex_in_byte(f.text), f.wert) << "text '" << f.text << "'";
   }
 }
@@ -72,8 +72,8 @@ TEST_F(Conversions, ByteInHexWritesUpperCaseDigitsAndItsOwnTail) {
   struct Fall {
     uint8_t wert;
     const char* hex;
-  } const faelle[] = {{0x0A, "0A"}, {0x00, "00"}, {0xFF, "FF"}, {0x9C, "9C"}, {0x5F, "5F"}};
-  for (const auto& f : faelle) {
+  } const cases[] = {{0x0A, "0A"}, {0x00, "00"}, {0xFF, "FF"}, {0x9C, "9C"}, {0x5F, "5F"}};
+  for (const auto& f : cases) {
     Buffer a, b, c;
     byte_in_hex(a.p(), f.wert);
     byte_in_hex_leer_ohn_tend(b.p(), f.wert);
@@ -93,7 +93,7 @@ TEST_F(Conversions, LongInDezFillsTheFieldAsTheFormatByteSays) {
     int32_t wert;
     uint8_t art;
     const char* text;
-  } const faelle[] = {
+  } const cases[] = {
       {4095, 11, "       4095"},
       {7, 2, " 7"},
       {15, 2, "15"},
@@ -125,7 +125,7 @@ TEST_F(Conversions, LongInDezFillsTheFieldAsTheFormatByteSays) {
       {9, 0x81, "9"},
       {14, 2, "14"},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     Buffer b;
     long_in_dez(b.p(), f.wert, f.art);
     EXPECT_EQ(b.text(), f.text) << "wert " << f.wert << " art 0x" << std::hex << int(f.art);
@@ -135,18 +135,18 @@ TEST_F(Conversions, LongInDezFillsTheFieldAsTheFormatByteSays) {
 // The number right-aligned in min(width, 11) characters, never cut, zeros
 // only for values that are not negative; and never more than 12 bytes.
 TEST_F(Conversions, LongInDezStaysInTwelveBytesForEveryFormatByte) {
-  const int32_t werte[] = {
+  const int32_t values[] = {
       0,         1,          -1,         9,         10,        -10,           99999,     -99999,
       123456789, -123456789, 1000000000, INT32_MAX, INT32_MIN, INT32_MIN + 1, -999999999};
-  for (int32_t wert : werte) {
+  for (int32_t wert : values) {
     for (int art = 0; art < 256; ++art) {
       Buffer b;
       long_in_dez(b.p(), wert, static_cast<uint8_t>(art));
-      std::string zahl = std::to_string(static_cast<long long>(wert));
-      size_t feld = static_cast<size_t>(art & 0x7F) < 11 ? static_cast<size_t>(art & 0x7F) : 11;
-      char fuell = (wert >= 0 && (art & 0x80) != 0) ? '0' : ' ';
-      std::string soll = zahl.size() < feld ? std::string(feld - zahl.size(), fuell) + zahl : zahl;
-      ASSERT_EQ(b.text(), soll) << "wert " << wert << " art " << art;
+      std::string number = std::to_string(static_cast<long long>(wert));
+      size_t field = static_cast<size_t>(art & 0x7F) < 11 ? static_cast<size_t>(art & 0x7F) : 11;
+      char fill = (wert >= 0 && (art & 0x80) != 0) ? '0' : ' ';
+      std::string wanted = number.size() < field ? std::string(field - number.size(), fill) + number : number;
+      ASSERT_EQ(b.text(), wanted) << "wert " << wert << " art " << art;
       ASSERT_LE(b.benutzt(), static_cast<size_t>(LONG_IN_DEZ_MAX))
           << "wert " << wert << " art " << art;
     }
@@ -157,9 +157,9 @@ TEST_F(Conversions, Utiny00InDezGivesTwoDigitsModulo100) {
   struct Fall {
     uint8_t wert;
     const char* text;
-  } const faelle[] = {{7, "07"},  {123, "23"}, {255, "55"}, {0, "00"},
+  } const cases[] = {{7, "07"},  {123, "23"}, {255, "55"}, {0, "00"},
                       {99, "99"}, {100, "00"}, {10, "10"},  {200, "00"}};
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     Buffer b;
     utiny00_in_dez(b.p(), f.wert);
     EXPECT_EQ(b.text(), f.text) << "wert " << int(f.wert);
@@ -170,9 +170,9 @@ TEST_F(Conversions, Utiny00InDezGivesTwoDigitsModulo100) {
 TEST_F(Conversions, AsciiDezInLongSumsEveryByteAndWraps) {
   struct Fall {
     const char* text;
-    uint8_t ergebnis;
+    uint8_t result;
     uint32_t wert;  // 0xDEADBEEF: left untouched
-  } const faelle[] = {
+  } const cases[] = {
       {"512", 1, 512},
       {"128", 1, 128},
       {"999", 1, 999},
@@ -188,9 +188,9 @@ TEST_F(Conversions, AsciiDezInLongSumsEveryByteAndWraps) {
       {"12345678901", 0, 0xDEADBEEF},
       {"           ", 0, 0xDEADBEEF},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     uint32_t wert = 0xDEADBEEF;
-    EXPECT_EQ(asciiDez_in_long(f.text, &wert), f.ergebnis) << "text '" << f.text << "'";
+    EXPECT_EQ(asciiDez_in_long(f.text, &wert), f.result) << "text '" << f.text << "'";
     EXPECT_EQ(wert, f.wert) << "text '" << f.text << "'";
   }
 }
@@ -200,7 +200,7 @@ TEST_F(Conversions, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
     int32_t wert;
     uint8_t minanz;
     const char* text;
-  } const faelle[] = {
+  } const cases[] = {
       {255, 1, "0xFF"},
       {0, 1, "0x0"},
       {0x1234, 8, "0x00001234"},
@@ -215,7 +215,7 @@ TEST_F(Conversions, LongInHexWritesAtLeastMinanzDigitsIntoAHeapBlock) {
       {5, 0, "0x5"},
       {0, 0, "0x0"},  // the units digit is always written
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     FarPtr t = long_in_hex(f.wert, f.minanz);
     ASSERT_FALSE(t.is_null()) << "wert " << f.wert << " minanz " << int(f.minanz);
     EXPECT_EQ(als_text(t), f.text) << "wert " << f.wert << " minanz " << int(f.minanz);

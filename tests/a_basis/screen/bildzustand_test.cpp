@@ -7,64 +7,64 @@
 
 namespace {
 
-using boxtest::Feld;
-using scrtest::profil;
+using boxtest::Rect;
+using screentest::profile_of;
 using sim::VideoAdapter;
 
 // One window of the display: its text (rows trimmed, joined by '|') and
 // the attribute of all its cells.
 struct Fenster {
-  int zeile, spalte, hoehe, breite;
+  int zeile, spalte, height, width;
   const char* text;
   uint8_t attr;
 };
 
-class ScreenDisplay : public scrtest::Screen {
+class ScreenDisplay : public screentest::Screen {
  protected:
   // The display drawn once, recorded at its key wait.
-  const boxtest::Bild& zeigen(const sim::Profile& p, uint16_t modus = 0) {
-    start_bios(p, {sim::key::ch('x')});
+  const boxtest::Picture& show_on(const sim::Profile& p, uint16_t mode = 0) {
+    start_logged(p, {sim::key::ch('x')});
     init_dprint();
-    if (modus != 0) setvideomode(modus, 0);
-    muster(0);
+    if (mode != 0) setvideomode(mode, 0);
+    pattern(0);
     bildzustandanzeige();
-    EXPECT_EQ(bilder_.size(), 1u);
-    return bilder_.at(0);
+    EXPECT_EQ(pictures_.size(), 1u);
+    return pictures_.at(0);
   }
-  void pruefen(const boxtest::Bild& b, const std::vector<Fenster>& fenster) {
-    for (const Fenster& f : fenster) {
-      const Feld feld{f.zeile, f.spalte, f.hoehe, f.breite};
-      EXPECT_EQ(boxtest::feld_text(b, 0, feld), f.text) << "window at row " << f.zeile << " col "
+  void pruefen(const boxtest::Picture& b, const std::vector<Fenster>& window) {
+    for (const Fenster& f : window) {
+      const Rect field{f.zeile, f.spalte, f.height, f.width};
+      EXPECT_EQ(boxtest::rect_text(b, 0, field), f.text) << "window at row " << f.zeile << " col "
                                                          << f.spalte;
-      EXPECT_TRUE(boxtest::feld_attr(b, 0, feld, f.attr)) << "window at row " << f.zeile << " col "
+      EXPECT_TRUE(boxtest::rect_attr(b, 0, field, f.attr)) << "window at row " << f.zeile << " col "
                                                           << f.spalte;
     }
   }
   // A frame of the characters of its type (double line, or 01h all round).
-  void rahmen_pruefen(const boxtest::Bild& b, int zeile, int spalte, int hoehe, int breite,
-                      bool doppelt, uint8_t attr) {
-    const int unten = zeile + hoehe - 1, rechts = spalte + breite - 1;
+  void check_frame(const boxtest::Picture& b, int zeile, int spalte, int height, int width,
+                      bool twice, uint8_t attr) {
+    const int bottom = zeile + height - 1, right_side = spalte + width - 1;
     auto ist = [&](int z, int s, uint8_t c) {
-      EXPECT_EQ(b.zeichen(0, z, s), c) << "frame cell " << z << "," << s;
+      EXPECT_EQ(b.char_at(0, z, s), c) << "frame cell " << z << "," << s;
       EXPECT_EQ(b.attr(0, z, s), attr) << "frame cell " << z << "," << s;
     };
-    for (int s = spalte + 1; s < rechts; ++s) {
-      ist(zeile, s, doppelt ? 0xCD : 0x01);
-      ist(unten, s, doppelt ? 0xCD : 0x01);
+    for (int s = spalte + 1; s < right_side; ++s) {
+      ist(zeile, s, twice ? 0xCD : 0x01);
+      ist(bottom, s, twice ? 0xCD : 0x01);
     }
-    for (int z = zeile + 1; z < unten; ++z) {
-      ist(z, spalte, doppelt ? 0xBA : 0x01);
-      ist(z, rechts, doppelt ? 0xBA : 0x01);
+    for (int z = zeile + 1; z < bottom; ++z) {
+      ist(z, spalte, twice ? 0xBA : 0x01);
+      ist(z, right_side, twice ? 0xBA : 0x01);
     }
-    ist(zeile, spalte, doppelt ? 0xC9 : 0x01);
-    ist(unten, spalte, doppelt ? 0xC8 : 0x01);
-    ist(zeile, rechts, doppelt ? 0xBB : 0x01);
-    ist(unten, rechts, doppelt ? 0xBC : 0x01);
+    ist(zeile, spalte, twice ? 0xC9 : 0x01);
+    ist(bottom, spalte, twice ? 0xC8 : 0x01);
+    ist(zeile, right_side, twice ? 0xBB : 0x01);
+    ist(bottom, right_side, twice ? 0xBC : 0x01);
   }
 };
 
 TEST_F(ScreenDisplay, VgaOn80x25) {
-  const boxtest::Bild& b = zeigen(profil());
+  const boxtest::Picture& b = show_on(profile_of());
   pruefen(b, {
                  {2, 2, 2, 78, "Sie sind stolzer Besitzer einer|V  G  A  -  K a r t e", 0xA0},
                  {6, 2, 1, 78, "aktueller Videomodus", 0x9F},
@@ -101,25 +101,25 @@ TEST_F(ScreenDisplay, VgaOn80x25) {
                  {23, 1, 2, 80, "|", 0x0F},
                  {25, 1, 1, 80, "beliebige Taste druecken", 0xA0},
              });
-  rahmen_pruefen(b, 1, 1, 4, 80, false, 0xA0);
-  rahmen_pruefen(b, 5, 1, 4, 80, true, 0x9F);
-  rahmen_pruefen(b, 9, 1, 5, 40, true, 0x2F);
-  rahmen_pruefen(b, 9, 41, 5, 40, true, 0x1F);
-  rahmen_pruefen(b, 14, 1, 4, 40, true, 0xFD);
-  rahmen_pruefen(b, 14, 41, 4, 40, true, 0xE1);
-  rahmen_pruefen(b, 18, 1, 5, 40, true, 0xB1);
-  rahmen_pruefen(b, 18, 41, 5, 40, true, 0xDA);
+  check_frame(b, 1, 1, 4, 80, false, 0xA0);
+  check_frame(b, 5, 1, 4, 80, true, 0x9F);
+  check_frame(b, 9, 1, 5, 40, true, 0x2F);
+  check_frame(b, 9, 41, 5, 40, true, 0x1F);
+  check_frame(b, 14, 1, 4, 40, true, 0xFD);
+  check_frame(b, 14, 41, 4, 40, true, 0xE1);
+  check_frame(b, 18, 1, 5, 40, true, 0xB1);
+  check_frame(b, 18, 41, 5, 40, true, 0xDA);
   EXPECT_EQ(keys_left(), 0u);
   // Afterwards: the page black, white the current foreground, the cursor
   // of the page off.
-  EXPECT_TRUE(boxtest::seite_leer(jetzt(), 0, 0x0F));
+  EXPECT_TRUE(boxtest::page_cleared(now(), 0, 0x0F));
   EXPECT_EQ(vga.bFarbeHg, 0);
   EXPECT_EQ(vga.bFarbeVg, 15);
   EXPECT_EQ(lcursein(0), 0);
 }
 
 TEST_F(ScreenDisplay, WithoutVgaTheNoteIsRedAndEveryBoxOneRowLower) {
-  const boxtest::Bild& b = zeigen(profil(VideoAdapter::kEga));
+  const boxtest::Picture& b = show_on(profile_of(VideoAdapter::kEga));
   pruefen(b, {
                  {2, 2, 3, 78,
                   "Sie besitzen keine  V G A - Karte|V O R S I C H T   ! ! !|keine Garantie bei "
@@ -133,12 +133,12 @@ TEST_F(ScreenDisplay, WithoutVgaTheNoteIsRedAndEveryBoxOneRowLower) {
                  {17, 42, 1, 38, "400", 0xE1},
                  {22, 21, 1, 19, "4096", 0xB0},
              });
-  rahmen_pruefen(b, 1, 1, 5, 80, false, 0x4F);
-  rahmen_pruefen(b, 19, 41, 5, 40, true, 0xDA);
+  check_frame(b, 1, 1, 5, 80, false, 0x4F);
+  check_frame(b, 19, 41, 5, 40, true, 0xDA);
 }
 
 TEST_F(ScreenDisplay, FortyColumnsUseTheShortTexts) {
-  const boxtest::Bild& b = zeigen(profil(VideoAdapter::kVgaColour, sim::RegenRule::kRound2K, 1));
+  const boxtest::Picture& b = show_on(profile_of(VideoAdapter::kVgaColour, sim::RegenRule::kRound2K, 1));
   // H = 20, c = 6, d = 9
   pruefen(b, {
                  {11, 2, 1, 6, "akt.", 0x21},
@@ -156,22 +156,22 @@ TEST_F(ScreenDisplay, FortyColumnsUseTheShortTexts) {
                  {20, 31, 1, 9, "Bit3=1", 0xDB},
                  {25, 1, 1, 40, "beliebige Taste druecken", 0xA0},
              });
-  rahmen_pruefen(b, 9, 21, 5, 20, true, 0x1F);
+  check_frame(b, 9, 21, 5, 20, true, 0x1F);
 }
 
 TEST_F(ScreenDisplay, FortyColumnsWithoutVgaWrapTheOneLineNote) {
-  const boxtest::Bild& b = zeigen(profil(VideoAdapter::kEga, sim::RegenRule::kRound2K, 1));
-  const std::string t = boxtest::feld_text(b, 0, {2, 2, 3, 38});
+  const boxtest::Picture& b = show_on(profile_of(VideoAdapter::kEga, sim::RegenRule::kRound2K, 1));
+  const std::string t = boxtest::rect_text(b, 0, {2, 2, 3, 38});
   EXPECT_EQ(t.substr(0, t.find('|')), "Sie besitzen keine  V G A - Karte");
   EXPECT_NE(t.find("VORSICHT !!!"), std::string::npos);
-  EXPECT_TRUE(boxtest::feld_attr(b, 0, {2, 2, 3, 38}, 0x4F));
+  EXPECT_TRUE(boxtest::rect_attr(b, 0, {2, 2, 3, 38}, 0x4F));
 }
 
 TEST_F(ScreenDisplay, AfterTheModeChangeTo50Rows) {
-  start_bios(profil(), {sim::key::enter});
+  start_logged(profile_of(), {sim::key::enter});
   setvideomode(8050, OHNE_ANGABE);
-  ASSERT_EQ(bilder_.size(), 1u);
-  const boxtest::Bild& b = bilder_[0];
+  ASSERT_EQ(pictures_.size(), 1u);
+  const boxtest::Picture& b = pictures_[0];
   pruefen(b, {
                  {11, 66, 1, 12, "Zeilen", 0x1E},
                  {12, 66, 1, 12, "50", 0x1E},
@@ -184,18 +184,18 @@ TEST_F(ScreenDisplay, AfterTheModeChangeTo50Rows) {
 }
 
 TEST_F(ScreenDisplay, BlinkModeIsOnAgainAfterwards) {
-  start_bios(profil(), {sim::key::esc});
+  start_logged(profile_of(), {sim::key::esc});
   blinkein();
   blinken();
   ASSERT_EQ(pc().video.active_page(), 4);
   bildzustandanzeige();
-  ASSERT_EQ(bilder_.size(), 1u);
-  EXPECT_EQ(bilder_[0].seite, 0);  // shown on the lower page
-  EXPECT_EQ(zeile_mit(bilder_[0], 0, "aktueller Videomodus"), 6);
+  ASSERT_EQ(pictures_.size(), 1u);
+  EXPECT_EQ(pictures_[0].seite, 0);  // shown on the lower page
+  EXPECT_EQ(row_with(pictures_[0], 0, "aktueller Videomodus"), 6);
   EXPECT_EQ(besy.bBlinkModus, 1);
   EXPECT_EQ(pc().video.active_page(), 0);
   // The partner was not drawn: blink mode was off while drawing.
-  EXPECT_EQ(zeile_mit(jetzt(), 4, "aktueller Videomodus"), 0);
+  EXPECT_EQ(row_with(now(), 4, "aktueller Videomodus"), 0);
 }
 
 }  // namespace

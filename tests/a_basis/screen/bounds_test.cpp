@@ -9,21 +9,21 @@
 
 namespace {
 
-using scrtest::profil;
+using screentest::profile_of;
 
-class ScreenBounds : public scrtest::Screen {
+class ScreenBounds : public screentest::Screen {
  protected:
-  void bereit(const std::vector<sim::ScriptKey>& keys = {}) {
-    start_bios(profil(), keys);
+  void ready(const std::vector<sim::ScriptKey>& keys = {}) {
+    start_logged(profile_of(), keys);
     init_dprint();
-    for (int p = 0; p < 8; ++p) muster(p);
+    for (int p = 0; p < 8; ++p) pattern(p);
     int10_.clear();
   }
 };
 
 // Page 4 is the half of 8 pages: its partner is page 0, not page 8.
 TEST_F(ScreenBounds, BlinkPairAtTheHalfCursor) {
-  bereit();
+  ready();
   ASSERT_EQ(vga.bMaxSeite, 7);
   blinkein();
   scurs(10, 5, 4);
@@ -48,26 +48,26 @@ TEST_F(ScreenBounds, BlinkPairAtTheHalfCursor) {
 // colours) and leaves the pages next to the pair alone; the screen saved
 // from page 4 holds page 0 too and brings both back.
 TEST_F(ScreenBounds, BlinkPairAtTheHalfClearedAndSavedOnBoth) {
-  bereit();
+  ready();
   blinkein();
   cls(0x81, 14, 0);
-  boxtest::Bild b = jetzt();
-  EXPECT_TRUE(boxtest::seite_leer(b, 0, 0x1E));
-  EXPECT_TRUE(boxtest::seite_leer(b, 4, 0xEE));
-  for (int p : {1, 3, 5, 7}) EXPECT_TRUE(feld_muster(b, p, {1, 1, 25, 80})) << p;
+  boxtest::Picture b = now();
+  EXPECT_TRUE(boxtest::page_cleared(b, 0, 0x1E));
+  EXPECT_TRUE(boxtest::page_cleared(b, 4, 0xEE));
+  for (int p : {1, 3, 5, 7}) EXPECT_TRUE(rect_pattern(b, p, {1, 1, 25, 80})) << p;
   EXPECT_EQ(bCurspos[4][0], 1);
 
-  muster(0);
-  muster(4);
+  pattern(0);
+  pattern(4);
   bs(BSPUSH, 4);
   blinkaus();
   cls(2, 15, 0);
   cls(2, 15, 4);
   blinkein();
   bs(BSPOP, 4);
-  b = jetzt();
-  EXPECT_TRUE(feld_muster(b, 4, {1, 1, 25, 80}));
-  EXPECT_TRUE(feld_muster(b, 0, {1, 1, 25, 80})) << "the partner restored";
+  b = now();
+  EXPECT_TRUE(rect_pattern(b, 4, {1, 1, 25, 80}));
+  EXPECT_TRUE(rect_pattern(b, 0, {1, 1, 25, 80})) << "the partner restored";
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
@@ -83,20 +83,20 @@ std::ostream& operator<<(std::ostream& o, const Relative& r) { return o << r.nam
 class ScreenBoundsRelative : public ScreenBounds, public ::testing::WithParamInterface<Relative> {};
 
 TEST_P(ScreenBoundsRelative, ExactlyForwardZero) {
-  bereit(scrtest::einmal());
+  ready(screentest::one_wait());
   scurs(10, 5, 0);
   int16_t sp = 0x2000, ze = 0x2000, s = 0;
   GetParam().pruefen(&sp, &ze, &s, "probe");
   EXPECT_EQ(sp, 10);
   EXPECT_EQ(ze, 5);
-  EXPECT_TRUE(bilder_.empty()) << "no message";
+  EXPECT_TRUE(pictures_.empty()) << "no message";
   sp = 0x1FFF;
   ze = 0x2000 + 1;
   GetParam().pruefen(&sp, &ze, &s, "probe");
   EXPECT_EQ(sp, 10) << "8191 is absolute: reported, the cursor's column";
   EXPECT_EQ(ze, 6);
-  ASSERT_EQ(bilder_.size(), 1u);
-  EXPECT_NE(bilder_[0].text(7, 2, 1, 80).find(" 8191 "), std::string::npos);
+  ASSERT_EQ(pictures_.size(), 1u);
+  EXPECT_NE(pictures_[0].text(7, 2, 1, 80).find(" 8191 "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, ScreenBoundsRelative,
@@ -106,22 +106,22 @@ INSTANTIATE_TEST_SUITE_P(Checks, ScreenBoundsRelative,
 // The operations that take a start position: scurs moves nowhere, anzt
 // writes at the cursor, rahmen puts its corner there.
 TEST_F(ScreenBounds, OperationsAtExactlyForwardZero) {
-  bereit();
+  ready();
   scurs(10, 5, 0);
   scurs(0x2000, 0x2000, 0);
   EXPECT_EQ(bCurspos[0][0], 10);
   EXPECT_EQ(bCurspos[0][1], 5);
   anzt("Xy", 0x2000, 0x2000, OHNE_ANGABE, OHNE_ANGABE, 1, 14, 0, OHNE_ANGABE, OHNE_ANGABE);
-  boxtest::Bild b = jetzt();
+  boxtest::Picture b = now();
   EXPECT_EQ(b.text(0, 5, 10, 2), "Xy");
   EXPECT_EQ(b.attr(0, 5, 10), 0x1E);
-  EXPECT_TRUE(feld_muster(b, 0, {5, 9, 1, 1}));
+  EXPECT_TRUE(rect_pattern(b, 0, {5, 9, 1, 1}));
   EXPECT_EQ(bCurspos[0][0], 12) << "behind the text";
   rahmen(0, 0x2000, 0x2000, 4, 3, 1, 15, 0, OHNE_ANGABE);
-  b = jetzt();
-  EXPECT_EQ(b.zeichen(0, 5, 12), 0xDA) << "the corner at the cursor";
-  EXPECT_EQ(b.zeichen(0, 7, 15), 0xD9);
-  EXPECT_TRUE(bilder_.empty());
+  b = now();
+  EXPECT_EQ(b.char_at(0, 5, 12), 0xDA) << "the corner at the cursor";
+  EXPECT_EQ(b.char_at(0, 7, 15), 0xD9);
+  EXPECT_TRUE(pictures_.empty());
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 namespace {
 
-using scrtest::profil;
+using screentest::profile_of;
 
-class ScreenCursor : public scrtest::Screen {
+class ScreenCursor : public screentest::Screen {
  protected:
-  void bereit(const std::vector<sim::ScriptKey>& keys = {}) {
-    start_bios(profil(), keys);
+  void ready(const std::vector<sim::ScriptKey>& keys = {}) {
+    start_logged(profile_of(), keys);
     init_dprint();
     int10_.clear();
   }
@@ -32,7 +32,7 @@ class ScreenCursorInit : public ScreenCursor, public ::testing::WithParamInterfa
 
 TEST_P(ScreenCursorInit, TwoLinesAtTheFootShown) {
   const Shape& f = GetParam();
-  start_bios(profil());
+  start_logged(profile_of());
   platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0100, 0,
                               static_cast<uint16_t>((f.start << 8) | f.ende), 0);  // AH=01h
   int10_.clear();
@@ -44,10 +44,10 @@ TEST_P(ScreenCursorInit, TwoLinesAtTheFootShown) {
     EXPECT_EQ(bCurspos[p][2], f.start2);
     EXPECT_EQ(lcursein(static_cast<int16_t>(p)), 1);
   }
-  EXPECT_EQ(aufrufe(0x01).size(), f.neu ? 1u : 0u);
+  EXPECT_EQ(calls(0x01).size(), f.neu ? 1u : 0u);
   EXPECT_EQ(pc().video.cursor_start(), f.start2);
   EXPECT_EQ(pc().video.cursor_end(), f.ende);
-  EXPECT_TRUE(aufrufe(0x02).empty());  // the hardware position is not set
+  EXPECT_TRUE(calls(0x02).empty());  // the hardware position is not set
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenCursorInit,
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenCursorInit,
                                            Shape{0x20, 14, 13, true}, Shape{0, 15, 14, true}));
 
 TEST_F(ScreenCursor, PositionsPerPage) {
-  bereit();
+  ready();
   int16_t sp = 0, ze = 0;
   lcurs(&sp, &ze, 5);
   EXPECT_EQ(sp, 1);
@@ -72,27 +72,27 @@ TEST_F(ScreenCursor, PositionsPerPage) {
   setbsseite(2, "test", 1);
   int10_.clear();
   scurs(OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
-  ASSERT_EQ(aufrufe(0x02).size(), 1u);
-  EXPECT_EQ(aufrufe(0x02)[0].bh(), 2);
-  EXPECT_EQ(aufrufe(0x02)[0].dx(), 0x0409);
+  ASSERT_EQ(calls(0x02).size(), 1u);
+  EXPECT_EQ(calls(0x02)[0].bh(), 2);
+  EXPECT_EQ(calls(0x02)[0].dx(), 0x0409);
   scurs(0, 8193, OHNE_ANGABE);  // one row down in its column
   lcurs(&sp, &ze, OHNE_ANGABE);
   EXPECT_EQ(sp, 10);
   EXPECT_EQ(ze, 6);
-  EXPECT_TRUE(bilder_.empty());
+  EXPECT_TRUE(pictures_.empty());
 }
 
 TEST_F(ScreenCursor, APositionOffTheScreenIsReportedAndTheRecordKept) {
-  bereit(scrtest::einmal());
+  ready(screentest::one_wait());
   scurs(30, 4, 0);
   scurs(81, 1, 0);
-  ASSERT_EQ(bilder_.size(), 1u);
-  const boxtest::Bild& b = bilder_[0];
+  ASSERT_EQ(pictures_.size(), 1u);
+  const boxtest::Picture& b = pictures_[0];
   EXPECT_EQ(b.seite, 7);
-  EXPECT_EQ(b.zeile(7, 2), "81");
-  EXPECT_EQ(b.zeile(7, 4), "scurs");
-  EXPECT_GT(zeile_mit(b, 7, "Was soll diese Startspalte ?"), 0);
-  EXPECT_GT(zeile_mit(b, 7, "Meldung aus \"korrstartohnebli\""), 0);
+  EXPECT_EQ(b.row_text(7, 2), "81");
+  EXPECT_EQ(b.row_text(7, 4), "scurs");
+  EXPECT_GT(row_with(b, 7, "Was soll diese Startspalte ?"), 0);
+  EXPECT_GT(row_with(b, 7, "Meldung aus \"korrstartohnebli\""), 0);
   int16_t sp, ze;
   lcurs(&sp, &ze, 0);
   EXPECT_EQ(sp, 30);
@@ -100,7 +100,7 @@ TEST_F(ScreenCursor, APositionOffTheScreenIsReportedAndTheRecordKept) {
 }
 
 TEST_F(ScreenCursor, ShapesEndOnTheLineFoundAtInitialisation) {
-  bereit();
+  ready();
   int16_t s, e;
   scursgross(0);
   lgrcurs(&s, &e, 0);
@@ -118,12 +118,12 @@ TEST_F(ScreenCursor, ShapesEndOnTheLineFoundAtInitialisation) {
 }
 
 TEST_F(ScreenCursor, OffAndOnCallTheBiosOnlyWhenTheyChangeSomething) {
-  bereit();
+  ready();
   cursaus(0);
   cursaus(0);
-  ASSERT_EQ(aufrufe(0x01).size(), 1u);
-  EXPECT_EQ(aufrufe(0x01)[0].ch(), 0x20 | (bCendNachIni - 1));
-  EXPECT_EQ(aufrufe(0x01)[0].cl(), bCendNachIni);
+  ASSERT_EQ(calls(0x01).size(), 1u);
+  EXPECT_EQ(calls(0x01)[0].ch(), 0x20 | (bCendNachIni - 1));
+  EXPECT_EQ(calls(0x01)[0].cl(), bCendNachIni);
   EXPECT_TRUE(pc().video.cursor_hidden());
   EXPECT_EQ(lcursein(0), 0);
   EXPECT_EQ(lcursein(1), 1);
@@ -132,14 +132,14 @@ TEST_F(ScreenCursor, OffAndOnCallTheBiosOnlyWhenTheyChangeSomething) {
   EXPECT_TRUE(pc().video.cursor_hidden());
   cursein(0);
   cursein(0);
-  EXPECT_EQ(aufrufe(0x01).size(), 3u);
+  EXPECT_EQ(calls(0x01).size(), 3u);
   EXPECT_FALSE(pc().video.cursor_hidden());
   EXPECT_EQ(pc().video.cursor_start(), 0);
   EXPECT_EQ(lcursein(0), 1);
 }
 
 TEST_F(ScreenCursor, BlinkModeKeepsThePartnerRecordAlike) {
-  bereit();
+  ready();
   blinkein();
   int10_.clear();
   scurs(10, 5, 1);
@@ -149,7 +149,7 @@ TEST_F(ScreenCursor, BlinkModeKeepsThePartnerRecordAlike) {
     EXPECT_EQ(pc().video.cursor_col(static_cast<uint8_t>(p)), 9) << p;
     EXPECT_EQ(pc().video.cursor_row(static_cast<uint8_t>(p)), 4) << p;
   }
-  EXPECT_EQ(aufrufe(0x02).size(), 2u);
+  EXPECT_EQ(calls(0x02).size(), 2u);
   cursaus(1);
   EXPECT_EQ(bCurspos[1][2] & 0x20, 0x20);
   EXPECT_EQ(bCurspos[5][2] & 0x20, 0x20);
@@ -168,32 +168,32 @@ TEST_F(ScreenCursor, BlinkModeKeepsThePartnerRecordAlike) {
 }
 
 TEST_F(ScreenCursor, TheCursorServicesUseTheVectorCapturedAtInitialisation) {
-  bereit();
+  ready();
   // A program hooks INT 10h after the library started.
-  constexpr platform::FarProc kHaken = 0xD0000400;
-  std::vector<uint8_t> gehakt;
-  pc().set_handler(kHaken, [&](platform::CpuRegs& r) {
-    gehakt.push_back(r.ah());
+  constexpr platform::FarProc kHook10 = 0xD0000400;
+  std::vector<uint8_t> hooked;
+  pc().set_handler(kHook10, [&](platform::CpuRegs& r) {
+    hooked.push_back(r.ah());
     pc().call(sim::addr::kInt10, r);
   });
-  pc().mem.wr16(0, 0x40, platform::far_proc_off(kHaken));
-  pc().mem.wr16(0, 0x42, platform::far_proc_seg(kHaken));
+  pc().mem.wr16(0, 0x40, platform::far_proc_off(kHook10));
+  pc().mem.wr16(0, 0x42, platform::far_proc_seg(kHook10));
   int16_t s, e;
   scurs(3, 3, 0);
   cursaus(0);
   lgrcurs(&s, &e, 0);
   sgrcurs(6, 7);
-  for (uint8_t ah : gehakt) EXPECT_TRUE(ah != 0x01 && ah != 0x02 && ah != 0x03) << int(ah);
-  EXPECT_EQ(aufrufe(0x02).size(), 1u);
-  EXPECT_EQ(aufrufe(0x01).size(), 2u);
-  EXPECT_EQ(aufrufe(0x03).size(), 1u);
+  for (uint8_t ah : hooked) EXPECT_TRUE(ah != 0x01 && ah != 0x02 && ah != 0x03) << int(ah);
+  EXPECT_EQ(calls(0x02).size(), 1u);
+  EXPECT_EQ(calls(0x01).size(), 2u);
+  EXPECT_EQ(calls(0x03).size(), 1u);
   setbsseite(1, "test", 0);  // the other services go through the table
-  ASSERT_FALSE(gehakt.empty());
-  EXPECT_EQ(gehakt.back(), 0x05);
+  ASSERT_FALSE(hooked.empty());
+  EXPECT_EQ(hooked.back(), 0x05);
 }
 
 TEST_F(ScreenCursor, SgrcursBeforeInitialisationReachesTheBios) {
-  start_bios(profil());
+  start_logged(profile_of());
   sgrcurs(2, 5);
   EXPECT_EQ(vga.bInitDprint, 0);
   EXPECT_EQ(pc().video.cursor_start(), 2);
@@ -201,13 +201,13 @@ TEST_F(ScreenCursor, SgrcursBeforeInitialisationReachesTheBios) {
 }
 
 TEST_F(ScreenCursor, PageErrorsAreReportedUnderTheOperationsName) {
-  bereit({sim::key::alt_end, sim::key::enter, sim::key::alt_end, sim::key::enter});
+  ready({sim::key::alt_end, sim::key::enter, sim::key::alt_end, sim::key::enter});
   int16_t sp, ze;
   lcurs(&sp, &ze, 8);
   cursaus(-3);
-  ASSERT_EQ(bilder_.size(), 4u);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "\"lcurs\""), 0);
-  EXPECT_GT(zeile_mit(bilder_[2], 7, "\"cursaus\""), 0);
+  ASSERT_EQ(pictures_.size(), 4u);
+  EXPECT_GT(row_with(pictures_[0], 7, "\"lcurs\""), 0);
+  EXPECT_GT(row_with(pictures_[2], 7, "\"cursaus\""), 0);
   EXPECT_EQ(bCurspos[0][2] & 0x20, 0x20);  // the working page's cursor
 }
 

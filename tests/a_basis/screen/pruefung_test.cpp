@@ -7,36 +7,36 @@
 
 namespace {
 
-using scrtest::profil;
+using screentest::profile_of;
 
-class ScreenCheck : public scrtest::Screen {
+class ScreenCheck : public screentest::Screen {
  protected:
   // The page box of a page check as recorded at its first wait: on the
   // highest page, values, value names, the caller's name in quotes and the
   // closing line; afterwards that page is cleared black on white and the
   // former page is shown again.
-  void seitenbox(const std::string& werte, const std::string& namen, const std::string& name,
-                 const std::string& schluss, int vorher = 0) {
-    ASSERT_EQ(bilder_.size(), 2u);  // the step wait and the box's own
-    const boxtest::Bild& b = bilder_[0];
+  void page_box(const std::string& values, const std::string& names, const std::string& name,
+                 const std::string& closing, int before = 0) {
+    ASSERT_EQ(pictures_.size(), 2u);  // the step wait and the box's own
+    const boxtest::Picture& b = pictures_[0];
     const int p = vga.bMaxSeite;
     EXPECT_EQ(b.seite, p);
-    const int w = zeile_mit(b, p, werte);
-    EXPECT_TRUE(w >= 1 && w <= 3) << boxtest::feld_text(b, p, {1, 1, 4, 80});
-    EXPECT_EQ(b.zeile(p, 4), namen);
-    const int n = zeile_mit(b, p, "\"" + name + "\"");
-    const int s = zeile_mit(b, p, "Durch diese Funktion wurde der Fehler " + schluss + " !");
+    const int w = row_with(b, p, values);
+    EXPECT_TRUE(w >= 1 && w <= 3) << boxtest::rect_text(b, p, {1, 1, 4, 80});
+    EXPECT_EQ(b.row_text(p, 4), names);
+    const int n = row_with(b, p, "\"" + name + "\"");
+    const int s = row_with(b, p, "Durch diese Funktion wurde der Fehler " + closing + " !");
     EXPECT_GE(n, 5);
     EXPECT_GT(s, n);
-    EXPECT_TRUE(boxtest::feld_attr(b, p, {5, 2, 18, 78}, 0xC0));
-    EXPECT_TRUE(boxtest::seite_leer(jetzt(), p, 0x0F));
-    EXPECT_EQ(pc().video.active_page(), vorher);
+    EXPECT_TRUE(boxtest::rect_attr(b, p, {5, 2, 18, 78}, 0xC0));
+    EXPECT_TRUE(boxtest::page_cleared(now(), p, 0x0F));
+    EXPECT_EQ(pc().video.active_page(), before);
     EXPECT_EQ(basis.wSpeiAnz, 0u);  // the message text's block is released
   }
 };
 
 TEST_F(ScreenCheck, PagesInRangePassSilently) {
-  start(profil());
+  start(profile_of());
   for (int16_t p = 0; p <= 7; ++p) {
     int16_t a = p, b = p;
     kontseite(&a, "probe");
@@ -44,39 +44,39 @@ TEST_F(ScreenCheck, PagesInRangePassSilently) {
     EXPECT_EQ(a, p);
     EXPECT_EQ(b, p);
   }
-  EXPECT_TRUE(bilder_.empty());
+  EXPECT_TRUE(pictures_.empty());
 }
 
 TEST_F(ScreenCheck, NotGivenIsTheWorkingPageAlsoBeforeInitialisation) {
-  start(profil());
+  start(profile_of());
   platform::video_select_page(3);  // shown before the library starts
   int16_t s = OHNE_ANGABE;
   kontseite(&s, "probe");
   EXPECT_EQ(vga.bInitDprint, 1);
   EXPECT_EQ(s, 3);
-  EXPECT_TRUE(bilder_.empty());
+  EXPECT_TRUE(pictures_.empty());
 }
 
 struct BadValue {
-  bool mitbli;
+  bool with_blink;
   int16_t seite;
-  const char* werte;
+  const char* values;
 };
 
 std::ostream& operator<<(std::ostream& o, const BadValue& f) {
-  return o << (f.mitbli ? "kontseite" : "kontseiteohnebli") << " page " << f.seite;
+  return o << (f.with_blink ? "kontseite" : "kontseiteohnebli") << " page " << f.seite;
 }
 
 class ScreenCheckRange : public ScreenCheck, public ::testing::WithParamInterface<BadValue> {};
 
 TEST_P(ScreenCheckRange, ReportedOnTheHighestPageAndTheWorkingPageTaken) {
   const BadValue& f = GetParam();
-  start(profil(), scrtest::zweimal());
+  start(profile_of(), screentest::two_waits());
   setbsseite(2, "test", 1);
   int16_t s = f.seite;
-  if (f.mitbli) kontseite(&s, "probe"); else kontseiteohnebli(&s, "probe");
+  if (f.with_blink) kontseite(&s, "probe"); else kontseiteohnebli(&s, "probe");
   EXPECT_EQ(s, 2);
-  seitenbox(f.werte, "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe", "ausgeloest",
+  page_box(f.values, "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe", "ausgeloest",
             2);
 }
 
@@ -88,60 +88,60 @@ INSTANTIATE_TEST_SUITE_P(Pages, ScreenCheckRange,
                                            BadValue{true, 200, "200   |   7"}));
 
 TEST_F(ScreenCheck, AnOperationGoesOnWithTheWorkingPage) {
-  start(profil(), scrtest::zweimal());
+  start(profile_of(), screentest::two_waits());
   cls(1, 14, 9);
-  seitenbox("9   |   7", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "cls", "ausgeloest");
+  page_box("9   |   7", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "cls", "ausgeloest");
   // cls then cleared the working page in its colours.
-  EXPECT_TRUE(boxtest::seite_leer(jetzt(), 0, 0x1E));
+  EXPECT_TRUE(boxtest::page_cleared(now(), 0, 0x1E));
   EXPECT_EQ(vga.bFarbeHg, 1);
   EXPECT_EQ(vga.bFarbeVg, 14);
 }
 
 TEST_F(ScreenCheck, BlinkModeLimitSwitchesBlinkModeOffAndKeepsThePage) {
-  start(profil(), scrtest::zweimal());
+  start(profile_of(), screentest::two_waits());
   blinkein();
   int16_t s = 3;
   kontseite(&s, "probe");
-  EXPECT_TRUE(bilder_.empty());
+  EXPECT_TRUE(pictures_.empty());
   s = 4;
   kontseite(&s, "probe");
   EXPECT_EQ(s, 4);
   EXPECT_EQ(besy.bBlinkModus, 0);
-  seitenbox("4   |   3", "Ausgewaehlte Bildschirmseite   |   Im Blinkmodus hoechste Seite", "probe",
+  page_box("4   |   3", "Ausgewaehlte Bildschirmseite   |   Im Blinkmodus hoechste Seite", "probe",
             "augeloest");
   // Without blink mode the page check lets upper pages through.
   kontseiteohnebli(&s, "probe");
-  EXPECT_EQ(bilder_.size(), 2u);
+  EXPECT_EQ(pictures_.size(), 2u);
 }
 
 TEST_F(ScreenCheck, BlinkModeLimitAndRangeBothReported) {
-  start(profil(), {sim::key::alt_end, sim::key::enter, sim::key::alt_end, sim::key::enter});
+  start(profile_of(), {sim::key::alt_end, sim::key::enter, sim::key::alt_end, sim::key::enter});
   blinkein();
   int16_t s = 9;
   kontseite(&s, "probe");
-  ASSERT_EQ(bilder_.size(), 4u);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "Im Blinkmodus hoechste Seite"), 0);
-  EXPECT_GT(zeile_mit(bilder_[2], 7, "Hoechste Bildschirmseite"), 0);
+  ASSERT_EQ(pictures_.size(), 4u);
+  EXPECT_GT(row_with(pictures_[0], 7, "Im Blinkmodus hoechste Seite"), 0);
+  EXPECT_GT(row_with(pictures_[2], 7, "Hoechste Bildschirmseite"), 0);
   EXPECT_EQ(s, 0);
 }
 
 TEST_F(ScreenCheck, ALongNameIsCutToTheMessageBlock) {
-  start(profil(), scrtest::zweimal());
-  const std::string lang(5000, 'n');
+  start(profile_of(), screentest::two_waits());
+  const std::string long_one(5000, 'n');
   int16_t s = 8;
-  kontseite(&s, lang.c_str());
-  ASSERT_EQ(bilder_.size(), 2u);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "\"nnnn"), 0);
+  kontseite(&s, long_one.c_str());
+  ASSERT_EQ(pictures_.size(), 2u);
+  EXPECT_GT(row_with(pictures_[0], 7, "\"nnnn"), 0);
   EXPECT_EQ(basis.wSpeiAnz, 0u);
 }
 
 TEST_F(ScreenCheck, HighestPageZeroShowsTheBoxOnTheVisiblePage) {
-  start(profil(sim::VideoAdapter::kVgaColour, sim::RegenRule::kKeep), scrtest::zweimal());
+  start(profile_of(sim::VideoAdapter::kVgaColour, sim::RegenRule::kKeep), screentest::two_waits());
   setvideomode(8050, 0);
   ASSERT_EQ(vga.bMaxSeite, 0);
   int16_t s = 1;
   kontseite(&s, "probe");
-  seitenbox("1   |   0", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe",
+  page_box("1   |   0", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe",
             "ausgeloest");
   EXPECT_EQ(s, 0);
 }
@@ -151,7 +151,7 @@ struct Start {
   int16_t spalte, zeile;
   int16_t spalte2, zeile2;
   const char* meldung;  // value shown, or nullptr for none
-  bool spaltenfehler;   // the column is reported, else the row
+  bool column_error;   // the column is reported, else the row
 };
 
 std::ostream& operator<<(std::ostream& o, const Start& f) {
@@ -162,24 +162,24 @@ class ScreenStart : public ScreenCheck, public ::testing::WithParamInterface<Sta
 
 TEST_P(ScreenStart, RelativeAndWrongPositions) {
   const Start& f = GetParam();
-  start(profil(), scrtest::einmal());
+  start(profile_of(), screentest::one_wait());
   scurs(10, 5, 0);
   int16_t sp = f.spalte, ze = f.zeile, s = 0;
   korrstart(&sp, &ze, &s, "probe");
   EXPECT_EQ(sp, f.spalte2);
   EXPECT_EQ(ze, f.zeile2);
   if (f.meldung == nullptr) {
-    EXPECT_TRUE(bilder_.empty());
+    EXPECT_TRUE(pictures_.empty());
     return;
   }
-  ASSERT_EQ(bilder_.size(), 1u);
-  const boxtest::Bild& b = bilder_[0];
+  ASSERT_EQ(pictures_.size(), 1u);
+  const boxtest::Picture& b = pictures_[0];
   EXPECT_EQ(b.seite, 7);
-  EXPECT_EQ(b.zeile(7, 2), f.meldung);
-  EXPECT_EQ(b.zeile(7, 4), "probe");
-  EXPECT_GT(zeile_mit(b, 7, f.spaltenfehler ? "Was soll diese Startspalte ?" : "Was soll diese Startzeile ?"),
+  EXPECT_EQ(b.row_text(7, 2), f.meldung);
+  EXPECT_EQ(b.row_text(7, 4), "probe");
+  EXPECT_GT(row_with(b, 7, f.column_error ? "Was soll diese Startspalte ?" : "Was soll diese Startzeile ?"),
             0);
-  EXPECT_GT(zeile_mit(b, 7, "Meldung aus \"korrstart\""), 0);
+  EXPECT_GT(row_with(b, 7, "Meldung aus \"korrstart\""), 0);
   EXPECT_EQ(pc().video.active_page(), 0);
 }
 
@@ -194,19 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Start{3, -5, 3, 5, "0", false}));
 
 TEST_F(ScreenCheck, WithoutBlinkRulesTheirOwnTexts) {
-  start(profil(), {sim::key::alt_end, sim::key::alt_end});
+  start(profile_of(), {sim::key::alt_end, sim::key::alt_end});
   int16_t sp = 81, ze = 30, s = 0;
   korrstartohnebli(&sp, &ze, &s, "probe");
-  ASSERT_EQ(bilder_.size(), 2u);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "Was soll diese Startspalte ?"), 0);
-  EXPECT_GT(zeile_mit(bilder_[1], 7, "Was soll diese Startzeile ?"), 0);
-  EXPECT_GT(zeile_mit(bilder_[1], 7, "Meldung aus \"korrstartohnebli\""), 0);
+  ASSERT_EQ(pictures_.size(), 2u);
+  EXPECT_GT(row_with(pictures_[0], 7, "Was soll diese Startspalte ?"), 0);
+  EXPECT_GT(row_with(pictures_[1], 7, "Was soll diese Startzeile ?"), 0);
+  EXPECT_GT(row_with(pictures_[1], 7, "Meldung aus \"korrstartohnebli\""), 0);
   EXPECT_EQ(sp, 1);
   EXPECT_EQ(ze, 1);
 }
 
 TEST_F(ScreenCheck, RelativePositionsUseTheNamedPagesCursor) {
-  start(profil());
+  start(profile_of());
   scurs(10, 5, 0);
   scurs(30, 12, 3);
   int16_t sp = 8192 + 2, ze = -1, s = 3;

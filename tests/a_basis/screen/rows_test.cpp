@@ -10,57 +10,57 @@
 
 namespace {
 
-using boxtest::Bild;
-using scrtest::profil;
+using boxtest::Picture;
+using screentest::profile_of;
 
-sim::Profile bios(bool minus_eins) {
-  sim::Profile p = profil();
-  p.video.state_rows_minus_one = minus_eins;
+sim::Profile bios(bool minus_one) {
+  sim::Profile p = profile_of();
+  p.video.state_rows_minus_one = minus_one;
   return p;
 }
 
 struct Modus {
   uint16_t code;  // 0: the start mode, no change
-  uint16_t spalten;
-  uint8_t zeilen;
+  uint16_t columns;
+  uint8_t rows;
 };
 
 std::ostream& operator<<(std::ostream& o, const Modus& m) { return o << m.code; }
 
-class ScreenRows : public scrtest::Screen, public ::testing::WithParamInterface<Modus> {
+class ScreenRows : public screentest::Screen, public ::testing::WithParamInterface<Modus> {
  protected:
   // The library on one BIOS in the mode: the rows it took, a cleared
   // screen (checked down to its last row and not one cell further), text
   // on the last row and a message box over it, as the box's wait shows it.
-  Bild lauf(bool minus_eins) {
+  Picture run(bool minus_one) {
     const Modus& m = GetParam();
-    start_bios(bios(minus_eins), {sim::key::enter});
+    start_logged(bios(minus_one), {sim::key::enter});
     init_dprint();
     if (m.code != 0) setvideomode(m.code, 0);
-    EXPECT_EQ(pc().video.rows(), m.zeilen);
-    EXPECT_EQ(vga.wSpalten, m.spalten);
-    EXPECT_EQ(vga.bZeilen, m.zeilen);
-    roh_fuellen(0xAA);
+    EXPECT_EQ(pc().video.rows(), m.rows);
+    EXPECT_EQ(vga.wSpalten, m.columns);
+    EXPECT_EQ(vga.bZeilen, m.rows);
+    fill_raw(0xAA);
     cls(1, 14, 0);
-    const Bild b = jetzt();
-    EXPECT_TRUE(boxtest::seite_leer(b, 0, 0x1E));
-    EXPECT_EQ(roh_anders(2u * m.zeilen * m.spalten, 0xAA), 0x8000u)
+    const Picture b = now();
+    EXPECT_TRUE(boxtest::page_cleared(b, 0, 0x1E));
+    EXPECT_EQ(raw_differs(2u * m.rows * m.columns, 0xAA), 0x8000u)
         << "nothing written after the last row";
     anzt("letzte Zeile", 1, static_cast<int16_t>(vga.bZeilen), OHNE_ANGABE, 1, 1, 15,
          OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
-    EXPECT_EQ(jetzt().text(0, m.zeilen, 1, 12), "letzte Zeile");
+    EXPECT_EQ(now().text(0, m.rows, 1, 12), "letzte Zeile");
     anzerrt1("Zeilen gezaehlt");
-    EXPECT_EQ(bilder_.size(), 1u);
-    return bilder_.empty() ? Bild() : bilder_[0];
+    EXPECT_EQ(pictures_.size(), 1u);
+    return pictures_.empty() ? Picture() : pictures_[0];
   }
 };
 
 TEST_P(ScreenRows, EveryModeHasItsRowsOnBothBioses) {
-  const Bild mit_zeilen = lauf(false);
+  const Picture with_rows = run(false);
   if (HasFailure()) return;
   TearDown();
-  const Bild minus_eins = lauf(true);
-  EXPECT_EQ(minus_eins.puffer, mit_zeilen.puffer) << "the box's screen, cell for cell";
+  const Picture minus_one = run(true);
+  EXPECT_EQ(minus_one.buffer, with_rows.buffer) << "the box's screen, cell for cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenRows,
@@ -72,17 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenRows,
                            return "Code" + std::to_string(i.param.code);
                          });
 
-class ScreenRowRule : public scrtest::Screen {};
+class ScreenRowRule : public screentest::Screen {};
 
 // The block is taken as rows - 1 only where it equals the data area's
 // rows - 1 and one row more still fits 400 scan lines.
 TEST_F(ScreenRowRule, BlockAndDataAreaDecide) {
   struct Fall {
     const char* name;
-    uint8_t block, datenbereich;  // 22h, 0040:0084
-    uint8_t hoehe;                // 23h
-    uint8_t zeilen;
-  } const faelle[] = {
+    uint8_t block, data_area;  // 22h, 0040:0084
+    uint8_t height;                // 23h
+    uint8_t rows;
+  } const cases[] = {
       {"rows - 1 in both", 24, 24, 16, 25},
       {"rows - 1 in both at 50 rows", 49, 49, 8, 50},
       {"the block has the rows", 25, 24, 16, 25},
@@ -90,17 +90,17 @@ TEST_F(ScreenRowRule, BlockAndDataAreaDecide) {
       {"one row more would not fit the scan lines", 24, 24, 17, 24},
       {"no rows in either", 0, 0, 16, 0},
   };
-  for (const Fall& f : faelle) {
+  for (const Fall& f : cases) {
     SCOPED_TRACE(f.name);
-    start_bios(profil());
+    start_logged(profile_of());
     block_ = [this, &f](uint8_t* p) {
       p[0x22] = f.block;
-      p[0x23] = f.hoehe;
+      p[0x23] = f.height;
       p[0x24] = 0;
-      pc().mem.set_bda(platform::bda::kVideoRowsMinus1, f.datenbereich);
+      pc().mem.set_bda(platform::bda::kVideoRowsMinus1, f.data_area);
     };
     init_dprint();
-    EXPECT_EQ(vga.bZeilen, f.zeilen);
+    EXPECT_EQ(vga.bZeilen, f.rows);
     TearDown();
   }
 }

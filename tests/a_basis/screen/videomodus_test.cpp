@@ -6,14 +6,14 @@
 
 namespace {
 
-using scrtest::profil;
+using screentest::profile_of;
 using sim::RegenRule;
 using sim::VideoAdapter;
 
-class ScreenMode : public scrtest::Screen {
+class ScreenMode : public screentest::Screen {
  protected:
-  void bereit(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = profil()) {
-    start_bios(p, keys);
+  void ready(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = profile_of()) {
+    start_logged(p, keys);
     init_dprint();
     int10_.clear();
   }
@@ -21,9 +21,9 @@ class ScreenMode : public scrtest::Screen {
 
 struct Code {
   uint16_t code;
-  uint8_t bios_modus, schrift;
-  uint16_t spalten;
-  uint8_t zeilen, hoehe, max;
+  uint8_t bios_mode_now, schrift;
+  uint16_t columns;
+  uint8_t rows, height, max;
 };
 
 std::ostream& operator<<(std::ostream& o, const Code& c) { return o << c.code; }
@@ -32,20 +32,20 @@ class ScreenModeCode : public ScreenMode, public ::testing::WithParamInterface<C
 
 TEST_P(ScreenModeCode, ModeFontAndState) {
   const Code& c = GetParam();
-  bereit();
+  ready();
   scurs(20, 20, 0);
   scurs(5, 5, 3);
   setvideomode(c.code, 0);
-  ASSERT_EQ(aufrufe(0x00).size(), 1u);
-  EXPECT_EQ(aufrufe(0x00)[0].al(), c.bios_modus);
-  ASSERT_EQ(aufrufe(0x11).size(), 1u);
-  EXPECT_EQ(aufrufe(0x11)[0].al(), c.schrift);
-  EXPECT_EQ(aufrufe(0x11)[0].bl(), 0);
-  EXPECT_EQ(pc().video.columns(), c.spalten);
-  EXPECT_EQ(pc().video.rows(), c.zeilen);
-  EXPECT_EQ(vga.wSpalten, c.spalten);
-  EXPECT_EQ(vga.bZeilen, c.zeilen);
-  EXPECT_EQ(vga.wZeichenHoehe, c.hoehe);
+  ASSERT_EQ(calls(0x00).size(), 1u);
+  EXPECT_EQ(calls(0x00)[0].al(), c.bios_mode_now);
+  ASSERT_EQ(calls(0x11).size(), 1u);
+  EXPECT_EQ(calls(0x11)[0].al(), c.schrift);
+  EXPECT_EQ(calls(0x11)[0].bl(), 0);
+  EXPECT_EQ(pc().video.columns(), c.columns);
+  EXPECT_EQ(pc().video.rows(), c.rows);
+  EXPECT_EQ(vga.wSpalten, c.columns);
+  EXPECT_EQ(vga.bZeilen, c.rows);
+  EXPECT_EQ(vga.wZeichenHoehe, c.height);
   EXPECT_EQ(vga.bMaxSeite, c.max);
   for (int p = 0; p < MAX_SEITEN; ++p) {
     EXPECT_EQ(bCurspos[p][0], 1);
@@ -53,7 +53,7 @@ TEST_P(ScreenModeCode, ModeFontAndState) {
   }
   EXPECT_EQ(bCendNachIni, pc().video.cursor_end());
   EXPECT_FALSE(pc().video.blink());
-  EXPECT_TRUE(bilder_.empty());  // no state display
+  EXPECT_TRUE(pictures_.empty());  // no state display
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ScreenModeCode,
@@ -65,38 +65,38 @@ INSTANTIATE_TEST_SUITE_P(Codes, ScreenModeCode,
                                            Code{8050, 3, 0x12, 80, 50, 8, 3}));
 
 TEST_F(ScreenMode, AWrongCodeIsReportedAndTheModeStays) {
-  bereit(scrtest::einmal());
+  ready(screentest::one_wait());
   scurs(20, 20, 0);
   setvideomode(8024, 0);
-  EXPECT_TRUE(aufrufe(0x00).empty());
-  ASSERT_EQ(bilder_.size(), 1u);
-  EXPECT_EQ(bilder_[0].zeile(7, 2), "8024");
-  EXPECT_EQ(bilder_[0].zeile(7, 4), "VideoMode");
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "Dieser VideoMode ist falsch."), 0);
+  EXPECT_TRUE(calls(0x00).empty());
+  ASSERT_EQ(pictures_.size(), 1u);
+  EXPECT_EQ(pictures_[0].row_text(7, 2), "8024");
+  EXPECT_EQ(pictures_[0].row_text(7, 4), "VideoMode");
+  EXPECT_GT(row_with(pictures_[0], 7, "Dieser VideoMode ist falsch."), 0);
   EXPECT_EQ(bCurspos[0][0], 1);  // the records are reset all the same
   EXPECT_EQ(bCurspos[0][1], 1);
   EXPECT_EQ(vga.bZeilen, 25);
 }
 
 TEST_F(ScreenMode, WithoutVgaOnlyThe25RowModes) {
-  bereit(scrtest::einmal(), profil(VideoAdapter::kEga));
+  ready(screentest::one_wait(), profile_of(VideoAdapter::kEga));
   setvideomode(8050, 0);
-  ASSERT_EQ(bilder_.size(), 1u);
-  EXPECT_EQ(bilder_[0].zeile(7, 2), "1111");
-  EXPECT_TRUE(aufrufe(0x00).empty());
+  ASSERT_EQ(pictures_.size(), 1u);
+  EXPECT_EQ(pictures_[0].row_text(7, 2), "1111");
+  EXPECT_TRUE(calls(0x00).empty());
   setvideomode(4025, 0);
-  ASSERT_EQ(aufrufe(0x00).size(), 1u);
-  EXPECT_EQ(aufrufe(0x00)[0].al(), 1);
+  ASSERT_EQ(calls(0x00).size(), 1u);
+  EXPECT_EQ(calls(0x00)[0].al(), 1);
   EXPECT_EQ(vga.wSpalten, 40);
   EXPECT_EQ(vga.wSeitenLaenge, 2048);
   setvideomode(8025, 0);
-  EXPECT_EQ(aufrufe(0x00)[1].al(), 3);
+  EXPECT_EQ(calls(0x00)[1].al(), 3);
   EXPECT_EQ(vga.wSpalten, 80);
   EXPECT_EQ(vga.bVgaDa, 0);
 }
 
 TEST_F(ScreenMode, AModeChangeDropsTheSavedScreens) {
-  bereit({sim::key::enter});
+  ready({sim::key::enter});
   bs(BSPUSH, OHNE_ANGABE);
   setvideomode(8028, 0);
   EXPECT_NE(stdout_.find("Diese Kontrolle wird auch von \"setvideomod\" aufgerufen."),
@@ -107,7 +107,7 @@ TEST_F(ScreenMode, AModeChangeDropsTheSavedScreens) {
 }
 
 TEST_F(ScreenMode, BlinkModeShowsTheLowerPageAndBlinkenAlternates) {
-  bereit();
+  ready();
   EXPECT_EQ(blinkein(), 1);
   EXPECT_EQ(besy.bBlinkModus, 1);
   EXPECT_EQ(pc().video.active_page(), 0);
@@ -120,12 +120,12 @@ TEST_F(ScreenMode, BlinkModeShowsTheLowerPageAndBlinkenAlternates) {
   EXPECT_EQ(pc().video.active_page(), 0);
   int10_.clear();
   EXPECT_EQ(blinkein(), 1);  // already on: nothing
-  EXPECT_TRUE(aufrufe(0x05).empty());
-  EXPECT_TRUE(bilder_.empty());
+  EXPECT_TRUE(calls(0x05).empty());
+  EXPECT_TRUE(pictures_.empty());
 }
 
 TEST_F(ScreenMode, BlinkOnAndOffFromAnUpperPage) {
-  bereit();
+  ready();
   setbsseite(5, "test", 1);
   blinkein();
   EXPECT_EQ(pc().video.active_page(), 1);
@@ -138,7 +138,7 @@ TEST_F(ScreenMode, BlinkOnAndOffFromAnUpperPage) {
   int10_.clear();
   blinkaus();
   blinken();  // outside blink mode nothing
-  EXPECT_TRUE(aufrufe(0x05).empty());
+  EXPECT_TRUE(calls(0x05).empty());
   EXPECT_EQ(blinkmodesetzen(), 1);
   EXPECT_EQ(besy.bBlinkModus, 1);
   EXPECT_EQ(blinkmodesetzen(), 1);
@@ -146,12 +146,12 @@ TEST_F(ScreenMode, BlinkOnAndOffFromAnUpperPage) {
 }
 
 TEST_F(ScreenMode, SetbsseiteChecksThePageUnderTheCallersName) {
-  bereit(scrtest::zweimal());
+  ready(screentest::two_waits());
   blinkein();
   setbsseite(5, "aufrufer", 1);
-  ASSERT_EQ(bilder_.size(), 2u);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "\"aufrufer\""), 0);
-  EXPECT_GT(zeile_mit(bilder_[0], 7, "Im Blinkmodus hoechste Seite"), 0);
+  ASSERT_EQ(pictures_.size(), 2u);
+  EXPECT_GT(row_with(pictures_[0], 7, "\"aufrufer\""), 0);
+  EXPECT_GT(row_with(pictures_[0], 7, "Im Blinkmodus hoechste Seite"), 0);
   EXPECT_EQ(besy.bBlinkModus, 0);
   EXPECT_EQ(pc().video.active_page(), 5);
   EXPECT_EQ(vga.bArbeitsSeite, 5);
@@ -162,9 +162,9 @@ TEST_F(ScreenMode, SetbsseiteChecksThePageUnderTheCallersName) {
 }
 
 TEST_F(ScreenMode, APageSwitchTellsTheMouseDriver) {
-  sim::Profile p = profil();
+  sim::Profile p = profile_of();
   p.mouse = true;
-  bereit({}, p);
+  ready({}, p);
   vga.bMaus = 1;
   setbsseite(3, "test", 1);
   EXPECT_EQ(pc().mouse.page(), 3);
@@ -173,9 +173,9 @@ TEST_F(ScreenMode, APageSwitchTellsTheMouseDriver) {
 }
 
 TEST_F(ScreenMode, RowRequestsAreCarriedOutByTestneuvideo) {
-  bereit({sim::key::enter});
+  ready({sim::key::enter});
   testneuvideo();
-  EXPECT_TRUE(aufrufe(0x00).empty());
+  EXPECT_TRUE(calls(0x00).empty());
   EXPECT_EQ(bs_stell_50_zeilen(), 1);
   EXPECT_EQ(besy.wNeuVideo, 8050);
   EXPECT_EQ(bs_stell_25_zeilen(), 1);
@@ -184,8 +184,8 @@ TEST_F(ScreenMode, RowRequestsAreCarriedOutByTestneuvideo) {
   EXPECT_EQ(besy.wSchalter & 4, 4);
   testneuvideo();
   EXPECT_EQ(vga.bZeilen, 28);
-  ASSERT_EQ(bilder_.size(), 1u);  // the state display, answered by one key
-  EXPECT_GT(zeile_mit(bilder_[0], 0, "Sie sind stolzer Besitzer einer"), 0);
+  ASSERT_EQ(pictures_.size(), 1u);  // the state display, answered by one key
+  EXPECT_GT(row_with(pictures_[0], 0, "Sie sind stolzer Besitzer einer"), 0);
   EXPECT_EQ(besy.wNeuVideo, 0);
   EXPECT_EQ(besy.wSchalter & 4, 4);
 }
@@ -198,40 +198,40 @@ TEST_F(ScreenMode, ShortBiosPagesLeaveOnePageAndNoWriteBeyondIt) {
   // (on the one page).
   std::vector<sim::ScriptKey> keys(300, sim::key::esc);
   keys[0] = sim::key::alt_end;
-  bereit(keys, profil(VideoAdapter::kVgaColour, RegenRule::kKeep));
+  ready(keys, profile_of(VideoAdapter::kVgaColour, RegenRule::kKeep));
   blinkein();
   setvideomode(8050, 0);
   ASSERT_EQ(vga.wSeitenLaenge, 4096);
   ASSERT_EQ(vga.bMaxSeite, 0);
   EXPECT_EQ(besy.bBlinkModus, 0);  // no page pair
-  roh_fuellen(0xAA);
+  fill_raw(0xAA);
   blinkein();
   EXPECT_EQ(besy.bBlinkModus, 0);
   blinken();
   cls(1, 14, OHNE_ANGABE);
   cls(1, 14, 3);  // reported; page 0
-  const std::string lang(9000, 'x');
-  anzt(lang.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 0, 7, OHNE_ANGABE, OHNE_ANGABE, 1);
+  const std::string long_one(9000, 'x');
+  anzt(long_one.c_str(), 1, 1, OHNE_ANGABE, OHNE_ANGABE, 0, 7, OHNE_ANGABE, OHNE_ANGABE, 1);
   anzt("Fenster", 1, 40, 80, 11, 2, 15, 0, 0, OHNE_ANGABE);
-  murprint(lang.c_str(), 0, 0, 80, 0x70, OHNE_ANGABE);
+  murprint(long_one.c_str(), 0, 0, 80, 0x70, OHNE_ANGABE);
   roll(1, 1, 80, 50, 1, 1, 0, 7);
   bs(BSPUSH, OHNE_ANGABE);
   bs(BSPOP, OHNE_ANGABE);
   rahmen(1, 1, 1, 80, 50, 4, 14, OHNE_ANGABE, 0);
   bildzustandanzeige();
-  EXPECT_EQ(roh_anders(8000, 0xAA), 0x8000u);
+  EXPECT_EQ(raw_differs(8000, 0xAA), 0x8000u);
   EXPECT_EQ(pc().video.active_page(), 0);
 }
 
 TEST_F(ScreenMode, EgaIn40ColumnsPairsItsPages) {
-  bereit({}, profil(VideoAdapter::kEga, RegenRule::kKeep, 1));
+  ready({}, profile_of(VideoAdapter::kEga, RegenRule::kKeep, 1));
   EXPECT_EQ(vga.wSpalten, 40);
   EXPECT_EQ(vga.wSeitenLaenge, 2048);
   EXPECT_EQ(vga.bMaxSeite, 7);
   blinkein();
   cls(0x81, 14, 3);
-  EXPECT_TRUE(boxtest::seite_leer(jetzt(), 3, 0x1E));
-  EXPECT_TRUE(boxtest::seite_leer(jetzt(), 7, 0xEE));
+  EXPECT_TRUE(boxtest::page_cleared(now(), 3, 0x1E));
+  EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0xEE));
 }
 
 }  // namespace

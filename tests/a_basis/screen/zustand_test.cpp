@@ -8,22 +8,22 @@
 
 namespace {
 
-using scrtest::profil;
+using screentest::profile_of;
 using sim::RegenRule;
 using sim::VideoAdapter;
 
-class ScreenState : public scrtest::Screen {};
+class ScreenState : public screentest::Screen {};
 
 TEST_F(ScreenState, InitialisationFillsTheRecordsFromTheBios) {
-  start_bios(profil());
+  start_logged(profile_of());
   init_dprint();
   EXPECT_EQ(vga.bInitDprint, 1);
   EXPECT_EQ(wBsSegment, 0xB800);
   EXPECT_EQ(wBsOffset, 0);
   // The BIOS wrote the first 64 bytes of vga itself: byte 0 holds the
   // address of its static functionality table.
-  uint8_t tabelle[4] = {0x00, 0xF1, 0x00, 0xF0};
-  EXPECT_EQ(memcmp(vga.res00, tabelle, 4), 0);
+  uint8_t table[4] = {0x00, 0xF1, 0x00, 0xF0};
+  EXPECT_EQ(memcmp(vga.res00, table, 4), 0);
   EXPECT_EQ(vga.bVgaDa, 1);
   EXPECT_EQ(vga.bModus, 3);
   EXPECT_EQ(vga.wSpalten, 80);
@@ -36,41 +36,41 @@ TEST_F(ScreenState, InitialisationFillsTheRecordsFromTheBios) {
   EXPECT_EQ(vga.bFarbeRahmen, 7);
   EXPECT_EQ(pc().video.border(), 7);
   EXPECT_FALSE(pc().video.blink());
-  const uint8_t kNummer[ADR_ANZ] = {0x10, 0x13, 0x16, 0x21, 0x2F, 0x33};
+  const uint8_t kNumber[ADR_ANZ] = {0x10, 0x13, 0x16, 0x21, 0x2F, 0x33};
   for (int i = 0; i < ADR_ANZ; ++i) {
-    const uint16_t o = static_cast<uint16_t>(kNummer[i] * 4);
+    const uint16_t o = static_cast<uint16_t>(kNumber[i] * 4);
     EXPECT_EQ(sAdr[i], platform::far_proc(pc().mem.rd16(0, static_cast<uint16_t>(o + 2)),
                                           pc().mem.rd16(0, o)))
         << "entry " << i;
   }
   EXPECT_EQ(sAdr[ADR_INT10], sim::addr::kInt10);
-  EXPECT_EQ(aufrufe(0x1B).size(), 1u);
+  EXPECT_EQ(calls(0x1B).size(), 1u);
 }
 
 struct Adapter {
   const char* name;
   VideoAdapter adapter;
-  uint8_t modus;  // start mode, 0xFF the adapter's default
+  uint8_t mode;  // start mode, 0xFF the adapter's default
   uint16_t segment;
-  uint8_t vga_da, bios_modus;
-  uint16_t spalten, laenge;
+  uint8_t vga_present, bios_mode_now;
+  uint16_t columns, length;
   uint8_t max;
 };
 
 std::ostream& operator<<(std::ostream& o, const Adapter& a) { return o << a.name; }
 
-class ScreenAdapter : public scrtest::Screen, public ::testing::WithParamInterface<Adapter> {};
+class ScreenAdapter : public screentest::Screen, public ::testing::WithParamInterface<Adapter> {};
 
 TEST_P(ScreenAdapter, SegmentGeometryAndPages) {
   const Adapter& a = GetParam();
-  start_bios(profil(a.adapter, RegenRule::kRound2K, a.modus));
+  start_logged(profile_of(a.adapter, RegenRule::kRound2K, a.mode));
   init_dprint();
   EXPECT_EQ(wBsSegment, a.segment);
-  EXPECT_EQ(vga.bVgaDa, a.vga_da);
-  EXPECT_EQ(vga.bModus, a.bios_modus);
-  EXPECT_EQ(vga.wSpalten, a.spalten);
+  EXPECT_EQ(vga.bVgaDa, a.vga_present);
+  EXPECT_EQ(vga.bModus, a.bios_mode_now);
+  EXPECT_EQ(vga.wSpalten, a.columns);
   EXPECT_EQ(vga.bZeilen, 25);
-  EXPECT_EQ(vga.wSeitenLaenge, a.laenge);
+  EXPECT_EQ(vga.wSeitenLaenge, a.length);
   EXPECT_EQ(vga.bMaxSeite, a.max);
   EXPECT_EQ(vga.wZeichenHoehe, 16);
   EXPECT_EQ(vga.bPunktZeilen, 2);
@@ -78,7 +78,7 @@ TEST_P(ScreenAdapter, SegmentGeometryAndPages) {
   // page 1 is page 1 of the BIOS.
   cls(1, 14, 1);
   EXPECT_EQ(attr(1, 1, 1), 0x1E);
-  EXPECT_EQ(attr(1, 25, a.spalten), 0x1E);
+  EXPECT_EQ(attr(1, 25, a.columns), 0x1E);
   EXPECT_EQ(attr(0, 1, 1), 0x07);
   EXPECT_EQ(attr(2, 1, 1), 0x07);
 }
@@ -95,56 +95,56 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScreenState, WithoutTheStateServiceTheModeChangeKeepsTheBiosPageDistance) {
   // setvideomode records the addends; the page length stays the distance
   // the BIOS keeps, so page 1 of the library is page 1 on the screen.
-  start_bios(profil(VideoAdapter::kEga));
+  start_logged(profile_of(VideoAdapter::kEga));
   setvideomode(8025, 0);
   EXPECT_EQ(vga.bLaengeKorr40, 0xD0);
   EXPECT_EQ(vga.bLaengeKorr80, 0xA0);
   EXPECT_EQ(vga.wSeitenLaenge, 4096);
   anzt("Seite eins", 1, 1, OHNE_ANGABE, OHNE_ANGABE, 0, 14, 1, OHNE_ANGABE, OHNE_ANGABE);
-  EXPECT_EQ(zeile(1, 1), "Seite eins");
+  EXPECT_EQ(row_text(1, 1), "Seite eins");
   setbsseite(1, "test", 1);
   EXPECT_EQ(pc().video.active_page(), 1);
   EXPECT_EQ(vga.wSeitenStart, 4096);
 }
 
 struct Modus {
-  RegenRule regel;
+  RegenRule rule_of;
   uint16_t code;
-  uint8_t zeilen;
-  uint16_t laenge;
+  uint8_t rows;
+  uint16_t length;
   uint8_t max;
 };
 
 std::ostream& operator<<(std::ostream& o, const Modus& m) {
-  return o << "rule " << static_cast<int>(m.regel) << " mode " << m.code;
+  return o << "rule " << static_cast<int>(m.rule_of) << " mode " << m.code;
 }
 
-class ScreenPages : public scrtest::Screen, public ::testing::WithParamInterface<Modus> {};
+class ScreenPages : public screentest::Screen, public ::testing::WithParamInterface<Modus> {};
 
-std::string modus_name(const ::testing::TestParamInfo<Modus>& i) {
-  static const char* const kRegel[] = {"Round2K", "Plus256", "Keep"};
-  return std::string(kRegel[static_cast<int>(i.param.regel)]) + "_" + std::to_string(i.param.code);
+std::string mode_name(const ::testing::TestParamInfo<Modus>& i) {
+  static const char* const kRule[] = {"Round2K", "Plus256", "Keep"};
+  return std::string(kRule[static_cast<int>(i.param.rule_of)]) + "_" + std::to_string(i.param.code);
 }
 
 // Every usable page ends within 32 KiB and no two overlap.
 TEST_P(ScreenPages, HighestPageKeepsEveryPageInside32K) {
   const Modus& m = GetParam();
-  start_bios(profil(VideoAdapter::kVgaColour, m.regel));
+  start_logged(profile_of(VideoAdapter::kVgaColour, m.rule_of));
   setvideomode(m.code, 0);
   const uint32_t bytes = 2u * vga.bZeilen * vga.wSpalten;
-  EXPECT_EQ(vga.bZeilen, m.zeilen);
-  EXPECT_EQ(vga.wSeitenLaenge, m.laenge);
+  EXPECT_EQ(vga.bZeilen, m.rows);
+  EXPECT_EQ(vga.wSeitenLaenge, m.length);
   EXPECT_EQ(vga.bMaxSeite, m.max);
   EXPECT_LE(vga.bMaxSeite * vga.wSeitenLaenge + bytes, 0x8000u);
   if (vga.bMaxSeite > 0) {
     EXPECT_GE(vga.wSeitenLaenge, bytes);
   }
   // The highest page cleared: nothing beyond its end changes.
-  roh_fuellen(0xAA);
+  fill_raw(0xAA);
   cls(0, 15, vga.bMaxSeite);
   const uint32_t ende = vga.bMaxSeite * vga.wSeitenLaenge + bytes;
-  EXPECT_EQ(roh_anders(ende, 0xAA), 0x8000u);
-  EXPECT_EQ(roh(ende - 1), 0x0F);
+  EXPECT_EQ(raw_differs(ende, 0xAA), 0x8000u);
+  EXPECT_EQ(raw(ende - 1), 0x0F);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,51 +170,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Modus{RegenRule::kKeep, 8050, 50, 4096, 0},
                       Modus{RegenRule::kKeep, 4028, 28, 2048, 0},
                       Modus{RegenRule::kKeep, 4050, 50, 2048, 0}),
-    modus_name);
+    mode_name);
 
 // A BIOS block with unusual figures (the simulated BIOS writes 80 x 25 and
 // then the test changes the block).
 struct Block {
   const char* name;
   uint8_t seiten;  // 29h page count
-  uint16_t laenge;  // 07h page length
-  uint8_t zeilen;  // 22h rows
+  uint16_t length;  // 07h page length
+  uint8_t rows;  // 22h rows
   uint8_t akt;     // 1Dh displayed page
   uint8_t max;     // expected highest page
-  uint8_t zeilen_danach;
+  uint8_t rows_after;
 };
 
 std::ostream& operator<<(std::ostream& o, const Block& b) { return o << b.name; }
 
-class ScreenBlock : public scrtest::Screen, public ::testing::WithParamInterface<Block> {};
+class ScreenBlock : public screentest::Screen, public ::testing::WithParamInterface<Block> {};
 
 TEST_P(ScreenBlock, PageLimitsHold) {
   const Block& b = GetParam();
-  start_bios(profil());
+  start_logged(profile_of());
   block_ = [&b](uint8_t* p) {
     p[0x29] = b.seiten;
-    p[0x07] = static_cast<uint8_t>(b.laenge);
-    p[0x08] = static_cast<uint8_t>(b.laenge >> 8);
-    p[0x22] = b.zeilen;
+    p[0x07] = static_cast<uint8_t>(b.length);
+    p[0x08] = static_cast<uint8_t>(b.length >> 8);
+    p[0x22] = b.rows;
     p[0x1D] = b.akt;
   };
   init_dprint();
   EXPECT_EQ(vga.bMaxSeite, b.max);
-  EXPECT_EQ(vga.bZeilen, b.zeilen_danach);
+  EXPECT_EQ(vga.bZeilen, b.rows_after);
   EXPECT_LE(vga.bMaxSeite, 7);
   EXPECT_LE(vga.bArbeitsSeite, vga.bMaxSeite);
   EXPECT_LE(vga.bAktSeite, vga.bMaxSeite);
   if (b.akt > b.max) {
     // A displayed page the library cannot use: page 0 is shown.
-    ASSERT_FALSE(aufrufe(0x05).empty());
-    EXPECT_EQ(aufrufe(0x05).back().al(), 0);
+    ASSERT_FALSE(calls(0x05).empty());
+    EXPECT_EQ(calls(0x05).back().al(), 0);
     EXPECT_EQ(vga.bAktSeite, 0);
     EXPECT_EQ(vga.wSeitenStart, 0);
   }
-  roh_fuellen(0xAA);
+  fill_raw(0xAA);
   cls(0, 15, vga.bMaxSeite);
   murprint("Ende", 0, static_cast<uint16_t>(vga.bZeilen - 1), 4, 0x70, vga.bMaxSeite);
-  EXPECT_EQ(roh_anders(vga.bMaxSeite * vga.wSeitenLaenge + 2u * vga.bZeilen * 80, 0xAA),
+  EXPECT_EQ(raw_differs(vga.bMaxSeite * vga.wSeitenLaenge + 2u * vga.bZeilen * 80, 0xAA),
             0x8000u);
 }
 
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Block>& i) { return std::string(i.param.name); });
 
 TEST_F(ScreenState, MoreThan80ColumnsIsReportedOnStandardOutputAndAwaited) {
-  start_bios(profil(), {sim::key::enter});
+  start_logged(profile_of(), {sim::key::enter});
   block_ = [](uint8_t* p) { p[0x05] = 132; };
   init_dprint();
   EXPECT_NE(stdout_.find("Achtung bessere Videokarte\n\"MAX_SPALTEN_BS\"neu festlegen"),
@@ -240,13 +240,13 @@ TEST_F(ScreenState, MoreThan80ColumnsIsReportedOnStandardOutputAndAwaited) {
 }
 
 TEST_F(ScreenState, BlinkModeWorkingPageIsTheLowerPageOfThePair) {
-  start_bios(profil());
+  start_logged(profile_of());
   blinkein();
-  struct { uint8_t gezeigt, arbeit, blink; } faelle[] = {{0, 0, 4}, {6, 2, 6}, {3, 3, 7}, {4, 0, 4}};
-  for (const auto& f : faelle) {
-    setbsseiteohnebli(f.gezeigt, "test", 1);
-    EXPECT_EQ(vga.bArbeitsSeite, f.arbeit) << "page " << int(f.gezeigt);
-    EXPECT_EQ(vga.bBlinkSeite, f.blink) << "page " << int(f.gezeigt);
+  struct { uint8_t shown, working, blink; } cases[] = {{0, 0, 4}, {6, 2, 6}, {3, 3, 7}, {4, 0, 4}};
+  for (const auto& f : cases) {
+    setbsseiteohnebli(f.shown, "test", 1);
+    EXPECT_EQ(vga.bArbeitsSeite, f.working) << "page " << int(f.shown);
+    EXPECT_EQ(vga.bBlinkSeite, f.blink) << "page " << int(f.shown);
   }
   blinkaus();
   EXPECT_EQ(vga.bArbeitsSeite, vga.bAktSeite);
@@ -256,9 +256,9 @@ TEST_F(ScreenState, ColoursAndBlinkExchange) {
   EXPECT_EQ(farbe(1, 14), 0x1E);
   EXPECT_EQ(farbe(17, 30), 0x1E);
   EXPECT_EQ(farbe(0x81, 0x8E), 0x1E);
-  struct { int16_t hg, vg, hg2, vg2; } faelle[] = {
+  struct { int16_t hg, vg, hg2, vg2; } cases[] = {
       {0x81, 14, 14, 14}, {1, 0x8E, 1, 1}, {0x81, 0x8E, 0x8E, 0x81}, {1, 14, 1, 14}};
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     int16_t hg = f.hg, vg = f.vg;
     farbebli(&hg, &vg);
     EXPECT_EQ(hg, f.hg2) << f.hg << "/" << f.vg;
@@ -267,7 +267,7 @@ TEST_F(ScreenState, ColoursAndBlinkExchange) {
 }
 
 TEST_F(ScreenState, BorderAndAttributeBit7) {
-  start_bios(profil());
+  start_logged(profile_of());
   setrahmen(0x10C);  // the low byte is kept
   EXPECT_EQ(vga.bFarbeRahmen, 0x0C);
   EXPECT_EQ(pc().video.border(), 0x0C);
@@ -277,16 +277,16 @@ TEST_F(ScreenState, BorderAndAttributeBit7) {
   EXPECT_TRUE(pc().video.blink());
   setfarbe_hg();
   EXPECT_FALSE(pc().video.blink());
-  uint16_t modus, spalten, seite;
+  uint16_t mode, columns, seite;
   setbsseite(2, "test", 0);
-  getvideomode(&modus, &spalten, &seite);
-  EXPECT_EQ(modus, 3);
-  EXPECT_EQ(spalten, 80);
+  getvideomode(&mode, &columns, &seite);
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(columns, 80);
   EXPECT_EQ(seite, 2);
 }
 
 TEST_F(ScreenState, EveryOperationInitialisesFirst) {
-  start_bios(profil());
+  start_logged(profile_of());
   cls(OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   EXPECT_EQ(vga.bInitDprint, 1);
   EXPECT_EQ(attr(0, 25, 80), 0x0F);

@@ -247,7 +247,7 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   const struct {
     Args args;
     std::string xms;
-    uint32_t groesster;  // the largest free block after the run, KB
+    uint32_t largest;  // the largest free block after the run, KB
   } cases[] = {
       {{"--xms-free=2G,900M,1000M"},
        "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
@@ -290,9 +290,9 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
     EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS before: " + c.xms);
     const auto s = o.screens();
     ASSERT_EQ(s.size(), 2u) << o.out;
-    const uint32_t ziel = c.args.back() == "/max=512" ? 524288 : 1044480;
-    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", c.groesster))) << o.out;
-    EXPECT_TRUE(shows(s[0], state_row("Gesamter Speicher:      ", ziel))) << o.out;
+    const uint32_t target = c.args.back() == "/max=512" ? 524288 : 1044480;
+    EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", c.largest))) << o.out;
+    EXPECT_TRUE(shows(s[0], state_row("Gesamter Speicher:      ", target))) << o.out;
   }
 }
 
@@ -918,14 +918,14 @@ TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
   ASSERT_TRUE(std::regex_search(sum, m, std::regex("\\+ heap ([0-9]+)$"))) << sum;
   EXPECT_EQ(std::stoul(m[1]), 4640u) << sum;
 
-  for (const uint32_t frei : {smallest - 16, 1024u, 0u}) {
-    SCOPED_TRACE(std::to_string(frei) + " bytes free");
-    const Outcome below = run({"--dos-free=" + std::to_string(frei), "--screens=final", "/ra"});
+  for (const uint32_t free_space : {smallest - 16, 1024u, 0u}) {
+    SCOPED_TRACE(std::to_string(free_space) + " bytes free");
+    const Outcome below = run({"--dos-free=" + std::to_string(free_space), "--screens=final", "/ra"});
     EXPECT_EQ(below.rc, 8) << below.err;
     const auto s = below.screens();
     ASSERT_EQ(s.size(), 1u) << "no wait for a key";
     EXPECT_EQ(s[0][1].rfind("XMSKAPPE braucht 12704 Bytes freien DOS-Speicher fuer seine Anzeigen,", 0), 0u);
-    EXPECT_TRUE(shows(s[0], "frei sind nur " + std::to_string(frei) + " Bytes: weiter ohne Anzeige."));
+    EXPECT_TRUE(shows(s[0], "frei sind nur " + std::to_string(free_space) + " Bytes: weiter ohne Anzeige."));
     EXPECT_FALSE(shows(s[0], "nicht genug Speicher")) << "no report of the heap monitor";
     EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
     EXPECT_NE(below.summary().find("= program block "), std::string::npos);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sim/pc.h"
+#include "tests/support/bios_calls.h"
 #include "tests/support/screen.h"
 #include "tests/support/test_host.h"
 
@@ -16,15 +17,7 @@ using platform::CpuRegs;
 
 constexpr uint16_t kBufSeg = 0x2000, kBufOff = 0x0100;  // where the tests put the 64-byte block
 
-CpuRegs int10(Pc& pc, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  CpuRegs r;
-  r.set_ax(ax);
-  r.set_bx(bx);
-  r.set_cx(cx);
-  r.set_dx(dx);
-  pc.interrupt(0x10, r);
-  return r;
-}
+using abtest::int10;
 
 // AH=1Bh into 2000:0100; returns AL.
 uint8_t state_block(Pc& pc, std::vector<uint8_t>* block) {

@@ -22,7 +22,7 @@ CpuRegs xcall(XmsDriver& x, uint8_t ah, uint32_t edx = 0) {
 }
 
 // Free 500 KB, a block of another program, free 2000 KB, a block, free 1100 KB.
-XmsProfile drei_luecken(XmsPlacement placement) {
+XmsProfile three_gaps(XmsPlacement placement) {
   XmsProfile p;
   p.layout = {{500}, {64, true}, {2000}, {64, true}, {1100}};
   p.placement = placement;
@@ -40,7 +40,7 @@ class XmsPlacementCase : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(XmsPlacementCase, BlockLandsAtTheBottomOfTheChosenExtent) {
   const PlacementCase& f = GetParam();
   Memory mem;
-  XmsDriver x(mem, drei_luecken(f.placement));
+  XmsDriver x(mem, three_gaps(f.placement));
   const CpuRegs r = xcall(x, 0x89, f.kb);
   ASSERT_EQ(r.ax(), 1);
   bool found = false;
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(XmsPlacementFree, FirstFitCutsFromTheBottomAndLeavesTheRestAbove) {
   Memory mem;
-  XmsDriver x(mem, drei_luecken(XmsPlacement::kFirstFit));
+  XmsDriver x(mem, three_gaps(XmsPlacement::kFirstFit));
   ASSERT_EQ(xcall(x, 0x89, 300).ax(), 1);
   ASSERT_EQ(xcall(x, 0x89, 1200).ax(), 1);
   EXPECT_EQ(x.free_list(), (Extents{{300, 200}, {1764, 800}, {2628, 1100}}));
