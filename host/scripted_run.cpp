@@ -1,6 +1,6 @@
 #include "host/scripted_run.h"
 
-#include "host/run.h"
+#include "host/report.h"
 #include "host/signals.h"
 
 namespace runner {
