@@ -523,26 +523,26 @@ TEST_F(Fragmented, TheQemuPresetsHimemXHandsOutAWholeBlockAndTheToolGivesItBack)
   p.xms.layout = himemx(std::vector<uint32_t>(23, 50 * kMb), 0, 3).xms.layout;
   ASSERT_TRUE(p.xms.whole_extent_when_full);
   ASSERT_EQ(p.xms.table_entries, 49);
-  laufe(p, {"/ra"});
+  runs_of(p, {"/ra"});
   EXPECT_EQ(pc_->xms.free_kb(), 1000 * kMb);
-  EXPECT_EQ(eigene(25).size(), 3u);
-  EXPECT_TRUE(nur_eigene_handles());
-  EXPECT_EQ(bilder_.back().zeile(0, 17), hinweis(1000 * kMb, kZiel));
+  EXPECT_EQ(own_ones(25).size(), 3u);
+  EXPECT_TRUE(only_own_handles());
+  EXPECT_EQ(pictures_.back().row_text(0, 17), hint(1000 * kMb, kTarget));
   const std::vector<sim::XmsCall>& log = pc_->xms.log();
-  size_t teil = 0;
-  while (teil < log.size() && !(log[teil].function == 0x89 && log[teil].edx_in == 20 * kMb)) ++teil;
-  ASSERT_LT(teil + 2, log.size()) << "no 89h for the last 20 MB";
-  EXPECT_EQ(log[teil].ax_out, 1) << "handed out, no A1h";
-  EXPECT_EQ(log[teil + 1].function, 0x88);
-  EXPECT_EQ(log[teil + 2].function, 0x0A) << "given back at once";
-  EXPECT_EQ(log[teil + 2].edx_in & 0xFFFF, log[teil].edx_out & 0xFFFF);
-  EXPECT_EQ(log[teil + 2].ax_out, 1);
-  const Bloecke mit_ganzem = bloecke();
+  size_t part = 0;
+  while (part < log.size() && !(log[part].function == 0x89 && log[part].edx_in == 20 * kMb)) ++part;
+  ASSERT_LT(part + 2, log.size()) << "no 89h for the last 20 MB";
+  EXPECT_EQ(log[part].ax_out, 1) << "handed out, no A1h";
+  EXPECT_EQ(log[part + 1].function, 0x88);
+  EXPECT_EQ(log[part + 2].function, 0x0A) << "given back at once";
+  EXPECT_EQ(log[part + 2].edx_in & 0xFFFF, log[part].edx_out & 0xFFFF);
+  EXPECT_EQ(log[part + 2].ax_out, 1);
+  const Blocks with_whole = blocks_held();
 
   // The driver answering A1h instead: the same blocks in the end.
   p.xms.whole_extent_when_full = false;
-  laufe(p, {"/ra"});
-  EXPECT_EQ(bloecke(), mit_ganzem);
+  runs_of(p, {"/ra"});
+  EXPECT_EQ(blocks_held(), with_whole);
 }
 
 TEST_F(Fragmented, EightEntriesWholeBlocksSummingToTheTarget) {
