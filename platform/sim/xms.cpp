@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/sim/pc.h"
+#include "platform/sim/firmware.h"
 
 namespace sim {
 
