@@ -433,7 +433,8 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"}, Proc::Setup{});
     ASSERT_TRUE(p.started());
     struct stat st;
-    for (int i = 0; i < 100 && stat((file + ".lock").c_str(), &st) != 0; ++i) usleep(20 * 1000);
+    // The signal once the run holds its lock, however long its start takes.
+    for (int i = 0; i < 500 && stat((file + ".lock").c_str(), &st) != 0; ++i) usleep(20 * 1000);
     usleep(300 * 1000);
     p.signal(sig);
     EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
