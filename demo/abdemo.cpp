@@ -24,33 +24,37 @@ void warten() {
 
 void fenster() {
   kopf("1  Fenster mit zentriertem und umbrochenem Text");
-  anzt("Ein langer Text, der in einem schmalen Fenster an den Leerzeichen umbrochen "
-       "und Zeile fuer Zeile zentriert wird.",
-       3, 4, 24, 9, 3, 15, O, O, O);
+  anzt(
+      "Ein langer Text, der in einem schmalen Fenster an den Leerzeichen umbrochen "
+      "und Zeile fuer Zeile zentriert wird.",
+      3, 4, 24, 9, 3, 15, O, O, O);
   anzt("Zeile eins\nZweite, etwas laengere Zeile\ndrei", 29, 4, 24, 9, 2, 14, O, O, O);
-  anzt("linksbuendig:\nDie Zeilen beginnen am linken Rand, der Block bleibt senkrecht "
-       "zentriert.",
-       55, 4, 24, 9, 4, 15, O, O, ANZ_LINKS);
+  anzt(
+      "linksbuendig:\nDie Zeilen beginnen am linken Rand, der Block bleibt senkrecht "
+      "zentriert.",
+      55, 4, 24, 9, 4, 15, O, O, ANZ_LINKS);
   anzt("Fenster ohne Zentrierung, vorher geloescht.", 3, 15, 30, 5, 5, 15, O, O, ANZ_FENSTER);
-  anzt("Zu lang fuer dieses kleine Fenster: der Rest wird ohne Meldung abgeschnitten.", 40, 15,
-       16, 3, 6, 0, O, O, ANZ_SCHNEIDEN);
+  anzt("Zu lang fuer dieses kleine Fenster: der Rest wird ohne Meldung abgeschnitten.", 40, 15, 16,
+       3, 6, 0, O, O, ANZ_SCHNEIDEN);
   warten();
 }
 
 void drei_faelle() {
   kopf("2  anzt: ohne Fenster, nur Spalten, mit Fenster");
-  anzt("Fall A, ohne Fenster: der Text beginnt in Spalte 5 und fliesst ueber das Zeilenende "
-       "in die naechste Zeile weiter.\nNach dem Zeilenumbruch geht es in Spalte 1 weiter.",
-       5, 3, O, O, 0, 11, O, O, O);
+  anzt(
+      "Fall A, ohne Fenster: der Text beginnt in Spalte 5 und fliesst ueber das Zeilenende "
+      "in die naechste Zeile weiter.\nNach dem Zeilenumbruch geht es in Spalte 1 weiter.",
+      5, 3, O, O, 0, 11, O, O, O);
   anzt(" - und hinter dem Cursor weiter: ", O, O, O, O, O, O, O, O, O);
   anzv(-4711, O, O, O, O, 0, 14, O, O, O, 0);
   anzt(" / ", O, O, O, O, 0, 11, O, O, O);
   anzvx(0xBEEF, O, O, O, O, 0, 14, O, O, O, 6);
-  anzt("Fall B, nur die Spaltenzahl: die Zeilen werden in 36 Spalten umbrochen und "
-       "zentriert.",
-       3, 10, 36, O, 2, 15, O, O, O);
-  anzt("Fall C, ein Fenster: Spalten und Zeilen gegeben, der Text steht in der Mitte.", 42,
-       10, 36, 8, 4, 14, O, O, O);
+  anzt(
+      "Fall B, nur die Spaltenzahl: die Zeilen werden in 36 Spalten umbrochen und "
+      "zentriert.",
+      3, 10, 36, O, 2, 15, O, O, O);
+  anzt("Fall C, ein Fenster: Spalten und Zeilen gegeben, der Text steht in der Mitte.", 42, 10, 36,
+       8, 4, 14, O, O, O);
   anzt("nur Zeilenzahl:\nBreite aus der\nlaengsten Zeile", 42, 19, O, 5, 5, 15, O, O, O);
   warten();
 }
@@ -59,12 +63,12 @@ void rahmentypen() {
   kopf("3  rahmen: die zehn Rahmentypen");
   char name[] = "Typ 0";
   for (int16_t t = 0; t < 10; ++t) {
-    int16_t sp = static_cast<int16_t>(2 + (t % 5) * 16), zei = static_cast<int16_t>(3 + (t / 5) * 10);
+    int16_t sp = static_cast<int16_t>(2 + (t % 5) * 16),
+            zei = static_cast<int16_t>(3 + (t / 5) * 10);
     int16_t hg = static_cast<int16_t>(t % 7 + 1);
     rahmen(t, sp, zei, 14, 9, hg, 15, O, 0);
     name[4] = static_cast<char>('0' + t);
-    anzt(name, static_cast<int16_t>(sp + 1), static_cast<int16_t>(zei + 1), 12, 7, hg, 14, O, O,
-         O);
+    anzt(name, static_cast<int16_t>(sp + 1), static_cast<int16_t>(zei + 1), 12, 7, hg, 14, O, O, O);
   }
   rahmen(0, 2, 23, 78, 2, 0, 10, O, 0x0F);  // corners only
   warten();
@@ -73,13 +77,15 @@ void rahmentypen() {
 void meldungen() {
   kopf("4  Meldungsfenster ueber diesem Bildschirm");
   rahmen(2, 1, 2, 80, 23, 1, 9, O, 0);
-  anzt("Die Fenster mit der Ziffer 1 retten diesen Bildschirm und stellen ihn wieder her; "
-       "die Seitenfenster zeichnen auf der hoechsten Seite.",
-       3, 3, 76, 21, 1, 15, O, O, O);
+  anzt(
+      "Die Fenster mit der Ziffer 1 retten diesen Bildschirm und stellen ihn wieder her; "
+      "die Seitenfenster zeichnen auf der hoechsten Seite.",
+      3, 3, 76, 21, 1, 15, O, O, O);
   warten();
 
-  anzerrt("anzerrt: eine Fehlermeldung auf der hoechsten Bildschirmseite.\n \n"
-          "Alt+Ende beendet den Schrittmodus.");
+  anzerrt(
+      "anzerrt: eine Fehlermeldung auf der hoechsten Bildschirmseite.\n \n"
+      "Alt+Ende beendet den Schrittmodus.");
   anzerrv1("Werte von 128-999 zulaessig", "Das ist dein Wert", 1500);
   uint16_t taste = anzt1("anzt1: ein Hinweis, der den Tastencode zurueckgibt.");
 
@@ -107,9 +113,10 @@ void stroeme() {
   anzstreamfarbe(links, 0, 14);
   anzstream("neue Farbe ab hier;\r\nCR LF zaehlt als ein Umbruch.\n", links);
   uint8_t rechts = anzstreamstart(45, 15, 44, 14, 78, 22, 3, 15, 255);
-  anzstream("ein zweiter Strom:\n \nmit Leerzeile, und mit einem Text, der laenger ist als das "
-            "Fenster breit ist.",
-            rechts);
+  anzstream(
+      "ein zweiter Strom:\n \nmit Leerzeile, und mit einem Text, der laenger ist als das "
+      "Fenster breit ist.",
+      rechts);
   warten();
   anzstreamende(rechts);
   anzstreamende(links);
@@ -149,8 +156,7 @@ void videomodi() {
   setvideomode(8050, O);  // shows the video state display and waits
   kopf("8  80 x 50 Zeilen");
   rahmen(1, 1, 2, 80, 48, 1, 11, O, 0);
-  anzt("Ein Fenster ueber fast den ganzen Bildschirm mit 50 Zeilen.", 2, 3, 78, 46, 1, 15, O,
-       O, O);
+  anzt("Ein Fenster ueber fast den ganzen Bildschirm mit 50 Zeilen.", 2, 3, 78, 46, 1, 15, O, O, O);
   warten();
   setvideomode(8025, O);
 }

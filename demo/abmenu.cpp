@@ -26,7 +26,8 @@ const int16_t O = OHNE_ANGABE;
 
 bool g_ende = false;
 // The result line: what the last input gave.
-const char kAnfang[] = "Buchstabe waehlt (gross/klein); Esc schliesst ein Menue, in der Leiste: Ende?";
+const char kAnfang[] =
+    "Buchstabe waehlt (gross/klein); Esc schliesst ein Menue, in der Leiste: Ende?";
 char g_ergebnis[80];
 
 void ergebnis(const char* a, const char* b = "") {
@@ -35,8 +36,8 @@ void ergebnis(const char* a, const char* b = "") {
 }
 
 void ergebnis_zeigen() {
-  anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten),
-       1, 1, 14, O, O, ANZ_SCHNEIDEN);
+  anzt(g_ergebnis, 1, static_cast<int16_t>(vga.bZeilen - 2), static_cast<int16_t>(vga.wSpalten), 1,
+       1, 14, O, O, ANZ_SCHNEIDEN);
 }
 
 // ---- the items ------------------------------------------------------------------
@@ -48,15 +49,17 @@ uint8_t ueberlauf_fenster() {
   return 1;
 }
 uint8_t ueberlauf_spalten() {
-  anzt("Nur die Spaltenzahl ist gegeben, und der Text ist laenger als der Rest des "
-       "Bildschirms in zwanzig Spalten.",
-       60, static_cast<int16_t>(vga.bZeilen - 1), 20, O, 4, 15, O, O, O);
+  anzt(
+      "Nur die Spaltenzahl ist gegeben, und der Text ist laenger als der Rest des "
+      "Bildschirms in zwanzig Spalten.",
+      60, static_cast<int16_t>(vga.bZeilen - 1), 20, O, 4, 15, O, O, O);
   return 1;
 }
 uint8_t ueberlauf_bildschirm() {
-  anzt("Ohne Fenster ab der vorletzten Zeile: dieser Text ist laenger als der Rest des "
-       "Bildschirms, der nach ihm kommt, und so wird er abgeschnitten.",
-       50, static_cast<int16_t>(vga.bZeilen - 1), O, O, 4, 15, O, O, O);
+  anzt(
+      "Ohne Fenster ab der vorletzten Zeile: dieser Text ist laenger als der Rest des "
+      "Bildschirms, der nach ihm kommt, und so wird er abgeschnitten.",
+      50, static_cast<int16_t>(vga.bZeilen - 1), O, O, 4, 15, O, O, O);
   return 1;
 }
 
@@ -107,8 +110,8 @@ uint8_t hexzahl() {
 // view opens over the box, and the view asks through a box of its own
 // (the deepest path: a box inside the view inside anzt inside a box).
 uint8_t zu_lang_im_zusatz() {
-  anzt("Dieser Zusatz passt nicht in sein Fenster.", 30, static_cast<int16_t>(vga.bZeilen - 6),
-       10, 1, 4, 15, O, O, O);
+  anzt("Dieser Zusatz passt nicht in sein Fenster.", 30, static_cast<int16_t>(vga.bZeilen - 6), 10,
+       1, 4, 15, O, O, O);
   return 1;
 }
 uint8_t ueberlauf_in_box() {
@@ -127,8 +130,8 @@ uint8_t ueberlauf_in_ansicht() {
 // (30 steps of 100 ms) under a progress bar; the start logo; the fast-clock
 // switch.
 uint8_t uhr() {
-  datumuhrzeit(static_cast<int16_t>(vga.wSpalten / 2 - 4), static_cast<int16_t>(vga.bZeilen / 2 - 1),
-               O, O, O, O);
+  datumuhrzeit(static_cast<int16_t>(vga.wSpalten / 2 - 4),
+               static_cast<int16_t>(vga.bZeilen / 2 - 1), O, O, O, O);
   getch2();
   ergebnis("Uhr: Zeit und Datum aus der CMOS-Uhr");
   return 1;
@@ -181,8 +184,8 @@ uint8_t tastenhilfe() {
   const int16_t z = static_cast<int16_t>((vga.bZeilen - 13) / 2);
   bs(BSPUSH, O);
   rahmen(9, 3, z, static_cast<int16_t>(vga.wSpalten - 4), 15, 9, 14, O, O);
-  anzt(kTastenHilfe, 4, static_cast<int16_t>(z + 1), static_cast<int16_t>(vga.wSpalten - 6), 13,
-       15, 1, O, O, ANZ_LINKS);
+  anzt(kTastenHilfe, 4, static_cast<int16_t>(z + 1), static_cast<int16_t>(vga.wSpalten - 6), 13, 15,
+       1, O, O, ANZ_LINKS);
   getch2();
   bs(BSPOP, O);
   ergebnis("Hilfe: die Tasten von ABMENU");
@@ -196,27 +199,36 @@ uint8_t ende() {
 
 // ---- the menus --------------------------------------------------------------------
 
-const FarPtr kHaupt[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
-                         "Diagnose", "D", "Zeit", "Z", "Ende", "n", "", "ABMENU"};
+const FarPtr kHaupt[] = {"Eingabe",  "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
+                         "Diagnose", "D", "Zeit",  "Z", "Ende",     "n", "",           "ABMENU"};
 const FarPtr kEingabe[] = {"Text", "T", "Dezimalzahl", "D", "Hexzahl", "H", "", "Eingabe"};
 const FarPtr kHilfe[] = {"Tasten von ABMENU", "T", "Editorhilfe", "E", "", "Hilfe"};
-const FarPtr kSpeicher[] = {"Ueberwachung", "U", "Bildschirmspeicher", "B", "Menuespeicher", "M",
-                            "", "Speicher"};
-const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2", "28 Zeilen", "8",
-                        "50 Zeilen", "5", "", "Bildschirm"};
-const FarPtr kDiagnose[] = {"Text zu lang fuer sein Fenster", "F", "Text zu lang in Spalten", "S",
-                            "Text zu lang fuer den Bildschirm", "B", "Ueberlauf in einer Zahlenbox",
-                            "Z", "Ueberlauf in der Ansicht", "A", "", "Diagnose"};
-const FarPtr kZeit[] = {"Uhr", "U", "Fortschritt", "F", "Logo", "L", "Schnelltakt", "S",
-                        "", "Zeit"};
+const FarPtr kSpeicher[] = {
+    "Ueberwachung", "U", "Bildschirmspeicher", "B", "Menuespeicher", "M", "", "Speicher"};
+const FarPtr kBild[] = {"Blinkmodus ein/aus", "B", "25 Zeilen", "2",         "28 Zeilen", "8",
+                        "50 Zeilen",          "5", "",          "Bildschirm"};
+const FarPtr kDiagnose[] = {"Text zu lang fuer sein Fenster",
+                            "F",
+                            "Text zu lang in Spalten",
+                            "S",
+                            "Text zu lang fuer den Bildschirm",
+                            "B",
+                            "Ueberlauf in einer Zahlenbox",
+                            "Z",
+                            "Ueberlauf in der Ansicht",
+                            "A",
+                            "",
+                            "Diagnose"};
+const FarPtr kZeit[] = {"Uhr", "U",           "Fortschritt", "F", "Logo",
+                        "L",   "Schnelltakt", "S",           "",  "Zeit"};
 
 const MENU_FKT kEingabeFkt[] = {textfeld, dezimalzahl, hexzahl, nullptr};
 const MENU_FKT kHilfeFkt[] = {tastenhilfe, edithilfe, nullptr};
 const MENU_FKT kSpeicherFkt[] = {speiuebmode, bsspeiuebmode, menuspeiuebmode, nullptr};
 const MENU_FKT kBildFkt[] = {blinkschalter, bs_stell_25_zeilen, bs_stell_28_zeilen,
                              bs_stell_50_zeilen, nullptr};
-const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten, ueberlauf_bildschirm,
-                                 ueberlauf_in_box, ueberlauf_in_ansicht, nullptr};
+const MENU_FKT kDiagnoseFkt[] = {ueberlauf_fenster, ueberlauf_spalten,    ueberlauf_bildschirm,
+                                 ueberlauf_in_box,  ueberlauf_in_ansicht, nullptr};
 const MENU_FKT kZeitFkt[] = {uhr, fortschritt, logo, takt, nullptr};
 
 // A vertical menu below the bar, under its item.
@@ -226,8 +238,8 @@ struct Unter {
   int16_t spalte;
 };
 const Unter kUnter[] = {
-    {kEingabe, kEingabeFkt, 5},   {kHilfe, kHilfeFkt, 16},       {kSpeicher, kSpeicherFkt, 25},
-    {kBild, kBildFkt, 37},        {kDiagnose, kDiagnoseFkt, 46}, {kZeit, kZeitFkt, 63},
+    {kEingabe, kEingabeFkt, 5}, {kHilfe, kHilfeFkt, 16},       {kSpeicher, kSpeicherFkt, 25},
+    {kBild, kBildFkt, 37},      {kDiagnose, kDiagnoseFkt, 46}, {kZeit, kZeitFkt, 63},
 };
 
 // A letter in the case of the menu's selection character that it matches
@@ -268,8 +280,8 @@ template <uint8_t N>
 uint8_t unter() {
   return untermenue(N);
 }
-const MENU_FKT kHauptFkt[] = {unter<0>, unter<1>, unter<2>, unter<3>, unter<4>, unter<5>, ende,
-                              nullptr};
+const MENU_FKT kHauptFkt[] = {unter<0>, unter<1>, unter<2>, unter<3>,
+                              unter<4>, unter<5>, ende,     nullptr};
 
 // ---- the screen -------------------------------------------------------------------
 
@@ -281,9 +293,11 @@ void zustand() {
   char zeile[81];
   char zahl[4];
   const uint16_t s = besy.wSchalter;
-  const char* teile[] = {" Ueberwachung: ", ein_aus(!(s & 0x20)), "   Bildschirm: ",
-                         ein_aus(!(s & 0x10)), "   Menue: ", ein_aus(!(s & 0x08)),
-                         "   Blinkmodus: ", ein_aus(besy.bBlinkModus == 1), "   Zeilen: ", zahl};
+  const char* teile[] = {" Ueberwachung: ", ein_aus(!(s & 0x20)),
+                         "   Bildschirm: ", ein_aus(!(s & 0x10)),
+                         "   Menue: ",      ein_aus(!(s & 0x08)),
+                         "   Blinkmodus: ", ein_aus(besy.bBlinkModus == 1),
+                         "   Zeilen: ",     zahl};
   utiny00_in_dez(zahl, vga.bZeilen);
   zahl[2] = 0;
   zeile[0] = 0;

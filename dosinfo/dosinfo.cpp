@@ -100,13 +100,13 @@ void ems() {
 }
 
 void video(const char* what) {
-  rt_printf("%s: mode %02X cols %u length %04X start %04X page %u crtc %03X ctl %02X rows-1 %u "
-            "height %u\r\n",
-            what, bda::get(bda::kVideoMode), bda::get(bda::kVideoColumns),
-            bda::get(bda::kVideoPageLength), bda::get(bda::kVideoPageStart),
-            bda::get(bda::kVideoPage), bda::get(bda::kCrtcAddress),
-            bda::get(bda::kVideoModeControl), bda::get(bda::kVideoRowsMinus1),
-            bda::get(bda::kVideoCharHeight));
+  rt_printf(
+      "%s: mode %02X cols %u length %04X start %04X page %u crtc %03X ctl %02X rows-1 %u "
+      "height %u\r\n",
+      what, bda::get(bda::kVideoMode), bda::get(bda::kVideoColumns),
+      bda::get(bda::kVideoPageLength), bda::get(bda::kVideoPageStart), bda::get(bda::kVideoPage),
+      bda::get(bda::kCrtcAddress), bda::get(bda::kVideoModeControl),
+      bda::get(bda::kVideoRowsMinus1), bda::get(bda::kVideoCharHeight));
   uint8_t block[64];
   uint8_t al = platform::video_get_state(FarPtr::of(block));
   rt_printf("  1Bh al %02X:", al);

@@ -8,8 +8,8 @@ int main(int, char**) {
   anzt("Hallo\nDOS", 20, 8, 40, 5, 4, 14, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   // A note box over the screen: saved, drawn, a key, restored.
   uint16_t taste = anzt1("Weiter mit einer beliebigen Taste");
-  anzv(taste, 1, 25, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
-       OHNE_ANGABE, OHNE_ANGABE, 0);  // the key code in decimal
+  anzv(taste, 1, 25, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
+       OHNE_ANGABE, 0);  // the key code in decimal
   speireset();
   return 0;
 }

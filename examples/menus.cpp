@@ -16,8 +16,8 @@ uint8_t eingeben() {
 }
 uint8_t zahl() {
   const int32_t n = eing_dez("Wie viele?", nullptr, 1, 99);  // NO_ERFOLG after Esc
-  if (n != NO_ERFOLG) anzv(n, 10, 12, OHNE_ANGABE, OHNE_ANGABE, 1, 14, OHNE_ANGABE, OHNE_ANGABE,
-                           OHNE_ANGABE, 0);
+  if (n != NO_ERFOLG)
+    anzv(n, 10, 12, OHNE_ANGABE, OHNE_ANGABE, 1, 14, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, 0);
   return 1;
 }
 uint8_t ende() {

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "host/cp437.h"
+#include "host/screen_record.h"
 #include "host/signals.h"
 #include "host/text.h"
 #include "platform/sim/keyboard.h"
-#include "host/screen_record.h"
 
 namespace runner {
 
@@ -25,31 +25,54 @@ struct NamedKey {
   uint16_t key;
 };
 const NamedKey kNamedKeys[] = {
-    {"enter", sim::key::enter},        {"return", sim::key::enter},
-    {"esc", sim::key::esc},            {"escape", sim::key::esc},
-    {"tab", sim::key::tab},            {"shift+tab", sim::key::shift_tab},
-    {"backspace", sim::key::backspace}, {"space", sim::key::space},
+    {"enter", sim::key::enter},
+    {"return", sim::key::enter},
+    {"esc", sim::key::esc},
+    {"escape", sim::key::esc},
+    {"tab", sim::key::tab},
+    {"shift+tab", sim::key::shift_tab},
+    {"backspace", sim::key::backspace},
+    {"space", sim::key::space},
     {"comma", 0x332C},  // ',' on the US layout
     {"ctrl+enter", sim::key::ctrl_enter},
-    {"f1", sim::key::f1},              {"f2", sim::key::f2},
-    {"f3", sim::key::f3},              {"f4", sim::key::f4},
-    {"f5", sim::key::f5},              {"f6", sim::key::f6},
-    {"f7", sim::key::f7},              {"f8", sim::key::f8},
-    {"f9", sim::key::f9},              {"f10", sim::key::f10},
-    {"f11", sim::key::f11},            {"f12", sim::key::f12},
-    {"home", sim::key::home},          {"end", sim::key::end},
-    {"pgup", sim::key::pgup},          {"pgdn", sim::key::pgdn},
-    {"up", sim::key::up},              {"down", sim::key::down},
-    {"left", sim::key::left},          {"right", sim::key::right},
-    {"ins", sim::key::ins},            {"del", sim::key::del},
-    {"alt+home", sim::key::alt_home},  {"alt+end", sim::key::alt_end},
-    {"alt+pgup", sim::key::alt_pgup},  {"alt+pgdn", sim::key::alt_pgdn},
-    {"alt+up", sim::key::alt_up},      {"alt+down", sim::key::alt_down},
-    {"alt+left", sim::key::alt_left},  {"alt+right", sim::key::alt_right},
-    {"alt+ins", sim::key::alt_ins},    {"alt+del", sim::key::alt_del},
-    {"ctrl+home", sim::key::ctrl_home}, {"ctrl+end", sim::key::ctrl_end},
-    {"ctrl+pgup", sim::key::ctrl_pgup}, {"ctrl+pgdn", sim::key::ctrl_pgdn},
-    {"ctrl+left", sim::key::ctrl_left}, {"ctrl+right", sim::key::ctrl_right},
+    {"f1", sim::key::f1},
+    {"f2", sim::key::f2},
+    {"f3", sim::key::f3},
+    {"f4", sim::key::f4},
+    {"f5", sim::key::f5},
+    {"f6", sim::key::f6},
+    {"f7", sim::key::f7},
+    {"f8", sim::key::f8},
+    {"f9", sim::key::f9},
+    {"f10", sim::key::f10},
+    {"f11", sim::key::f11},
+    {"f12", sim::key::f12},
+    {"home", sim::key::home},
+    {"end", sim::key::end},
+    {"pgup", sim::key::pgup},
+    {"pgdn", sim::key::pgdn},
+    {"up", sim::key::up},
+    {"down", sim::key::down},
+    {"left", sim::key::left},
+    {"right", sim::key::right},
+    {"ins", sim::key::ins},
+    {"del", sim::key::del},
+    {"alt+home", sim::key::alt_home},
+    {"alt+end", sim::key::alt_end},
+    {"alt+pgup", sim::key::alt_pgup},
+    {"alt+pgdn", sim::key::alt_pgdn},
+    {"alt+up", sim::key::alt_up},
+    {"alt+down", sim::key::alt_down},
+    {"alt+left", sim::key::alt_left},
+    {"alt+right", sim::key::alt_right},
+    {"alt+ins", sim::key::alt_ins},
+    {"alt+del", sim::key::alt_del},
+    {"ctrl+home", sim::key::ctrl_home},
+    {"ctrl+end", sim::key::ctrl_end},
+    {"ctrl+pgup", sim::key::ctrl_pgup},
+    {"ctrl+pgdn", sim::key::ctrl_pgdn},
+    {"ctrl+left", sim::key::ctrl_left},
+    {"ctrl+right", sim::key::ctrl_right},
 };
 
 }  // namespace
@@ -96,7 +119,8 @@ bool parse_keys(const std::string& list, std::vector<uint16_t>* keys, std::strin
   size_t pos = 0;
   for (;;) {
     const size_t comma = list.find(',', pos);
-    const std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    const std::string item =
+        list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     uint16_t k = 0;
     if (item.empty()) {
       *error = "an empty key in the list (a comma is typed as Comma)";
@@ -206,7 +230,8 @@ bool read_key_file(const std::string& path, std::vector<uint16_t>* keys, std::st
     word = word && end > bad && end - bad <= 4;
     const std::string at = "line " + std::to_string(line) + ", column " + std::to_string(column);
     if (word) {
-      *error = what + "more than " + std::to_string(kMaxScriptKeys) + " keys (the next one at " + at + ")";
+      *error = what + "more than " + std::to_string(kMaxScriptKeys) + " keys (the next one at " +
+               at + ")";
     } else {
       *error = what + at + ": \"" + shown(text.substr(bad, end - bad)) +
                "\" is not a key word (1 to 4 hexadecimal digits)";

@@ -30,8 +30,10 @@ bool write_new_file(const std::string& path, const void* p, size_t n, std::strin
     const ssize_t w = write(fd, b + done, n - done);
     if (w < 0 && errno == EINTR) continue;
     ok = w > 0;
-    if (ok) done += static_cast<size_t>(w);
-    else why = w < 0 ? errno : ENOSPC;  // nothing taken: no room
+    if (ok)
+      done += static_cast<size_t>(w);
+    else
+      why = w < 0 ? errno : ENOSPC;  // nothing taken: no room
   }
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -15,9 +15,9 @@
 
 #include "host/keys.h"
 #include "host/program.h"
+#include "host/screen_record.h"
 #include "host/text.h"
 #include "platform/sim/pc.h"
-#include "host/screen_record.h"
 
 namespace runner {
 
@@ -50,31 +50,31 @@ struct Ordinals {
 };
 
 struct Options {
-  sim::Profile profile;          // the machine, presets and options applied
+  sim::Profile profile;             // the machine, presets and options applied
   uint16_t program_paragraphs = 0;  // the program's own block on every machine
-  std::vector<uint16_t> keys;    // --keys: BIOS key words, one per wait
+  std::vector<uint16_t> keys;       // --keys: BIOS key words, one per wait
   bool keys_given = false;
-  std::vector<uint16_t> typed;   // --typed: in the BIOS buffer before the program starts
-  std::string state_file;        // --state
-  bool reboot = false;           // --reboot: FILE starts fresh
-  bool xms_free_given = false;   // --xms-free
-  bool machine_given = false;    // --machine
-  uint32_t ram_mb = 0;           // --ram: the RAM of a QEMU or Bochs preset (0: its default)
-  bool real_time = false;        // --real-time
-  bool clock_given = false;      // --clock
+  std::vector<uint16_t> typed;  // --typed: in the BIOS buffer before the program starts
+  std::string state_file;       // --state
+  bool reboot = false;          // --reboot: FILE starts fresh
+  bool xms_free_given = false;  // --xms-free
+  bool machine_given = false;   // --machine
+  uint32_t ram_mb = 0;          // --ram: the RAM of a QEMU or Bochs preset (0: its default)
+  bool real_time = false;       // --real-time
+  bool clock_given = false;     // --clock
   ScreenMode screens = ScreenMode::kFinal;
   bool screens_given = false;
-  bool cells = false;            // --cells: attributes after the characters
-  std::string png_dir;           // --png
-  std::string record_dir;        // --record
+  bool cells = false;      // --cells: attributes after the characters
+  std::string png_dir;     // --png
+  std::string record_dir;  // --record
   // --waits: the timed waits (INT 15h AH=86h) recorded besides the waits
   // for a key: all of at least waits_min_ms, or the chosen ordinals.
   bool waits_all = false;
   uint32_t waits_min_ms = 0;
   Ordinals waits;
   bool waits_given = false;
-  Ordinals polls;                // --polls: the key tests (INT 16h AH=01h/11h) recorded
-  bool help = false;             // --help
+  Ordinals polls;     // --polls: the key tests (INT 16h AH=01h/11h) recorded
+  bool help = false;  // --help
   std::vector<std::string> program_args;
   // An option among the program's arguments (no "--" before them): it
   // goes to the program, and the runner says so before the run.
@@ -89,8 +89,8 @@ struct Options {
   // Whether the run records the n-th timed wait (counted from 1) of `us`
   // microseconds.
   bool records_delay(uint32_t n, uint32_t us) const {
-    return screens == ScreenMode::kAll || (waits_all && us >= static_cast<uint64_t>(waits_min_ms) * 1000) ||
-           waits.contains(n);
+    return screens == ScreenMode::kAll ||
+           (waits_all && us >= static_cast<uint64_t>(waits_min_ms) * 1000) || waits.contains(n);
   }
 };
 

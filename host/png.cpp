@@ -75,12 +75,14 @@ std::vector<uint8_t> render(const Screen& s) {
   return px;
 }
 
-std::vector<uint8_t> png_bytes(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height) {
+std::vector<uint8_t> png_bytes(const std::vector<uint8_t>& pixels, uint32_t width,
+                               uint32_t height) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
   put_be32(&ihdr, width);
   put_be32(&ihdr, height);
-  ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter set, no interlace
+  ihdr.insert(ihdr.end(),
+              {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter set, no interlace
   chunk(&out, "IHDR", ihdr);
   std::vector<uint8_t> plte;
   for (const auto& c : kVgaPalette) plte.insert(plte.end(), c, c + 3);
@@ -104,7 +106,9 @@ std::vector<uint8_t> png_bytes(const std::vector<uint8_t>& pixels, uint32_t widt
 
 bool write_png(const std::string& path, const Screen& s, std::string* error) {
   if (!kFontPresent) {
-    *error = "no console font was found when the runner was built (tools/ensure-deps installs console-data)";
+    *error =
+        "no console font was found when the runner was built (tools/ensure-deps installs "
+        "console-data)";
     return false;
   }
   const std::vector<uint8_t> png = png_bytes(render(s), s.cols * kCellW, s.rows * kCellH);

@@ -9,8 +9,8 @@
 namespace runner {
 
 struct Program {
-  std::string name;         // "abmenu": messages, --help, the summary line
-  std::string exe;          // "ABMENU.EXE": its DOS file, argv[0] as C:\ABMENU.EXE
+  std::string name;  // "abmenu": messages, --help, the summary line
+  std::string exe;   // "ABMENU.EXE": its DOS file, argv[0] as C:\ABMENU.EXE
   int (*main)(int, char**) = nullptr;
   // Its own block in paragraphs as its DOS start-up keeps it: PSP, code,
   // data, bss and stack, as its EXE's header gives them (SS and SP).

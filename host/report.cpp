@@ -23,8 +23,8 @@ std::string summary_line(const Summary& s) {
     const auto list = [](const std::vector<sim::XmsHandleInfo>& blocks) {
       std::string l;
       for (const sim::XmsHandleInfo& h : blocks) {
-        l += (l.empty() ? "handle " : ", handle ") + std::to_string(h.handle) + " " + kb(h.size_kb) + " locks " +
-             std::to_string(h.locks);
+        l += (l.empty() ? "handle " : ", handle ") + std::to_string(h.handle) + " " +
+             kb(h.size_kb) + " locks " + std::to_string(h.locks);
       }
       return l.empty() ? std::string("none") : l;
     };

@@ -15,14 +15,14 @@ namespace runner {
 
 // Exit codes of the runner itself (a run that ended normally gives the
 // program's exit code).
-constexpr int kExitBadOption = 2;   // bad machine option or state file
-constexpr int kExitRunEnded = 3;    // the run could not go on (no key left, ...)
-constexpr int kExitWriteFailed = 4; // screens, PNGs or the state not written
+constexpr int kExitBadOption = 2;    // bad machine option or state file
+constexpr int kExitRunEnded = 3;     // the run could not go on (no key left, ...)
+constexpr int kExitWriteFailed = 4;  // screens, PNGs or the state not written
 
 struct Summary {
-  std::string program;     // its name, first on the line
-  bool started = false;    // the machine started (else nothing below was looked at)
-  bool exited = false;     // the program ended (else the run was cut short)
+  std::string program;   // its name, first on the line
+  bool started = false;  // the machine started (else nothing below was looked at)
+  bool exited = false;   // the program ended (else the run was cut short)
   uint8_t exit_code = 0;
   bool xms = false;        // an XMS driver is installed
   bool xms_shown = false;  // the program called the driver (or always reports it)
@@ -42,12 +42,12 @@ struct Summary {
 std::string summary_line(const Summary& s);
 
 struct Report {
-  int exit_code = 0;          // the runner's
-  std::string ended;          // why the run was cut short ("" = it ended)
-  int signal = 0;             // the signal that ended the run (exit code 128 + it)
+  int exit_code = 0;            // the runner's
+  std::string ended;            // why the run was cut short ("" = it ended)
+  int signal = 0;               // the signal that ended the run (exit code 128 + it)
   std::vector<Screen> screens;  // as --screens records them (all kinds, in order)
   Summary summary;
-  uint16_t keys_used = 0;     // keys of --keys handed out
+  uint16_t keys_used = 0;  // keys of --keys handed out
 };
 
 }  // namespace runner

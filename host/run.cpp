@@ -11,13 +11,13 @@
 
 #include "a_basis/state.h"
 #include "host/png.h"
+#include "host/screen_record.h"
 #include "host/scripted_run.h"
 #include "host/signals.h"
 #include "host/start.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "platform/sim/pc.h"
-#include "host/screen_record.h"
 
 namespace runner {
 
@@ -47,8 +47,7 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
   };
   std::string why;
   switch (state->open(o.state_file, o.reboot, xms, waiting, &why)) {
-    case StateFile::Opened::kReady:
-      break;
+    case StateFile::Opened::kReady: break;
     case StateFile::Opened::kRefused:
       *messages += what + why + "\n";
       report->exit_code = kExitBadOption;
@@ -70,8 +69,9 @@ bool state_ready(const Options& o, const RunMode& mode, StateFile* state, sim::X
                  " is not used (--reboot starts the file fresh with it)\n";
   }
   if (state->held_pc() && !(state->driver() == state->options_driver())) {
-    *messages += what + "the PC in this file keeps its XMS driver (" + driver_text(state->driver()) +
-                 "), not the options' (" + driver_text(state->options_driver()) +
+    *messages += what + "the PC in this file keeps its XMS driver (" +
+                 driver_text(state->driver()) + "), not the options' (" +
+                 driver_text(state->options_driver()) +
                  "; --reboot starts the file fresh with it)\n";
   }
   return true;
@@ -120,7 +120,8 @@ void run_program_on(sim::Pc& pc, const Program& program, const Options& o, const
     ProgramRunning running;
     int rc;
     if (mode.live) {
-      rc = terminal->run(pc, [&] { return program.main(argc, argv); }, program.name);
+      rc = terminal->run(
+          pc, [&] { return program.main(argc, argv); }, program.name);
     } else {
       rc = program.main(argc, argv);
     }
@@ -150,8 +151,8 @@ void look_after(const sim::Pc& pc, const Program& program, const Before& before,
   for (const sim::XmsHandleInfo& h : pc.xms.handle_list()) {
     bool kept = false;
     for (const sim::XmsHandleInfo& b : before.blocks) {
-      kept = kept || (b.handle == h.handle && b.offset_kb == h.offset_kb && b.size_kb == h.size_kb &&
-                      b.locks == h.locks);
+      kept = kept || (b.handle == h.handle && b.offset_kb == h.offset_kb &&
+                      b.size_kb == h.size_kb && b.locks == h.locks);
     }
     (kept ? sum->blocks_before : sum->blocks).push_back(h);
   }
@@ -289,7 +290,8 @@ RunMode choose_mode(const Options& o, const Say& say) {
     mode.live = mode.scripted_because.empty();
     // A terminal that cannot show the screen: the user expected it there.
     if (!mode.live && isatty(0) && isatty(1)) {
-      say(mode.scripted_because + ": the run is scripted (keys from --keys, screens to standard output)");
+      say(mode.scripted_because +
+          ": the run is scripted (keys from --keys, screens to standard output)");
     }
   }
   return mode;
@@ -331,7 +333,8 @@ bool write_files(const Options& o, const Report& r, const std::vector<size_t>& c
       rec::file_name(name, static_cast<uint16_t>(i));
       names.push_back(name);
     }
-    written = make_dirs(o.record_dir, werr) && remove_earlier(o.record_dir, record_file, names, werr) &&
+    written = make_dirs(o.record_dir, werr) &&
+              remove_earlier(o.record_dir, record_file, names, werr) &&
               write_record(o.record_dir, rec, r.keys_used, o.keys.size(), werr);
   }
   return written;
@@ -339,8 +342,8 @@ bool write_files(const Options& o, const Report& r, const std::vector<size_t>& c
 
 }  // namespace
 
-int run_command_line(const Program& program, const std::vector<std::string>& args, std::ostream& out,
-                     std::ostream& err) {
+int run_command_line(const Program& program, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err) {
   // Caught for the whole command: also while the screens are written, and
   // a standard output closed by its reader fails as a write (exit code 4).
   StopOnSignal stop;
@@ -374,8 +377,9 @@ int run_command_line(const Program& program, const std::vector<std::string>& arg
   if (r.signal == 0 && stop_signal() != 0) {
     interrupted(&r, stop_signal());
     if (mode.live && r.signal == SIGHUP && terminal_closed()) terminal_gone(&r);
-    messages += "run ended: " + r.ended +
-                (mode.live ? " after the program's end\n" : " while its screens and files were written\n");
+    messages +=
+        "run ended: " + r.ended +
+        (mode.live ? " after the program's end\n" : " while its screens and files were written\n");
   }
   say(messages);
   err << summary_line(r.summary) << "\n";

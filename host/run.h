@@ -39,8 +39,8 @@ Report run_machine(const Program& program, const Options& o, std::string* messag
 
 // The whole runner: options, run, screens to `out`, messages and the
 // summary to `err`, files. Returns the runner's exit code.
-int run_command_line(const Program& program, const std::vector<std::string>& args, std::ostream& out,
-                     std::ostream& err);
+int run_command_line(const Program& program, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err);
 
 // The runner's main for `program` (the main that xk_add_program builds).
 int run_program(const Program& program, int argc, char** argv);

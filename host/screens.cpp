@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "platform/bda.h"
 #include "host/cp437.h"
 #include "host/new_file.h"
+#include "platform/bda.h"
 // The recorder's file format is defined once, for REC.EXE, RECDUMP.EXE and
 // the simulated PC's recorders alike.
 #include "host/screen_record.h"
@@ -134,7 +134,8 @@ bool write_record(const std::string& dir, const std::vector<const Screen*>& scre
   if (named < screens.size()) {
     *error = "--record=" + dir + ": " + std::to_string(screens.size()) +
              " screens recorded, SCR000.DMP to SCR999.DMP name " + std::to_string(kMaxRecordFiles) +
-             ": the last " + std::to_string(screens.size() - named) + " are lost (RECINFO.TXT counts them)";
+             ": the last " + std::to_string(screens.size() - named) +
+             " are lost (RECINFO.TXT counts them)";
     return false;
   }
   return true;
@@ -161,15 +162,16 @@ bool all_digits(const std::string& s, size_t from, size_t to) {
 }  // namespace
 
 bool picture_file(const std::string& n) {
-  return n.size() > 11 && n.compare(0, 7, "screen-") == 0 && n.compare(n.size() - 4, 4, ".png") == 0 &&
-         all_digits(n, 7, n.size() - 4);
+  return n.size() > 11 && n.compare(0, 7, "screen-") == 0 &&
+         n.compare(n.size() - 4, 4, ".png") == 0 && all_digits(n, 7, n.size() - 4);
 }
 
 bool record_file(const std::string& n) {
   if (n == "RECINFO.TXT") return true;
   std::string u = n;
   for (char& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return u.size() == 10 && u.compare(0, 3, "SCR") == 0 && u.compare(6, 4, ".DMP") == 0 && all_digits(u, 3, 6);
+  return u.size() == 10 && u.compare(0, 3, "SCR") == 0 && u.compare(6, 4, ".DMP") == 0 &&
+         all_digits(u, 3, 6);
 }
 
 bool remove_earlier(const std::string& dir, bool (*ours)(const std::string& name),

@@ -26,11 +26,11 @@ struct Screen {
   uint8_t page = 0;       // displayed page
   uint8_t mode = 0;       // video mode
   uint16_t cols = 0, rows = 0;
-  uint8_t cursor_col = 0, cursor_row = 0;  // 0-based, of the displayed page
+  uint8_t cursor_col = 0, cursor_row = 0;    // 0-based, of the displayed page
   uint8_t cursor_start = 0, cursor_end = 0;  // shape; start bit 5 = hidden
   uint8_t char_height = 16;
-  bool mono = false;   // a monochrome display (MDA attributes)
-  bool blink = false;  // attribute bit 7 blinks instead of a bright background
+  bool mono = false;           // a monochrome display (MDA attributes)
+  bool blink = false;          // attribute bit 7 blinks instead of a bright background
   std::vector<uint8_t> cells;  // character, attribute; rows x cols
 };
 

@@ -35,7 +35,8 @@ void ScriptedRun::record(ScreenKind kind, uint32_t delay_ms, uint32_t poll) {
   Screen s;
   std::string why;
   if (!capture(*pc_, kind, &s, &why)) {
-    *messages_ += "screen " + std::to_string(report_->screens.size()) + " not recorded: " + why + "\n";
+    *messages_ +=
+        "screen " + std::to_string(report_->screens.size()) + " not recorded: " + why + "\n";
     return;
   }
   s.delay_ms = delay_ms;
@@ -64,7 +65,8 @@ void ScriptedRun::key_wanted(sim::Keyboard& kb, sim::KeyAsk ask) {
       throw RunEnded{wait + " and no --keys were given: " + because_ +
                      ", so the run is scripted (keys from --keys)"};
     }
-    throw RunEnded{wait + " and --keys has " + (o_.keys.empty() ? "none" : "no key left") + " to type"};
+    throw RunEnded{wait + " and --keys has " + (o_.keys.empty() ? "none" : "no key left") +
+                   " to type"};
   }
   kb.push(o_.keys[report_->keys_used++]);
 }

@@ -7,12 +7,13 @@
 
 namespace runner {
 
-const int kEndingSignals[8] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
+const int kEndingSignals[8] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
+                               SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
 
 namespace {
 
 constexpr size_t kCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-constexpr uint64_t kStopSliceMs = 50;  // a real-time wait looks for a stop this often
+constexpr uint64_t kStopSliceMs = 50;           // a real-time wait looks for a stop this often
 constexpr long kGraceNs = 1000L * 1000 * 1000;  // a program has this long to call into the machine
 
 volatile sig_atomic_t g_stop = 0;

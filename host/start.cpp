@@ -41,20 +41,23 @@ std::string tail_note(const CommandTail& t) {
   std::string note;
   if (t.line.size() > t.text.size()) {
     note += "the command line behind the program's name has " + std::to_string(t.line.size()) +
-            " characters; DOS passes the first " + std::to_string(platform::kTailMax) + " and cuts off \"" +
-            shown(t.line.substr(t.text.size())) + "\"\n";
+            " characters; DOS passes the first " + std::to_string(platform::kTailMax) +
+            " and cuts off \"" + shown(t.line.substr(t.text.size())) + "\"\n";
   }
   const size_t cr = t.text.find('\r');
   if (cr != std::string::npos) {
-    note += "a carriage return in the arguments ends DOS's command tail: the program does not get \"" +
-            shown(t.text.substr(cr + 1)) + "\"\n";
+    note +=
+        "a carriage return in the arguments ends DOS's command tail: the program does not get \"" +
+        shown(t.text.substr(cr + 1)) + "\"\n";
   }
   const std::vector<std::string> words = words_of(t.text);
   if (words.size() > static_cast<size_t>(platform::kMaxArguments)) {
     std::string rest;
-    for (size_t i = platform::kMaxArguments; i < words.size(); ++i) rest += (rest.empty() ? "" : " ") + words[i];
-    note += "the DOS start-up passes the first " + std::to_string(platform::kMaxArguments) + " of " +
-            std::to_string(words.size()) + " arguments and drops \"" + shown(rest) + "\"\n";
+    for (size_t i = platform::kMaxArguments; i < words.size(); ++i)
+      rest += (rest.empty() ? "" : " ") + words[i];
+    note += "the DOS start-up passes the first " + std::to_string(platform::kMaxArguments) +
+            " of " + std::to_string(words.size()) + " arguments and drops \"" + shown(rest) +
+            "\"\n";
   }
   if (!note.empty()) note.pop_back();
   return note;
@@ -68,7 +71,9 @@ StartArguments::StartArguments(sim::Pc& pc, const std::string& path, const Comma
   pc.mem.wr8(psp, at, static_cast<uint8_t>(tail.text.size()));
   for (uint16_t i = 1; i < 0x80; ++i) {
     const size_t k = i - 1u;
-    const uint8_t b = k < tail.text.size() ? static_cast<uint8_t>(tail.text[k]) : k == tail.text.size() ? '\r' : 0;
+    const uint8_t b = k < tail.text.size()    ? static_cast<uint8_t>(tail.text[k])
+                      : k == tail.text.size() ? '\r'
+                                              : 0;
     pc.mem.wr8(psp, static_cast<uint16_t>(at + i), b);
   }
   argv_[0] = path_.data();

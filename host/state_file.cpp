@@ -125,8 +125,9 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
                            std::to_string(kVersion) + "\")");
   }
   if (version == 1) {
-    return fail(n + 1, "a state file of version 1, without the end line that tells a whole file "
-                       "from one cut short; --reboot starts it fresh");
+    return fail(n + 1,
+                "a state file of version 1, without the end line that tells a whole file "
+                "from one cut short; --reboot starts it fresh");
   }
   if (version != 2 && version != kVersion) return fail(n + 1, "unsupported version " + head[1]);
   // The end line, whole (with its line feed, a CR before it as in a file
@@ -134,7 +135,8 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
   const auto ends_with = [&text](const std::string& e) {
     return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
   };
-  if (!ends_with(std::string("\n") + kEnd + "\n") && !ends_with(std::string("\n") + kEnd + "\r\n")) {
+  if (!ends_with(std::string("\n") + kEnd + "\n") &&
+      !ends_with(std::string("\n") + kEnd + "\r\n")) {
     return fail(count, std::string("cut short: the last line is not \"") + kEnd + "\"");
   }
   // A file of version 2 records no driver and is read with the options':
@@ -179,8 +181,8 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
       return fail(n + 1, "handle " + w[1] + " outside 1.." + std::to_string(d.table_entries - 1));
     }
     if (locks > 0xFF) return fail(n + 1, "lock count " + w[4] + " above 255");
-    s.blocks.push_back(sim::XmsBlock{static_cast<uint16_t>(handle), offset, size,
-                                     static_cast<uint8_t>(locks)});
+    s.blocks.push_back(
+        sim::XmsBlock{static_cast<uint16_t>(handle), offset, size, static_cast<uint8_t>(locks)});
     block_line.push_back(n + 1);
   }
   if (driver_lines < kDriverLines) {
@@ -203,12 +205,9 @@ bool parse_state(const std::string& text, const std::string& path, StateDriver* 
 bool replaceable_state(const std::string& path, std::string* why) {
   std::string text;
   switch (read_state_file(path, &text, why)) {
-    case StateRead::kMissing:
-      return true;
-    case StateRead::kFailed:
-      return false;
-    case StateRead::kRead:
-      break;
+    case StateRead::kMissing: return true;
+    case StateRead::kFailed: return false;
+    case StateRead::kRead: break;
   }
   std::istringstream in(text);
   std::string line;

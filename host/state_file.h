@@ -43,7 +43,8 @@ struct StateDriver {
   bool free_entries = false;
 };
 inline bool operator==(const StateDriver& a, const StateDriver& b) {
-  return a.table_entries == b.table_entries && a.placement == b.placement && a.free_entries == b.free_entries;
+  return a.table_entries == b.table_entries && a.placement == b.placement &&
+         a.free_entries == b.free_entries;
 }
 StateDriver state_driver(const sim::XmsProfile& p);
 void apply_driver(const StateDriver& d, sim::XmsProfile* p);

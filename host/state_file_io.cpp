@@ -31,8 +31,8 @@ StateRead read_state_file(const std::string& path, std::string* text, std::strin
     return StateRead::kFailed;
   }
   struct stat st;
-  const std::string too_big = path + ": larger than " + std::to_string(kStateMaxBytes) +
-                              " bytes, not an XMS state file";
+  const std::string too_big =
+      path + ": larger than " + std::to_string(kStateMaxBytes) + " bytes, not an XMS state file";
   StateRead r = StateRead::kRead;
   if (fstat(fd, &st) != 0) {
     *error = path + ": " + strerror(errno);
@@ -117,12 +117,9 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
   options_driver_ = driver_ = state_driver(*xms);
   save_error_.clear();
   switch (lock_.take(state_target(path), waiting, error)) {
-    case StateLock::Taken::kYes:
-      break;
-    case StateLock::Taken::kFailed:
-      return Opened::kRefused;
-    case StateLock::Taken::kInterrupted:
-      return Opened::kInterrupted;
+    case StateLock::Taken::kYes: break;
+    case StateLock::Taken::kFailed: return Opened::kRefused;
+    case StateLock::Taken::kInterrupted: return Opened::kInterrupted;
   }
   // A file that is not ours to replace: refused before anything runs, so
   // that no run makes changes that cannot be kept.
@@ -151,10 +148,8 @@ StateFile::Opened StateFile::open(const std::string& path, bool reboot, sim::Xms
       case StateRead::kMissing:
         // The first run on this PC: the file appears with its first change.
         return Opened::kReady;
-      case StateRead::kFailed:
-        return Opened::kRefused;
-      case StateRead::kRead:
-        break;
+      case StateRead::kFailed: return Opened::kRefused;
+      case StateRead::kRead: break;
     }
     if (!parse_state(text, path, &driver_, &state, error)) return Opened::kRefused;
     held_pc_ = true;

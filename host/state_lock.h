@@ -27,8 +27,7 @@ class StateLock {
   // cannot be made or is not a regular file; kInterrupted when an ending
   // signal came while it waited (host/signals.h). A lock file this run made
   // is also removed when the process ends at once on a signal.
-  Taken take(const std::string& target, const std::function<void()>& waiting,
-             std::string* error);
+  Taken take(const std::string& target, const std::function<void()>& waiting, std::string* error);
   void release();
 
  private:

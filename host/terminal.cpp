@@ -43,7 +43,8 @@ constexpr int kKeysEveryMs = 10;   // how often a running program's polls read t
 constexpr int kWaitSliceMs = 100;  // a blocking key wait wakes this often (signals)
 constexpr int kEscDelayMs = 25;    // ESC alone vs. ESC starting a sequence (Alt)
 constexpr int kNoteMs = 3000;      // how long the note of a cropped screen stands
-constexpr int kExtendedCodes = 1024;  // key codes above KEY_MAX that terminfo's extended keys may take
+constexpr int kExtendedCodes =
+    1024;  // key codes above KEY_MAX that terminfo's extended keys may take
 
 uint64_t host_ms() {
   using namespace std::chrono;
@@ -68,22 +69,22 @@ struct Session {
   bool utf8 = false;
   bool alt_screen = false;  // the terminal has a screen of its own for full-screen programs
   term::Palette palette;
-  std::map<int, Learned> extra;   // key codes of modified and keypad keys beyond ncurses' own
-  std::deque<uint16_t> pending;      // keys the ring had no room for
-  Shot shown;                        // what the terminal shows
-  bool repaint = true;               // the terminal must be painted anew
-  bool told_small = false;           // the note that the terminal crops the screen was given
+  std::map<int, Learned> extra;         // key codes of modified and keypad keys beyond ncurses' own
+  std::deque<uint16_t> pending;         // keys the ring had no room for
+  Shot shown;                           // what the terminal shows
+  bool repaint = true;                  // the terminal must be painted anew
+  bool told_small = false;              // the note that the terminal crops the screen was given
   int small_cols = 0, small_lines = 0;  // the terminal's size at the last crop
   int screen_cols = 0, screen_rows = 0;  // and the screen's
-  uint64_t note_until = 0;           // it stands on the last row until then (0: not now)
+  uint64_t note_until = 0;               // it stands on the last row until then (0: not now)
   uint64_t last_draw = 0, last_keys = 0;
-  std::string locale;                // LC_CTYPE before the session
-  int saved_stderr = -1;             // the real standard error
-  int stderr_log = -1;               // standard error while the screen is ours
+  std::string locale;     // LC_CTYPE before the session
+  int saved_stderr = -1;  // the real standard error
+  int stderr_log = -1;    // standard error while the screen is ours
 };
 
 Session g;
-bool g_closed = false;  // the terminal closed under the run (outlives the session)
+bool g_closed = false;          // the terminal closed under the run (outlives the session)
 std::string g_name = "runner";  // the program's, for the note about a small terminal
 std::terminate_handler g_old_terminate = nullptr;
 
@@ -266,7 +267,8 @@ void learn_modified_keys() {
   int next = KEY_MAX + 1;
   for (const std::string& seq : term::key_sequences()) {
     Learned l;
-    if (key_defined(seq.c_str()) != 0 || !term::bios_key_of_sequence(seq, false, &l.plain)) continue;
+    if (key_defined(seq.c_str()) != 0 || !term::bios_key_of_sequence(seq, false, &l.plain))
+      continue;
     term::bios_key_of_sequence(seq, true, &l.alt);
     const int code = free_code(&next);
     if (define_key(seq.c_str(), code) == OK) g.extra[code] = l;

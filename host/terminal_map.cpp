@@ -67,7 +67,7 @@ Look look_of(uint8_t attr, bool blink_mode, bool mono) {
 }
 
 int curses_colour(uint8_t vga) {
-  static const uint8_t kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+  static const uint8_t kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   return kCurses[vga & 7];
 }
@@ -107,7 +107,7 @@ namespace k = sim::key;
 // The cursor block: curses key, grey word, Ctrl word, Alt word.
 struct GreyKey {
   int code;
-  int shifted;  // the same key with Shift (KEY_S...), which the PC does not tell apart
+  int shifted;       // the same key with Shift (KEY_S...), which the PC does not tell apart
   const char* name;  // terminfo base name of its modified forms
   uint16_t plain, ctrl, alt;
 };
@@ -125,11 +125,11 @@ const GreyKey kGrey[] = {
 };
 
 // Function key n (1..12) in its four forms: scan codes.
-uint16_t fkey(int n, int form) {  // form: 0 plain, 1 Shift, 2 Ctrl, 3 Alt
+uint16_t fkey(int n, int form) {                            // form: 0 plain, 1 Shift, 2 Ctrl, 3 Alt
   static const uint8_t kF1[4] = {0x3B, 0x54, 0x5E, 0x68};   // F1..F10 run on from these
   static const uint8_t kF11[4] = {0x85, 0x87, 0x89, 0x8B};  // F11, F12
-  const uint8_t scan = n <= 10 ? static_cast<uint8_t>(kF1[form] + n - 1)
-                               : static_cast<uint8_t>(kF11[form] + n - 11);
+  const uint8_t scan =
+      n <= 10 ? static_cast<uint8_t>(kF1[form] + n - 1) : static_cast<uint8_t>(kF11[form] + n - 11);
   return static_cast<uint16_t>(scan << 8);
 }
 
@@ -221,12 +221,12 @@ bool bios_key(const TermKey& key, uint16_t* ax) {
 // Suffixes of xterm's modified keys: 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift,
 // 7 Ctrl+Alt (the PC's words: Alt for 3, 4, 7; Ctrl for 5, 6).
 const char* const kModifiedKeyNames[] = {
-    "kUP3",  "kUP4",  "kUP5",  "kUP6",  "kUP7",  "kDN3",  "kDN4",  "kDN5",  "kDN6",  "kDN7",
-    "kLFT3", "kLFT4", "kLFT5", "kLFT6", "kLFT7", "kRIT3", "kRIT4", "kRIT5", "kRIT6", "kRIT7",
-    "kHOM3", "kHOM4", "kHOM5", "kHOM6", "kHOM7", "kEND3", "kEND4", "kEND5", "kEND6", "kEND7",
-    "kPRV3", "kPRV4", "kPRV5", "kPRV6", "kPRV7", "kNXT3", "kNXT4", "kNXT5", "kNXT6", "kNXT7",
-    "kIC3",  "kIC4",  "kIC5",  "kIC6",  "kIC7",  "kDC3",  "kDC4",  "kDC5",  "kDC6",  "kDC7",
-    nullptr};
+    "kUP3",  "kUP4",  "kUP5",  "kUP6",  "kUP7",  "kDN3",  "kDN4",  "kDN5",  "kDN6",
+    "kDN7",  "kLFT3", "kLFT4", "kLFT5", "kLFT6", "kLFT7", "kRIT3", "kRIT4", "kRIT5",
+    "kRIT6", "kRIT7", "kHOM3", "kHOM4", "kHOM5", "kHOM6", "kHOM7", "kEND3", "kEND4",
+    "kEND5", "kEND6", "kEND7", "kPRV3", "kPRV4", "kPRV5", "kPRV6", "kPRV7", "kNXT3",
+    "kNXT4", "kNXT5", "kNXT6", "kNXT7", "kIC3",  "kIC4",  "kIC5",  "kIC6",  "kIC7",
+    "kDC3",  "kDC4",  "kDC5",  "kDC6",  "kDC7",  nullptr};
 
 bool bios_key_of_name(const char* capability, uint16_t* ax) {
   const size_t len = strlen(capability);
@@ -278,7 +278,10 @@ int letter_key(char c) {
     case 'H': return 4;  // home
     case 'F': return 5;  // end
     case 'E': return kCentre;
-    case 'P': case 'Q': case 'R': case 'S': return kF1 + (c - 'P');
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return kF1 + (c - 'P');
     default: return -1;
   }
 }
@@ -286,12 +289,14 @@ int letter_key(char c) {
 // The key of CSI n~ (vt220, xterm, rxvt, the console), -1 if none.
 int tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return 4;  // home
-    case 2: return 8;          // ins
-    case 3: return 9;          // del
-    case 4: case 8: return 5;  // end
-    case 5: return 6;          // page up
-    case 6: return 7;          // page down
+    case 1:
+    case 7: return 4;  // home
+    case 2: return 8;  // ins
+    case 3: return 9;  // del
+    case 4:
+    case 8: return 5;  // end
+    case 5: return 6;  // page up
+    case 6: return 7;  // page down
     case 23: return kF1 + 10;
     case 24: return kF1 + 11;
     default: break;
@@ -307,7 +312,8 @@ int other_key(int c) {
     case 9: return kTabKey;
     case 13: return kEnterKey;
     case 27: return kEscKey;
-    case 8: case 127: return kBackKey;
+    case 8:
+    case 127: return kBackKey;
     default: return -1;
   }
 }
@@ -440,11 +446,12 @@ std::vector<std::string> key_sequences() {
 }
 
 const KeypadSequence kKeypadSequences[] = {
-    {"\033OM", k::keypad_enter}, {"\033Oo", 0xE02F}, {"\033Oj", 0x372A}, {"\033Om", 0x4A2D},
-    {"\033Ok", 0x4E2B},          {"\033On", 0x532E}, {"\033Op", 0x5230}, {"\033Oq", 0x4F31},
-    {"\033Or", 0x5032},          {"\033Os", 0x5133}, {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35},
-    {"\033Ov", 0x4D36},          {"\033Ow", 0x4737}, {"\033Ox", 0x4838}, {"\033Oy", 0x4939},
-    {nullptr, 0}};
+    {"\033OM", k::keypad_enter}, {"\033Oo", 0xE02F}, {"\033Oj", 0x372A},
+    {"\033Om", 0x4A2D},          {"\033Ok", 0x4E2B}, {"\033On", 0x532E},
+    {"\033Op", 0x5230},          {"\033Oq", 0x4F31}, {"\033Or", 0x5032},
+    {"\033Os", 0x5133},          {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35},
+    {"\033Ov", 0x4D36},          {"\033Ow", 0x4737}, {"\033Ox", 0x4838},
+    {"\033Oy", 0x4939},          {nullptr, 0}};
 
 }  // namespace term
 }  // namespace runner

@@ -52,7 +52,7 @@ int curses_colour(uint8_t vga);
 // One key as the terminal delivered it: a character (get_wch returned OK) or
 // a key code (KEY_CODE_YES), and whether an ESC came just before it (Alt).
 struct TermKey {
-  bool is_code;   // `value` is a KEY_* code, else a character (Unicode)
+  bool is_code;  // `value` is a KEY_* code, else a character (Unicode)
   uint32_t value;
   bool alt;
 };

@@ -17,7 +17,8 @@ std::string terminal_unfit() {
   int err = 0;
   if (setupterm(nullptr, 1, &err) != OK) return "TERM=" + name + " is not known to terminfo";
   const char* cup = tigetstr("cup");
-  const bool addressing = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
+  const bool addressing =
+      cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
   del_curterm(set_curterm(before));
   if (!addressing) return "TERM=" + name + " has no cursor addressing";
   return "";

@@ -172,7 +172,8 @@ Palette Palette::make() {
   for (int fg = 0; fg < n; ++fg) {
     for (int bg = 0; bg < n; ++bg) {
       const int pr = p.pair(fg, bg);
-      if (pr != 0) init_pair(static_cast<short>(pr), static_cast<short>(fg), static_cast<short>(bg));
+      if (pr != 0)
+        init_pair(static_cast<short>(pr), static_cast<short>(fg), static_cast<short>(bg));
     }
   }
   return p;

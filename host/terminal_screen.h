@@ -55,7 +55,7 @@ namespace term {
 // with 16 colours, else 8 x 8), pair 0 taking white on black where the
 // terminal has no pair to spare.
 struct Palette {
-  int colours = 0;     // colours in use: 16, 8 or 0 (none)
+  int colours = 0;       // colours in use: 16, 8 or 0 (none)
   bool shared0 = false;  // pair 0 stands for white on black
   int pair(int fg, int bg) const;
   // After the screen is set up: starts colours and defines the pairs.

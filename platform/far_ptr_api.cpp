@@ -17,9 +17,8 @@ uint32_t far_ptr_common_set(const char* text) {
   far_cells(p, p, 1, 0x07);
   far_copy_paras(0x9000, 0x8000, 1);
   return v + far_strlen(t) + far_find(t, 'a', 2) + far_line_end(t, 2) + far_span(t, ' ', 2) +
-         far_rfind(t, 'a', 2) + far_rspan(t, ' ', 2) +
-         far_layout_row(p, t, 1, 2, false) + far_layout_window(p, t, kUnknownLength, 2, 1, true) +
-         far_layout_rows(p, t, 2, 1, true);
+         far_rfind(t, 'a', 2) + far_rspan(t, ' ', 2) + far_layout_row(p, t, 1, 2, false) +
+         far_layout_window(p, t, kUnknownLength, 2, 1, true) + far_layout_rows(p, t, 2, 1, true);
 }
 
 }  // namespace platform

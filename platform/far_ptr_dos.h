@@ -77,9 +77,9 @@ class FarPtr {
  public:
   constexpr FarPtr() : v_(0) {}
   FarPtr(const char* near_text)  // NOLINT: a near text converts, as in C
-      : v_(near_text == nullptr ? 0
-                                : (static_cast<uint32_t>(dos_data_segment()) << 16) +
-                                      offset_of(near_text)) {}
+      : v_(near_text == nullptr
+               ? 0
+               : (static_cast<uint32_t>(dos_data_segment()) << 16) + offset_of(near_text)) {}
 
   static FarPtr at(uint16_t seg, uint16_t off) { return FarPtr(seg, off); }
   static FarPtr of(const void* near_obj) {
@@ -108,7 +108,6 @@ class FarPtr {
   void put16(uint16_t i, uint16_t v) const { far_poke16(seg_(), at_(i), v); }
   uint32_t get32(uint16_t i = 0) const { return far_peek32(seg_(), at_(i)); }
   void put32(uint16_t i, uint32_t v) const { far_poke32(seg_(), at_(i), v); }
-
 
  private:
   FarPtr(uint16_t s, uint16_t o) : v_(static_cast<uint32_t>(s) << 16 | o) {}

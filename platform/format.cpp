@@ -134,7 +134,8 @@ void format(Sink& s, const char* fmt, va_list ap) {
     char rev[12];
     switch (*f) {
       case 'd': {
-        int32_t v = is_long ? static_cast<int32_t>(va_arg(ap, long)) : static_cast<int32_t>(va_arg(ap, int));
+        int32_t v = is_long ? static_cast<int32_t>(va_arg(ap, long))
+                            : static_cast<int32_t>(va_arg(ap, int));
         uint32_t mag = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
         int n = digits(mag, 10, false, rev);
         emit_field(s, v < 0 ? "-" : "", rev, n, width, left, zero);
@@ -166,9 +167,7 @@ void format(Sink& s, const char* fmt, va_list ap) {
         if (left) s.pad(' ', width - n);
         break;
       }
-      case '%':
-        s.put('%');
-        break;
+      case '%': s.put('%'); break;
       default:  // unknown conversion: shown as written
         for (const char* c = start; c <= f && *c != 0; ++c) s.put(*c);
         if (*f == 0) --f;

@@ -65,8 +65,8 @@ void soft_int(uint8_t n, CpuRegs& r);
 void far_call(FarProc entry, CpuRegs& r);
 
 // ---- interrupt vector table and BIOS data area ---------------------------
-FarProc interrupt_vector(uint8_t n);   // 0000:(n*4)
-uint16_t bios_crtc_base();             // bda::kCrtcAddress (0x3D4 colour, 0x3B4 mono)
+FarProc interrupt_vector(uint8_t n);  // 0000:(n*4)
+uint16_t bios_crtc_base();            // bda::kCrtcAddress (0x3D4 colour, 0x3B4 mono)
 
 // ---- video BIOS, INT 10h -------------------------------------------------
 struct VideoModeInfo {
@@ -85,13 +85,13 @@ struct CursorInfo {
 // the high word of the result (AH=03h: shape, position).
 uint32_t video_cursor_call(FarProc int10, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
 
-void video_set_mode(uint8_t mode);                             // AH=00h
-CursorInfo video_get_cursor(uint8_t page);                     // AH=03h by video_cursor_call
-void video_select_page(uint8_t page);                          // AH=05h
-VideoModeInfo video_get_mode();                                // AH=0Fh
-void video_set_border(uint8_t colour);                         // AX=1001h BH
-void video_set_blink(uint8_t bl);                              // AX=1003h BL: 0 bright, 1 blink
-void video_load_rom_font(uint8_t al);                          // AH=11h AL, BL=0
+void video_set_mode(uint8_t mode);          // AH=00h
+CursorInfo video_get_cursor(uint8_t page);  // AH=03h by video_cursor_call
+void video_select_page(uint8_t page);       // AH=05h
+VideoModeInfo video_get_mode();             // AH=0Fh
+void video_set_border(uint8_t colour);      // AX=1001h BH
+void video_set_blink(uint8_t bl);           // AX=1003h BL: 0 bright, 1 blink
+void video_load_rom_font(uint8_t al);       // AH=11h AL, BL=0
 // AH=1Bh BX=0 into the 64-byte buffer; returns AL (1Bh when supported,
 // otherwise AL as it was: 1Bh service absent).
 uint8_t video_get_state(FarPtr buffer64);
@@ -112,15 +112,15 @@ bool kbd_store(uint16_t key);
 // ---- DOS memory, INT 21h -------------------------------------------------
 // Eight bytes: the DOS build returns it in EAX:EDX (-freg-struct-return).
 struct DosResult {
-  uint16_t ax;   // segment on success (48h), error code on failure
-  uint16_t bx;   // on a refused 48h/4Ah: largest block available (paragraphs)
-  bool carry;    // set on failure
+  uint16_t ax;  // segment on success (48h), error code on failure
+  uint16_t bx;  // on a refused 48h/4Ah: largest block available (paragraphs)
+  bool carry;   // set on failure
   uint8_t pad1;
   uint16_t pad2;
 };
 static_assert(sizeof(DosResult) == 8, "returned in two registers");
-DosResult dos_alloc(uint16_t paragraphs);                 // AH=48h BX
-DosResult dos_free(uint16_t segment);                     // AH=49h ES
+DosResult dos_alloc(uint16_t paragraphs);                     // AH=48h BX
+DosResult dos_free(uint16_t segment);                         // AH=49h ES
 DosResult dos_resize(uint16_t segment, uint16_t paragraphs);  // AH=4Ah ES, BX
 // Size word (paragraphs) of the memory control block in front of `segment`.
 uint16_t dos_mcb_size(uint16_t segment);

@@ -29,7 +29,7 @@ namespace platform {
 void rt_write(FarPtr text, uint16_t n);
 void rt_text(FarPtr text, uint16_t n);
 void rt_putc(char c);
-void rt_puts(const char* text);           // no line break appended
+void rt_puts(const char* text);  // no line break appended
 void rt_put_far(FarPtr text);
 // Formats to standard output in pieces: no length limit. Returns the
 // number of characters.
@@ -38,8 +38,7 @@ int rt_vprintf(const char* fmt, va_list ap);
 
 // Bounded formatting: writes at most size-1 characters and a terminator;
 // returns the length the whole result would have.
-int rt_snprintf(char* buf, size_t size, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+int rt_snprintf(char* buf, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 int rt_vsnprintf(char* buf, size_t size, const char* fmt, va_list ap);
 
 // Number scanning as the C library's sscanf for the formats above; %D and

@@ -16,7 +16,7 @@ constexpr uint16_t kTransferMax = 0x8000;  // bytes per call, so offsets stay in
 inline FarPtr transfer_in(FarPtr p, uint16_t) { return p; }
 inline void transfer_out(FarPtr, FarPtr, uint16_t) {}
 #else
-constexpr uint16_t kTransferMax = 64;      // the transfer buffer
+constexpr uint16_t kTransferMax = 64;  // the transfer buffer
 // Pre: n <= kTransferMax. A real-mode address holding the n bytes at `p`:
 // `p` itself, or the transfer buffer with a copy of them.
 FarPtr transfer_in(FarPtr p, uint16_t n);

@@ -23,58 +23,58 @@ struct Case {
   uint16_t expected;
 };
 const Case kCases[] = {
-  {kStrlen, 0x0100, "abc\0", 4, 0, 0, 3},
-  {kStrlen, 0x0100, "\0", 1, 0, 0, 0},
-  {kStrlen, 0xFFFE, "abcd\0", 5, 0, 0, 4},
-  {kStrlen, 0xFFFF, "\0", 1, 0, 0, 0},
-  {kStrlen, 0x0000, "", sizeof("") - 1, 0, 0, 0xFFFF},
-  {kStrlen, 0x8000, "", sizeof("") - 1, 0, 0, 0xFFFF},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'l', 5, 2},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'h', 5, 0},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'o', 5, 4},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'z', 5, 5},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'o', 4, 4},
-  {kFind, 0x0100, "hello", sizeof("hello") - 1, 'h', 0, 0},
-  {kFind, 0x0100, "ab\0\n", 4, '\n', 4, 3},
-  {kFind, 0x0100, "ab\ncd", sizeof("ab\ncd") - 1, 0, 5, 5},
-  {kFind, 0xFFFD, "ab\ncd", sizeof("ab\ncd") - 1, '\n', 5, 2},
-  {kFind, 0xFFFE, "abcd\n", sizeof("abcd\n") - 1, '\n', 5, 4},
-  {kFind, 0xFFFF, "abcd\n", sizeof("abcd\n") - 1, 'z', 5, 5},
-  {kSpan, 0x0100, "   ab", sizeof("   ab") - 1, ' ', 5, 3},
-  {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 4, 4},
-  {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 2, 2},
-  {kSpan, 0x0100, "a   ", sizeof("a   ") - 1, ' ', 4, 0},
-  {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 0, 0},
-  {kSpan, 0xFFFE, "    x", sizeof("    x") - 1, ' ', 5, 4},
-  {kSpan, 0x0000, "", sizeof("") - 1, '.', 0xFFFF, 0xFFFF},
-  {kRfind, 0x0100, "a b c", sizeof("a b c") - 1, ' ', 5, 3},
-  {kRfind, 0x0100, "ab ", sizeof("ab ") - 1, ' ', 3, 2},
-  {kRfind, 0x0100, " ab", sizeof(" ab") - 1, ' ', 3, 0},
-  {kRfind, 0x0100, "abc", sizeof("abc") - 1, ' ', 3, 3},
-  {kRfind, 0x0100, "ab c ", sizeof("ab c ") - 1, ' ', 2, 2},
-  {kRfind, 0x0100, "a b", sizeof("a b") - 1, ' ', 0, 0},
-  {kRfind, 0xFFFE, " abc", sizeof(" abc") - 1, ' ', 4, 0},
-  {kRfind, 0xFFFE, "a b", sizeof("a b") - 1, ' ', 3, 1},
-  {kRfind, 0xFFFF, "ab c", sizeof("ab c") - 1, ' ', 4, 2},
-  {kRfind, 0x0000, "", sizeof("") - 1, 'x', 0xFFFF, 0xFFFF},
-  {kRspan, 0x0100, "ab  ", sizeof("ab  ") - 1, ' ', 4, 2},
-  {kRspan, 0x0100, "   ", sizeof("   ") - 1, ' ', 3, 3},
-  {kRspan, 0x0100, "abc", sizeof("abc") - 1, ' ', 3, 0},
-  {kRspan, 0x0100, "ab  ", sizeof("ab  ") - 1, ' ', 3, 1},
-  {kRspan, 0x0100, "   ", sizeof("   ") - 1, ' ', 0, 0},
-  {kRspan, 0xFFFE, "x   ", sizeof("x   ") - 1, ' ', 4, 3},
-  {kRspan, 0xFFFF, "    ", sizeof("    ") - 1, ' ', 4, 4},
-  // the end of a line: the first zero byte or "\n", whichever comes first
-  {kLineEnd, 0x0100, "ab\ncd\0", 6, 0, 6, 2},
-  {kLineEnd, 0x0100, "ab\0c\n", 5, 0, 5, 2},
-  {kLineEnd, 0x0100, "\n", 1, 0, 1, 0},
-  {kLineEnd, 0x0100, "\0", 1, 0, 1, 0},
-  {kLineEnd, 0x0100, "abcd\n", 5, 0, 4, 4},
-  {kLineEnd, 0x0100, "abcd\n", 5, 0, 5, 4},
-  {kLineEnd, 0x0100, "ab\ncd", 6, 0, 0, 0},
-  {kLineEnd, 0xFFFE, "abc\nd", 5, 0, 5, 3},
-  {kLineEnd, 0xFFFF, "ab\0\n", 4, 0, 4, 2},
-  {kLineEnd, 0x0000, "", 0, 0, 0xFFFF, 0xFFFF},
+    {kStrlen, 0x0100, "abc\0", 4, 0, 0, 3},
+    {kStrlen, 0x0100, "\0", 1, 0, 0, 0},
+    {kStrlen, 0xFFFE, "abcd\0", 5, 0, 0, 4},
+    {kStrlen, 0xFFFF, "\0", 1, 0, 0, 0},
+    {kStrlen, 0x0000, "", sizeof("") - 1, 0, 0, 0xFFFF},
+    {kStrlen, 0x8000, "", sizeof("") - 1, 0, 0, 0xFFFF},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'l', 5, 2},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'h', 5, 0},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'o', 5, 4},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'z', 5, 5},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'o', 4, 4},
+    {kFind, 0x0100, "hello", sizeof("hello") - 1, 'h', 0, 0},
+    {kFind, 0x0100, "ab\0\n", 4, '\n', 4, 3},
+    {kFind, 0x0100, "ab\ncd", sizeof("ab\ncd") - 1, 0, 5, 5},
+    {kFind, 0xFFFD, "ab\ncd", sizeof("ab\ncd") - 1, '\n', 5, 2},
+    {kFind, 0xFFFE, "abcd\n", sizeof("abcd\n") - 1, '\n', 5, 4},
+    {kFind, 0xFFFF, "abcd\n", sizeof("abcd\n") - 1, 'z', 5, 5},
+    {kSpan, 0x0100, "   ab", sizeof("   ab") - 1, ' ', 5, 3},
+    {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 4, 4},
+    {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 2, 2},
+    {kSpan, 0x0100, "a   ", sizeof("a   ") - 1, ' ', 4, 0},
+    {kSpan, 0x0100, "    ", sizeof("    ") - 1, ' ', 0, 0},
+    {kSpan, 0xFFFE, "    x", sizeof("    x") - 1, ' ', 5, 4},
+    {kSpan, 0x0000, "", sizeof("") - 1, '.', 0xFFFF, 0xFFFF},
+    {kRfind, 0x0100, "a b c", sizeof("a b c") - 1, ' ', 5, 3},
+    {kRfind, 0x0100, "ab ", sizeof("ab ") - 1, ' ', 3, 2},
+    {kRfind, 0x0100, " ab", sizeof(" ab") - 1, ' ', 3, 0},
+    {kRfind, 0x0100, "abc", sizeof("abc") - 1, ' ', 3, 3},
+    {kRfind, 0x0100, "ab c ", sizeof("ab c ") - 1, ' ', 2, 2},
+    {kRfind, 0x0100, "a b", sizeof("a b") - 1, ' ', 0, 0},
+    {kRfind, 0xFFFE, " abc", sizeof(" abc") - 1, ' ', 4, 0},
+    {kRfind, 0xFFFE, "a b", sizeof("a b") - 1, ' ', 3, 1},
+    {kRfind, 0xFFFF, "ab c", sizeof("ab c") - 1, ' ', 4, 2},
+    {kRfind, 0x0000, "", sizeof("") - 1, 'x', 0xFFFF, 0xFFFF},
+    {kRspan, 0x0100, "ab  ", sizeof("ab  ") - 1, ' ', 4, 2},
+    {kRspan, 0x0100, "   ", sizeof("   ") - 1, ' ', 3, 3},
+    {kRspan, 0x0100, "abc", sizeof("abc") - 1, ' ', 3, 0},
+    {kRspan, 0x0100, "ab  ", sizeof("ab  ") - 1, ' ', 3, 1},
+    {kRspan, 0x0100, "   ", sizeof("   ") - 1, ' ', 0, 0},
+    {kRspan, 0xFFFE, "x   ", sizeof("x   ") - 1, ' ', 4, 3},
+    {kRspan, 0xFFFF, "    ", sizeof("    ") - 1, ' ', 4, 4},
+    // the end of a line: the first zero byte or "\n", whichever comes first
+    {kLineEnd, 0x0100, "ab\ncd\0", 6, 0, 6, 2},
+    {kLineEnd, 0x0100, "ab\0c\n", 5, 0, 5, 2},
+    {kLineEnd, 0x0100, "\n", 1, 0, 1, 0},
+    {kLineEnd, 0x0100, "\0", 1, 0, 1, 0},
+    {kLineEnd, 0x0100, "abcd\n", 5, 0, 4, 4},
+    {kLineEnd, 0x0100, "abcd\n", 5, 0, 5, 4},
+    {kLineEnd, 0x0100, "ab\ncd", 6, 0, 0, 0},
+    {kLineEnd, 0xFFFE, "abc\nd", 5, 0, 5, 3},
+    {kLineEnd, 0xFFFF, "ab\0\n", 4, 0, 4, 2},
+    {kLineEnd, 0x0000, "", 0, 0, 0xFFFF, 0xFFFF},
 };
 
 uint16_t scan(int s, FarPtr p, uint8_t c, uint16_t n) {
@@ -118,7 +118,7 @@ void far_accesses() {
     s.put8(0xFFFF, '.');
     for (uint16_t i = 0; i < f.len; ++i) s.put8(static_cast<uint16_t>(f.off + i), f.bytes[i]);
     check_equal(scan(f.scan, FarPtr::at(seg, f.off), static_cast<uint8_t>(f.c), f.n), f.expected,
-                  case_text(++number, f));
+                case_text(++number, f));
   }
   platform::far_fill(s, '.', 0xFFFF);
   s.put8(0xFFFF, 0);
@@ -153,7 +153,8 @@ void far_accesses() {
   // one byte further the linear one: the same bytes either way.
   good = true;
   for (uint16_t len = 1; len < 6; ++len) {
-    for (uint16_t before = 0; before < (len > 1 ? 3 : 2); ++before) {  // before 2: one byte past the end
+    for (uint16_t before = 0; before < (len > 1 ? 3 : 2);
+         ++before) {  // before 2: one byte past the end
       const uint16_t from = static_cast<uint16_t>(0x10000 - len + before - 1);
       platform::far_fill(FarPtr::at(seg, 0xFFF0), 0xEE, 16);
       platform::far_fill(FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x10), 0xEE, 8);
@@ -172,10 +173,10 @@ void far_accesses() {
   }
   platform::far_copy(FarPtr::at(seg, 0xFFF2), FarPtr::at(seg, 0xFFF0), 14);
   check(bytes_are(FarPtr::at(seg, 0xFFF2), 14, [](uint16_t k) { return k; }),
-         "overlapping copy upwards to the segment end");
+        "overlapping copy upwards to the segment end");
   platform::far_copy(FarPtr::at(seg, 0xFFF0), FarPtr::at(seg, 0xFFF2), 14);
   check(bytes_are(FarPtr::at(seg, 0xFFF0), 14, [](uint16_t k) { return k; }),
-         "overlapping copy downwards from the segment end");
+        "overlapping copy downwards from the segment end");
   // Double words: one access, or two word accesses wrapping to offset 0.
   good = true;
   for (uint16_t from = 0xFFFB; from != 0x0001; ++from) {
@@ -183,26 +184,27 @@ void far_accesses() {
     platform::far_fill(s, 0, 8);
     FarPtr::at(seg, from).put32(0, 0x11223344);
     good &= FarPtr::at(seg, from).get32() == 0x11223344 &&
-           FarPtr::at(seg, static_cast<uint16_t>(from + 3)).get8() == 0x11 &&
-           FarPtr::at(seg, static_cast<uint16_t>(from - 1)).get8() == 0;
+            FarPtr::at(seg, static_cast<uint16_t>(from + 3)).get8() == 0x11 &&
+            FarPtr::at(seg, static_cast<uint16_t>(from - 1)).get8() == 0;
   }
   check(good, "get32 and put32 up to the segment end and across it");
   platform::far_copy(FarPtr::at(seg, 0xFFFC), FarPtr("wxyz1234"), 8);
   const FarPtr next_segment = FarPtr::at(static_cast<uint16_t>(seg + 0x0FFF), 0x000C);
   check(bytes_are(next_segment, 8, [](uint16_t k) { return "wxyz1234"[k]; }),
-         "far_copy across the segment end goes on linearly");
+        "far_copy across the segment end goes on linearly");
   good = true;
   for (uint16_t len = 0; len < 8; ++len) {
     platform::far_fill(s + 0x300, 0xEE, 12);
     platform::far_fill(s + 0x301, 'R', len);
-    good &= bytes_are(s + 0x300, 10, [len](uint16_t k) { return (k >= 1 && k <= len) ? 'R' : 0xEE; });
+    good &=
+        bytes_are(s + 0x300, 10, [len](uint16_t k) { return (k >= 1 && k <= len) ? 'R' : 0xEE; });
   }
   check(good, "far_fill of every length up to 7");
   const FarPtr behind = FarPtr::at(static_cast<uint16_t>(seg + 0x1000), 0);
   platform::far_fill(behind, 0xEE, 4);
   platform::far_fill(FarPtr::at(seg, 0xFFFE), 'Q', 4);
   check(FarPtr::at(seg, 0xFFFF).get8() == 'Q' && behind.get8(1) == 'Q' && behind.get8(2) == 0xEE &&
-             s.get8() != 'Q',
-         "far_fill across the segment end goes on linearly");
+            s.get8() != 'Q',
+        "far_fill across the segment end goes on linearly");
   platform::dos_free(seg);
 }

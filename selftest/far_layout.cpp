@@ -31,8 +31,9 @@ uint8_t chars() {
 char g_what[80];
 
 const char* case_text(int number, uint16_t off, uint16_t len, uint16_t asp, uint16_t rows) {
-  platform::rt_snprintf(g_what, sizeof g_what, "window layout case %d: text at %04X, %u bytes, %u x %u",
-                        number, off, len, asp, rows);
+  platform::rt_snprintf(g_what, sizeof g_what,
+                        "window layout case %d: text at %04X, %u bytes, %u x %u", number, off, len,
+                        asp, rows);
   return g_what;
 }
 
@@ -58,16 +59,18 @@ void far_layout() {
     const bool past_end = number % 8 == 0;
     const bool wide = number % 50 == 0;  // lines of 256 bytes and more: no "\n"
     const uint16_t len = wide ? static_cast<uint16_t>(300 + random(400))
-                               : static_cast<uint16_t>(random(number % 5 == 0 ? 700 : 260));
+                              : static_cast<uint16_t>(random(number % 5 == 0 ? 700 : 260));
     const uint16_t off = past_end ? static_cast<uint16_t>(0x10000 - 1 - random(120))
-                                    : static_cast<uint16_t>(0x0100 + random(64));
-    const uint16_t asp = wide ? static_cast<uint16_t>(256 + random(60))
-                                      : static_cast<uint16_t>(1 + random(90));
+                                  : static_cast<uint16_t>(0x0100 + random(64));
+    const uint16_t asp =
+        wide ? static_cast<uint16_t>(256 + random(60)) : static_cast<uint16_t>(1 + random(90));
     const uint16_t rows = static_cast<uint16_t>(1 + random(asp > 255 ? 8 : 30));
     const bool left = random(3) == 0;
     const FarPtr text = FarPtr::at(seg, off);
     for (uint16_t k = 0; k < len; ++k) {
-      const uint8_t c = wide ? (random(40) ? 'x' : ' ') : number % 5 == 0 && random(3) ? ' ' : chars();
+      const uint8_t c = wide                           ? (random(40) ? 'x' : ' ')
+                        : number % 5 == 0 && random(3) ? ' '
+                                                       : chars();
       text.put8(k, c);
     }
     text.put8(len, 0);
@@ -89,7 +92,7 @@ void far_layout() {
     if (!good && ++wrong <= 5) check(false, case_text(number, off, len, asp, rows));
   }
   check(wrong == 0 && known_length > 750 && across > 50,
-         "window layout: 1000 texts the same as row by row, the end known and not");
+        "window layout: 1000 texts the same as row by row, the end known and not");
   platform::dos_free(out);
   platform::dos_free(seg);
 }

@@ -33,9 +33,8 @@ struct Mode {
   uint8_t bios_mode, font, columns, rows, height;
 };
 const Mode kModes[] = {
-    {4025, 0x01, 0x14, 40, 25, 16}, {4028, 0x01, 0x11, 40, 28, 14},
-    {4050, 0x01, 0x12, 40, 50, 8},  {8025, 0x03, 0x14, 80, 25, 16},
-    {8028, 0x03, 0x11, 80, 28, 14}, {8050, 0x03, 0x12, 80, 50, 8},
+    {4025, 0x01, 0x14, 40, 25, 16}, {4028, 0x01, 0x11, 40, 28, 14}, {4050, 0x01, 0x12, 40, 50, 8},
+    {8025, 0x03, 0x14, 80, 25, 16}, {8028, 0x03, 0x11, 80, 28, 14}, {8050, 0x03, 0x12, 80, 50, 8},
 };
 
 uint8_t g_block[64];
@@ -97,11 +96,13 @@ void video_cursor() {
   video_set_mode(0x03);
   CursorInfo c = video_get_cursor(0);
   check(c.row == 0 && c.col == 0, "cursor at the top left after the mode change");
-  check(c.start == 6 && c.end == 7, text("cursor shape after mode 3 is 6/7 (got %ld/%ld)", c.start, c.end));
+  check(c.start == 6 && c.end == 7,
+        text("cursor shape after mode 3 is 6/7 (got %ld/%ld)", c.start, c.end));
 
   set_cursor_shape(13, 14);
   c = video_get_cursor(0);
-  check(c.start == 13 && c.end == 14, text("cursor shape 13/14 read back (got %ld/%ld)", c.start, c.end));
+  check(c.start == 13 && c.end == 14,
+        text("cursor shape 13/14 read back (got %ld/%ld)", c.start, c.end));
   set_cursor_shape(0x20 | 13, 14);
   c = video_get_cursor(0);
   check_equal(c.start, 0x20 | 13, "hidden cursor keeps bit 5 of the start line");
@@ -123,7 +124,7 @@ void video_memory() {
   // the buffer is where the BIOS data area says it is.
   uint16_t segment = bios_crtc_base() == 0x3B4 ? 0xB000 : 0xB800;
   check(bios_crtc_base() == 0x3D4 || bios_crtc_base() == 0x3B4,
-         text("CRTC base port %lX", bios_crtc_base()));
+        text("CRTC base port %lX", bios_crtc_base()));
   FarPtr cell = FarPtr::at(segment, 2 * (80 * 24 + 79));
   cell.put16(0, 0x1E41);
   check_equal(cell.get16(0), 0x1E41, "video buffer cell read back");
@@ -146,12 +147,18 @@ struct Key {
   const char* name;
 };
 const Key kKeys[] = {
-    {0x1C0D, 0x000D, "Enter"},          {0x011B, 0x001B, "Esc"},
-    {0x1E61, 0x0061, "a"},              {0x3B00, 0x3B00, "F1"},
-    {0x9F00, 0x9F00, "Alt+End"},        {0x4BE0, 0x4B00, "grey cursor left"},
-    {0x4B00, 0x4B00, "keypad cursor left"}, {0x1E01, 0x0001, "Ctrl+A"},
-    {0x0E08, 0x0008, "Backspace"},      {0x0F09, 0x0009, "Tab"},
-    {0x53E0, 0x5300, "grey Del"},       {0x47E0, 0x4700, "grey Home"},
+    {0x1C0D, 0x000D, "Enter"},
+    {0x011B, 0x001B, "Esc"},
+    {0x1E61, 0x0061, "a"},
+    {0x3B00, 0x3B00, "F1"},
+    {0x9F00, 0x9F00, "Alt+End"},
+    {0x4BE0, 0x4B00, "grey cursor left"},
+    {0x4B00, 0x4B00, "keypad cursor left"},
+    {0x1E01, 0x0001, "Ctrl+A"},
+    {0x0E08, 0x0008, "Backspace"},
+    {0x0F09, 0x0009, "Tab"},
+    {0x53E0, 0x5300, "grey Del"},
+    {0x47E0, 0x4700, "grey Home"},
     {0x00E0, 0x0000, "Alt+224 (character 0xE0)"},
 };
 
@@ -212,7 +219,8 @@ void dos_memory() {
   r = dos_resize(a.ax, 16);
   check(!r.carry, "grow back in place into the freed tail");
   r = dos_resize(a.ax, 100);
-  check(r.carry && r.ax == 8, text("growing into an allocated block refused with 8 (AX=%ld)", r.ax));
+  check(r.carry && r.ax == 8,
+        text("growing into an allocated block refused with 8 (AX=%ld)", r.ax));
   check_equal(r.bx, 16, "the refusal names the largest size in place");
 
   check(!dos_free(b.ax).carry, "free the second block");
@@ -228,7 +236,7 @@ void dos_memory() {
 
   DosResult too_big = dos_alloc(static_cast<uint16_t>(largest + 1));
   check(too_big.carry && too_big.ax == 8 && too_big.bx == largest,
-         "one paragraph above the largest block refused with 8 and the same BX");
+        "one paragraph above the largest block refused with 8 and the same BX");
   DosResult whole = dos_alloc(largest);
   check(!whole.carry, "the largest block can be allocated whole");
   if (!whole.carry) dos_free(whole.ax);
@@ -253,12 +261,13 @@ void xms() {
 
   holinfo_xms2();
   check_equal(sXms.bFehler2, 0, "08h succeeds");
-  check(sXms.wBlock2 <= sXms.wGesamt2 && sXms.wBlock2 >= 2048, "08h: largest <= total, at least 2 MB");
+  check(sXms.wBlock2 <= sXms.wGesamt2 && sXms.wBlock2 >= 2048,
+        "08h: largest <= total, at least 2 MB");
   holinfo_xms3();
   check_equal(sXms.bFehler3, 0, "88h succeeds");
   check(sXms.lBlock3 <= sXms.lGesamt3, "88h: largest <= total");
   check(sXms.lBlock3 >= 0xFFFF ? sXms.wBlock2 == 0xFFFF : sXms.wBlock2 == sXms.lBlock3,
-         "08h and 88h agree (08h capped at 65535 KB)");
+        "08h and 88h agree (08h capped at 65535 KB)");
   const uint32_t total = sXms.lGesamt3;
 
   uint16_t h = holspei_xms3(1024);
@@ -268,7 +277,8 @@ void xms() {
 
   CpuRegs lock = xms_roh(0x0C, h);
   uint32_t linear = (static_cast<uint32_t>(lock.dx()) << 16) | lock.bx();
-  check(lock.ax() == 1 && linear >= 0x100000ul, text("0Ch locks at linear %lX", static_cast<long>(linear)));
+  check(lock.ax() == 1 && linear >= 0x100000ul,
+        text("0Ch locks at linear %lX", static_cast<long>(linear)));
   speifrei_xms(h);
   if (bErfolgXms == 0) {
     check_equal(sXms.bFehler3, 0xAB, "0Ah of a locked block refused with ABh");
@@ -280,23 +290,28 @@ void xms() {
     rt_puts("# the driver freed a locked block (XMS 3.0 drivers refuse with ABh)\r\n");
   }
   speifrei_xms(h);
-  check(bErfolgXms == 0 && sXms.bFehler3 == 0xA2, text("0Ah of a freed handle refused with A2h (BL=%lX)", sXms.bFehler3));
+  check(bErfolgXms == 0 && sXms.bFehler3 == 0xA2,
+        text("0Ah of a freed handle refused with A2h (BL=%lX)", sXms.bFehler3));
 
   uint16_t h2 = holspei_xms3(64);
   uint16_t high = sperrspei_xms(h2);
-  check(bErfolgXms == 1 && high >= 0x0010, text("sperrspei_xms returns the address's high word %lX", high));
+  check(bErfolgXms == 1 && high >= 0x0010,
+        text("sperrspei_xms returns the address's high word %lX", high));
   xms_roh(0x0D, h2);
   speifrei_xms(h2);
   holinfo_xms3();
   check_equal(sXms.lGesamt3, total, "all XMS memory free again");
 
   holspei_xms3(sXms.lGesamt3 + 1);
-  check(bErfolgXms == 0 && sXms.bFehler3 == 0xA0, text("89h above the free memory refused with A0h (BL=%lX)", sXms.bFehler3));
+  check(bErfolgXms == 0 && sXms.bFehler3 == 0xA0,
+        text("89h above the free memory refused with A0h (BL=%lX)", sXms.bFehler3));
 }
 
 // ---- CMOS clock -------------------------------------------------------------------
 
-uint8_t from_bcd(uint8_t v, bool bcd) { return bcd ? static_cast<uint8_t>((v >> 4) * 10 + (v & 15)) : v; }
+uint8_t from_bcd(uint8_t v, bool bcd) {
+  return bcd ? static_cast<uint8_t>((v >> 4) * 10 + (v & 15)) : v;
+}
 
 long second_of_day(bool bcd) {
   return from_bcd(cmos_read(0x04), bcd) * 3600L + from_bcd(cmos_read(0x02), bcd) * 60L +
@@ -311,7 +326,7 @@ void cmos() {
   uint8_t second = from_bcd(cmos_read(0x00), bcd);
   check(century == 19 || century == 20, text("century %ld", century));
   check(year <= 99 && month >= 1 && month <= 12 && day >= 1 && day <= 31,
-         text("date in range (month %ld, day %ld)", month, day));
+        text("date in range (month %ld, day %ld)", month, day));
   check(hour <= 23 && min <= 59 && second <= 59, text("time in range (%ld h)", hour));
 
   long before = second_of_day(bcd);
@@ -328,7 +343,7 @@ void cmos() {
 void segment_registers() {
   CpuRegs empty;
   check(empty.ds == FarPtr::of(&empty).seg() && empty.es == empty.ds,
-         "a register block starts with the program's DS and ES");
+        "a register block starts with the program's DS and ES");
   const uint8_t n = 0xF1;
   const FarProc old = interrupt_vector(n);
   CpuRegs r;
@@ -355,7 +370,8 @@ void segment_registers() {
 void formats() {
   char buffer[16];
   rt_snprintf(buffer, sizeof buffer, "%ld", -2147483647L - 1);
-  check(buffer[0] == '-' && buffer[1] == '2' && buffer[10] == '8' && buffer[11] == 0, "%ld of -2147483648");
+  check(buffer[0] == '-' && buffer[1] == '2' && buffer[10] == '8' && buffer[11] == 0,
+        "%ld of -2147483648");
   rt_snprintf(buffer, sizeof buffer, "%lX|%4d|%-3u|", 0xFFFFFFFFul, 42, 7u);
   const char* want = "FFFFFFFF|  42|7  |";
   int equal = 1;
@@ -401,17 +417,19 @@ void far_layout_end() {
     bool left;
   };
   const Case kCases[] = {{80, 6, 2 * 80 + 40, false}, {80, 6, 1, true},   {33, 9, 80, false},
-                          {7, 30, 7 * 4, true},         {48, 5, 48, false}, {255, 2, 254, true}};
+                         {7, 30, 7 * 4, true},        {48, 5, 48, false}, {255, 2, 254, true}};
   int wrong = 0;
   for (const Case& f : kCases) {
     const uint16_t off = static_cast<uint16_t>(0x10000ul - f.before_end);
     far_fill(want, 0xEE, 0x0E00);
     const uint16_t z_want = far_layout_rows(want, source, f.asp, f.rows, f.left);
     for (int way = 0; way < 2; ++way) {
-      for (uint16_t p = 0; p < kBlock; ++p) far_fill(FarPtr::at(static_cast<uint16_t>(out + p), 0), 0x5A, 16);
+      for (uint16_t p = 0; p < kBlock; ++p)
+        far_fill(FarPtr::at(static_cast<uint16_t>(out + p), 0), 0x5A, 16);
       const FarPtr o = FarPtr::at(out, off);
-      const uint16_t z = way == 0 ? far_layout_window(o, source, kUnknownLength, f.asp, f.rows, f.left)
-                                  : far_layout_rows(o, source, f.asp, f.rows, f.left);
+      const uint16_t z = way == 0
+                             ? far_layout_window(o, source, kUnknownLength, f.asp, f.rows, f.left)
+                             : far_layout_rows(o, source, f.asp, f.rows, f.left);
       bool good = z == z_want;
       // Every byte of the block: a row's byte where the rows go, else untouched.
       // d: the byte's place in the rows when a row that begins before the
@@ -426,9 +444,10 @@ void far_layout_end() {
         good = linear(out, i).get8() == expected;
       }
       if (!good && ++wrong <= 4) {
-        check(false, text("window rows across the segment end: asp %ld, %ld bytes before it",
-                           f.asp, f.before_end),
-               way == 0 ? "far_layout_window" : "far_layout_rows");
+        check(false,
+              text("window rows across the segment end: asp %ld, %ld bytes before it", f.asp,
+                   f.before_end),
+              way == 0 ? "far_layout_window" : "far_layout_rows");
       }
     }
   }
@@ -457,12 +476,13 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     const bool help = argc == 2 && (equal(argv[1], "--help") || equal(argv[1], "/?"));
     if (!help) rt_printf("selftest: unknown argument %s\r\n", argv[1]);
-    rt_puts("usage: selftest\r\n"
-            "Checks the machine services the library relies on (run time formats,\r\n"
-            "registers, keyboard, DOS memory, far memory, XMS, CMOS clock, video\r\n"
-            "cursor, memory and modes): one line per check, then \"N passed, M failed\";\r\n"
-            "exit code 0 when none failed, 1 otherwise, 2 for an argument.\r\n"
-            "It feeds its own keys and switches video modes; it takes no arguments.\r\n");
+    rt_puts(
+        "usage: selftest\r\n"
+        "Checks the machine services the library relies on (run time formats,\r\n"
+        "registers, keyboard, DOS memory, far memory, XMS, CMOS clock, video\r\n"
+        "cursor, memory and modes): one line per check, then \"N passed, M failed\";\r\n"
+        "exit code 0 when none failed, 1 otherwise, 2 for an argument.\r\n"
+        "It feeds its own keys and switches video modes; it takes no arguments.\r\n");
     return help ? 0 : 2;
   }
   rt_puts("XMSKAPPE machine self-check\r\n");

@@ -260,10 +260,9 @@ char bHinweis[72];
 uint8_t hinweis_machen() {
   bHinweis[0] = 0;
   if (sXms.lGesamt3 == sXms.lUebrig) return 0;
-  platform::rt_snprintf(bHinweis, sizeof bHinweis,
-                        "Ziel nicht genau erreicht: frei bleiben %lu KB statt %lu KB",
-                        static_cast<unsigned long>(sXms.lGesamt3),
-                        static_cast<unsigned long>(sXms.lUebrig));
+  platform::rt_snprintf(
+      bHinweis, sizeof bHinweis, "Ziel nicht genau erreicht: frei bleiben %lu KB statt %lu KB",
+      static_cast<unsigned long>(sXms.lGesamt3), static_cast<unsigned long>(sXms.lUebrig));
   return 1;
 }
 

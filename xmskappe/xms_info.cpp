@@ -55,10 +55,10 @@ void mengen(uint32_t kb) {
 }
 
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
-alignas(1) const char kKopf2[] =
-    "  XMS 2                           B         KB         MB         GB";
-alignas(1) const char kKopf3[] =
-    "  XMS 3                           B         KB         MB         GB";
+alignas(1) const
+    char kKopf2[] = "  XMS 2                           B         KB         MB         GB";
+alignas(1) const
+    char kKopf3[] = "  XMS 3                           B         KB         MB         GB";
 alignas(1) const char kBlock[] = "Groesster freier Block: ";
 alignas(1) const char kGesamt[] = "Gesamter Speicher:      ";
 
@@ -87,8 +87,9 @@ constexpr uint8_t kErsteXms3 = 7, kOhneXms3 = 9;
 }  // namespace
 
 void xms_info() {
-  const uint32_t werte[kOhneXms3 + 1] = {0, sXms.wVersion, sXms.wRevision, 0, sXms.wBlock2,
-                                         sXms.wGesamt2, 0, sXms.lBlock3, sXms.lGesamt3, 0};
+  const uint32_t werte[kOhneXms3 + 1] = {
+      0, sXms.wVersion, sXms.wRevision, 0, sXms.wBlock2, sXms.wGesamt2,
+      0, sXms.lBlock3,  sXms.lGesamt3,  0};
   // A driver without the XMS 3 query: its note instead of the XMS 3 rows.
   const uint8_t ohne3 = sXms.bFehler3 == 0x80;
   for (uint8_t i = 0; i < kOhneXms3 + ohne3; ++i) {

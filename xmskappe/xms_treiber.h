@@ -34,8 +34,8 @@ uint8_t xms_da();
 // INT 2Fh AX=4310h for the entry address, then function 00h (version).
 void holadr_xms();
 
-void holinfo_xms2();                         // 08h
-void holinfo_xms3();                         // 88h
-uint16_t holspei_xms3(uint32_t groesse);     // 89h, KB; the handle (DX)
-uint16_t sperrspei_xms(uint16_t handle);     // 0Ch; DX
-uint16_t speifrei_xms(uint16_t handle);      // 0Ah; DX
+void holinfo_xms2();                      // 08h
+void holinfo_xms3();                      // 88h
+uint16_t holspei_xms3(uint32_t groesse);  // 89h, KB; the handle (DX)
+uint16_t sperrspei_xms(uint16_t handle);  // 0Ch; DX
+uint16_t speifrei_xms(uint16_t handle);   // 0Ah; DX

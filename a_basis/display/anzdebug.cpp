@@ -25,7 +25,8 @@ alignas(const char*) const char* const kHerkunft[5] = {
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- NEIN /  Spaltenzentr.- JA",
     "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- JA   /  Spaltenzentr.- JA",
     "Debug-Aufruf aus : Sonderaufruf  ",
-    "falsche Herkunft des Debug-Aufrufes \xDC" "bergeben !!!",
+    "falsche Herkunft des Debug-Aufrufes \xDC"
+    "bergeben !!!",
 };
 
 alignas(1) const char kOriginal[] =
@@ -49,9 +50,9 @@ alignas(1) const Parameter kParameter[14] = {
     {"zentr linksbuendig   :", 10, JA},    {"Anzeige nach asp+azei:", 10, JA},
 };
 
-alignas(const char*) const char* const kWahl[5] = {
-    " = orginal Text", " = zentrierter Text", " = org. Bildschirm ", " = org. BS + Cursor",
-    " = Debug-Ende"};
+alignas(const char*) const
+    char* const kWahl[5] = {" = orginal Text", " = zentrierter Text", " = org. Bildschirm ",
+                            " = org. BS + Cursor", " = Debug-Ende"};
 
 // At most `max` bytes of a text into the block, each line break as 0xB2;
 // nothing behind the text's terminator is read. Returns the length.
@@ -86,9 +87,9 @@ void wahl_zeigen(int32_t wahl, FarPtr text, FarPtr puffer, int16_t seite, int16_
 
 }  // namespace
 
-void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_t asp,
-               int16_t azei, int16_t hg, int16_t vg, int16_t seite, int16_t blinkkontr,
-               int16_t flags, uint16_t zentr, uint8_t herkunft) {
+void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
+               int16_t hg, int16_t vg, int16_t seite, int16_t blinkkontr, int16_t flags,
+               uint16_t zentr, uint8_t herkunft) {
   const char* woher =
       kHerkunft[herkunft >= DEBUG_OHNE_FENSTER && herkunft <= DEBUG_SONDER ? herkunft - 1 : 4];
   bs_init();
@@ -100,8 +101,9 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
   const int16_t b = hg == 0 ? (vg == 8 ? 7 : 8) : vg == 0 ? (hg == 8 ? 7 : 8) : 0;
   cls(b, 15, H);
   if (bDebugAktiv) {
-    anzerrt1("\"anztdebug\" hat sich selbst aufgerufen\nnimm deine Finger aus diesen Meldungen "
-             "bzw. mache alles Rueckgaengig");
+    anzerrt1(
+        "\"anztdebug\" hat sich selbst aufgerufen\nnimm deine Finger aus diesen Meldungen "
+        "bzw. mache alles Rueckgaengig");
   } else {
     bDebugAktiv = 1;
     // The last five rows are the layout bits from ZENTR_SP (1) to
@@ -109,8 +111,8 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
     static_assert(ZENTR_SP == 1 && ZENTR_ZEI == 2 && ZENTR_TEXTBREITE == 4 && ZENTR_LINKS == 8 &&
                       ZENTR_FENSTER == 16,
                   "layout bits in row order");
-    const int16_t werte[9] = {spalte, zeile, asp, azei, hg, vg, seite, blinkkontr == O,
-                              flags == ANZ_LINKS};
+    const int16_t werte[9] = {
+        spalte, zeile, asp, azei, hg, vg, seite, blinkkontr == O, flags == ANZ_LINKS};
     for (int32_t wahl = 10; wahl != NO_ERFOLG;) {
       wahl_zeigen(wahl, text, puffer, seite, H);
       cls(b, 15, H);
@@ -122,8 +124,10 @@ void anztdebug(FarPtr text, FarPtr puffer, int16_t spalte, int16_t zeile, int16_
         if (p.art == ZAHL) {
           anzv(wert, O, O, O, O, O, O, O, O, O, 0);
         } else {
-          anzt(p.art == FARBE ? "   " : wert ? "YES" : "NO", O, O, O, O,
-               p.art == FARBE ? wert : O, O, O, O, O);
+          anzt(p.art == FARBE ? "   "
+               : wert         ? "YES"
+                              : "NO",
+               O, O, O, O, p.art == FARBE ? wert : O, O, O, O, O);
         }
       }
       const FarPtr block = holspei_BS("anztdebug");
@@ -157,8 +161,8 @@ uint8_t anztdebugauswahl() {
     } else {
       anzt_fenster("ESC", static_cast<int16_t>(cs + 1), z, O, O, 0x8E, O);
     }
-    anzt_fenster(kWahl[i], static_cast<int16_t>(cs + (i < 4 ? 2 : 4)), z, i < 4 ? 19 : 17, O,
-                 0x8A, ANZ_LINKS);
+    anzt_fenster(kWahl[i], static_cast<int16_t>(cs + (i < 4 ? 2 : 4)), z, i < 4 ? 19 : 17, O, 0x8A,
+                 ANZ_LINKS);
   }
   rahmen(0, cs, cz, 21, 7, 8, 10, O, O);
   return 1;

@@ -17,16 +17,16 @@ namespace {
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 alignas(1) const char kSpalten[] = "Was soll diese Anzahl Spalten ?\n ";
 alignas(1) const char kZeilen[] = "Was soll diese Anzahl Zeilen ?\n ";
-alignas(1) const char kBreit[] =
-    "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung) ";
+alignas(1) const
+    char kBreit[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung) ";
 alignas(1) const char kBreitText[] =
     "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)\n \nDie Anzahl Spalten "
     "wurde aus der Textlaenge ermittelt\n - eventuell Zeilenumbruch einfuehren oder Anzahl "
     "Spalten angeben";
 alignas(1) const char kBreitNamen[] =
     "aktuelle Startspalte   |    Anzahl Spalten    |    max. Bildschirmspalten";
-alignas(1) const char kTief[] =
-    "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)";
+alignas(1) const
+    char kTief[] = "Und nun bemuehe Zahlenfee\n \n(Startzeile auch relativ Berechnung)";
 alignas(1) const char kTiefNamen[] = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
 alignas(1) const char kPasstA[] =
     "Ihr Text passt nicht auf den Bildschirm\n \n ohne Zeilen- und Spaltenzentrierung";
@@ -103,8 +103,8 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   if (flags & ANZ_FENSTER) zentr = static_cast<uint16_t>((zentr & ~7u) | ZENTR_FENSTER);
 
   // Range checks; each reports and goes on with a corrected value.
-  const bool breite_gegeben = (zentr & (ZENTR_SP | ZENTR_TEXTBREITE)) == ZENTR_SP ||
-                              (zentr & ZENTR_FENSTER);
+  const bool breite_gegeben =
+      (zentr & (ZENTR_SP | ZENTR_TEXTBREITE)) == ZENTR_SP || (zentr & ZENTR_FENSTER);
   if (breite_gegeben && (asp < 1 || asp > C)) {
     anzerrv(kSpalten, "asp", asp);
     asp = C;
@@ -137,10 +137,10 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
 
   // The case, also the diagnostic view's origin: no window (the text flows
   // over whole rows), columns only, or a window.
-  const uint8_t fall =
-      (zentr & (ZENTR_SP | ZENTR_ZEI | ZENTR_TEXTBREITE | ZENTR_FENSTER)) == 0 ? DEBUG_OHNE_FENSTER
-      : (zentr & (ZENTR_ZEI | ZENTR_FENSTER)) == 0                            ? DEBUG_SPALTEN
-                                                                              : DEBUG_FENSTER;
+  const uint8_t fall = (zentr & (ZENTR_SP | ZENTR_ZEI | ZENTR_TEXTBREITE | ZENTR_FENSTER)) == 0
+                           ? DEBUG_OHNE_FENSTER
+                       : (zentr & (ZENTR_ZEI | ZENTR_FENSTER)) == 0 ? DEBUG_SPALTEN
+                                                                    : DEBUG_FENSTER;
   const int16_t breite = fall == DEBUG_OHNE_FENSTER ? C : asp;
   // Cells from the start cell to the window's (without one: the screen's) end.
   const uint16_t K = static_cast<uint16_t>(fall == DEBUG_OHNE_FENSTER ? azei * C - s0 : asp * azei);
@@ -155,8 +155,7 @@ void anzt(FarPtr text, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
     laenge = K;
     if (melden) {
       if (fall == DEBUG_FENSTER) {
-        anzerrvv(kPasstC, "asp  | azei", 2, static_cast<int32_t>(asp),
-                 static_cast<int32_t>(azei));
+        anzerrvv(kPasstC, "asp  | azei", 2, static_cast<int32_t>(asp), static_cast<int32_t>(azei));
       } else {
         anzerrt(fall == DEBUG_OHNE_FENSTER ? kPasstA : kPasstB);
       }

@@ -47,7 +47,7 @@ void spzentrier(FarPtr* puffer, FarPtr* text, int16_t asp, uint8_t anz, uint16_t
   if (asp < 0) asp = 0;
   const FarPtr anfang = *text + static_cast<uint16_t>(-anz);
   *text = anfang + platform::far_layout_row(*puffer, anfang, anz, static_cast<uint16_t>(asp),
-                                                  (zentr & ZENTR_LINKS) != 0);
+                                            (zentr & ZENTR_LINKS) != 0);
   *puffer = *puffer + static_cast<uint16_t>(asp);
 }
 
@@ -79,8 +79,7 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   // bar and the logo: in the flow shape, and in a window of one cell, it is
   // its own layout (a blank stays a blank there as well).
   const uint8_t b0 = text.get8();
-  if (b0 != 0 && b0 != '\n' && text.get8(1) == 0 &&
-      ((zentr & 7) == 0 || (asp == 1 && azei == 1))) {
+  if (b0 != 0 && b0 != '\n' && text.get8(1) == 0 && ((zentr & 7) == 0 || (asp == 1 && azei == 1))) {
     puffer.put8(0, b0);
     puffer.put8(1, 0);
     *laenge = 1;
@@ -101,7 +100,7 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   bool umbruch_gilt = false;
 
   // Bytes of the line at text + i before its "\n" or the text's end, at most n.
-  auto zeilenende = [&](uint16_t i, uint16_t n) __attribute__((always_inline)) -> uint16_t {
+  auto zeilenende = [&](uint16_t i, uint16_t n) __attribute__((always_inline))->uint16_t {
     if (!schnell) return platform::far_line_end(text + i, n);
     if (!umbruch_gilt || umbruch < i) {
       umbruch = static_cast<uint16_t>(
@@ -116,7 +115,7 @@ uint16_t textzentrier_n(FarPtr puffer, FarPtr text, int16_t spalte, int16_t asp,
   uint16_t i = 0;  // bytes of the text taken
   uint16_t anz = 0;
   int16_t rest = static_cast<int16_t>(azei + 1);  // one row beyond the window shows an overflow
-  if ((zentr & 7) == 0) {  // flow shape
+  if ((zentr & 7) == 0) {                         // flow shape
     if (text.get8() == 0) {
       anzerrt1(kNichtsAusgegeben);
     }

@@ -68,15 +68,17 @@ void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t aze
   if (azei == OHNE_ANGABE) azei = static_cast<int16_t>(R - (zeile - 1));
 
   if (asp < 2 || asp > C) {
-    anzerrv("Falsche Anzahlspalten in Funktion \"rahmen\" \n\n\n(Minimum 2 / Maximum "
-            "Bildschirmbreite)",
-            "asp", asp);
+    anzerrv(
+        "Falsche Anzahlspalten in Funktion \"rahmen\" \n\n\n(Minimum 2 / Maximum "
+        "Bildschirmbreite)",
+        "asp", asp);
     asp = 2;
   }
   if (azei < 2 || azei > R) {
-    anzerrv("Falsche Anzahlzeilen in Funktion \"rahmen\"\n\n\n (Minimum 2 / Maximum "
-            "Bildschirmhoehe)",
-            "azei", azei);
+    anzerrv(
+        "Falsche Anzahlzeilen in Funktion \"rahmen\"\n\n\n (Minimum 2 / Maximum "
+        "Bildschirmhoehe)",
+        "azei", azei);
     azei = 2;
   }
   bis_rand(spalte, &asp, C,
@@ -103,7 +105,10 @@ void rahmen(int16_t typ, int16_t spalte, int16_t zeile, int16_t asp, int16_t aze
     // Edges of length 0 or less (a frame 2 wide or high) are not drawn.
     const int16_t laenge = static_cast<int16_t>(i < 2 ? asp - 2 : i < 4 ? azei - 2 : 1);
     if (laenge <= 0) continue;
-    platform::far_fill(blk, static_cast<uint8_t>(zei[i < 2 ? 0 : i < 4 ? 1 : i - 2]),
+    platform::far_fill(blk,
+                       static_cast<uint8_t>(zei[i < 2   ? 0
+                                                : i < 4 ? 1
+                                                        : i - 2]),
                        static_cast<uint16_t>(laenge));
     blk.put8(static_cast<uint16_t>(laenge), 0);
     // A vertical edge is a window one column wide: one character per row.

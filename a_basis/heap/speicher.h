@@ -40,9 +40,9 @@ void menuspeiuebaus();
 uint8_t menuspeiuebmode();
 
 // ---- guarded far heap (DOS memory blocks) ----------------------------------
-extern uint8_t memtest;       // 0 no probing, 1 probe after each allocation, 2 after a refusal
-extern uint32_t maxmemfrei;   // largest "largest free block" seen, bytes
-extern uint32_t minmemfrei;   // smallest one seen, bytes (initially 0x7FFFFFFF)
+extern uint8_t memtest;      // 0 no probing, 1 probe after each allocation, 2 after a refusal
+extern uint32_t maxmemfrei;  // largest "largest free block" seen, bytes
+extern uint32_t minmemfrei;  // smallest one seen, bytes (initially 0x7FFFFFFF)
 
 platform::FarPtr farmalloc1(uint32_t groesse, platform::FarPtr name);
 void farfree1(platform::FarPtr block, platform::FarPtr name);

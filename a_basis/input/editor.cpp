@@ -15,7 +15,18 @@ using platform::FarPtr;
 namespace {
 
 enum Aktion : uint8_t {
-  ANFANG, ENDE, HOCH, RUNTER, RECHTS, LINKS, RUECK, LOESCHEN, MODUS, HILFE, ABBRUCH, FERTIG
+  ANFANG,
+  ENDE,
+  HOCH,
+  RUNTER,
+  RECHTS,
+  LINKS,
+  RUECK,
+  LOESCHEN,
+  MODUS,
+  HILFE,
+  ABBRUCH,
+  FERTIG
 };
 
 struct TastenAktion {
@@ -25,12 +36,12 @@ struct TastenAktion {
 
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
 alignas(TastenAktion) const TastenAktion kTasten[] = {
-    {taste::POS1, ANFANG},      {taste::CTRL_A, ANFANG}, {taste::ENDE, ENDE},
-    {taste::CTRL_E, ENDE},      {taste::HOCH, HOCH},     {taste::CTRL_O, HOCH},
-    {taste::RUNTER, RUNTER},    {taste::CTRL_U, RUNTER}, {taste::RECHTS, RECHTS},
-    {taste::CTRL_R, RECHTS},    {taste::LINKS, LINKS},   {taste::CTRL_L, LINKS},
-    {taste::BACKSPACE, RUECK},  {taste::ENTF, LOESCHEN}, {taste::EINFG, MODUS},
-    {taste::TAB, MODUS},        {taste::F1, HILFE},      {taste::ESC, ABBRUCH},
+    {taste::POS1, ANFANG},     {taste::CTRL_A, ANFANG}, {taste::ENDE, ENDE},
+    {taste::CTRL_E, ENDE},     {taste::HOCH, HOCH},     {taste::CTRL_O, HOCH},
+    {taste::RUNTER, RUNTER},   {taste::CTRL_U, RUNTER}, {taste::RECHTS, RECHTS},
+    {taste::CTRL_R, RECHTS},   {taste::LINKS, LINKS},   {taste::CTRL_L, LINKS},
+    {taste::BACKSPACE, RUECK}, {taste::ENTF, LOESCHEN}, {taste::EINFG, MODUS},
+    {taste::TAB, MODUS},       {taste::F1, HILFE},      {taste::ESC, ABBRUCH},
     {taste::ENTER, FERTIG},
 };
 constexpr uint8_t kKeineAktion = 0xFF;
@@ -52,9 +63,7 @@ struct Feld {
   int16_t von, bis, breite, zeile0, seite, hg, vg;
 };
 
-int16_t spalte_von(const Feld& f, uint16_t k) {
-  return static_cast<int16_t>(f.von + k % f.breite);
-}
+int16_t spalte_von(const Feld& f, uint16_t k) { return static_cast<int16_t>(f.von + k % f.breite); }
 int16_t zeile_von(const Feld& f, uint16_t k) {
   return static_cast<int16_t>(f.zeile0 + k / f.breite);
 }
@@ -119,8 +128,8 @@ uint8_t aktion_von(uint16_t t) {
 
 }  // namespace
 
-void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t vonSp,
-                       int16_t bisSp, uint16_t* pos, uint16_t letzte) {
+void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t vonSp, int16_t bisSp,
+                       uint16_t* pos, uint16_t letzte) {
   if (*pos > letzte) {
     --*pos;
     if (*spalte > vonSp) {

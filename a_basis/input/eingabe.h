@@ -29,8 +29,8 @@ int32_t AsciiEingabe(platform::FarPtr puffer, uint16_t maxanz, int16_t vonSp, in
                      int16_t hg, int16_t vg, uint16_t vorgabe);
 // Places the cursor of the editor for position *pos: one place back (and
 // *pos with it) when it lies behind the last allowed position `letzte`.
-void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t vonSp,
-                       int16_t bisSp, uint16_t* pos, uint16_t letzte);
+void scursAsciiEingabe(int16_t* spalte, int16_t* zeile, int16_t seite, int16_t vonSp, int16_t bisSp,
+                       uint16_t* pos, uint16_t letzte);
 // The editor's help screen over the screen, until a key; returns 1.
 uint8_t edithilfe();
 

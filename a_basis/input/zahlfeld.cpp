@@ -19,18 +19,24 @@ struct ZahlArt {
   const char* format;  // the limits in the range line
   const char* von;     // the range line: von + min + bis + max
   const char* bis;
-  const char* scan;    // the typed number
-  uint8_t titelrand;   // title rows: width * rows >= title length + titelrand
+  const char* scan;   // the typed number
+  uint8_t titelrand;  // title rows: width * rows >= title length + titelrand
   uint8_t hex;
   const char* meldung;  // out of range, shown by `box`
   void (*box)(FarPtr text, FarPtr wertname, int32_t wert);
-  const char* keine;    // no number: a box without a value
+  const char* keine;  // no number: a box without a value
 };
 
 // Two objects, so that a program asking only in decimal keeps nothing of
 // the hexadecimal one.
-const ZahlArt kDez = {"%ld", "Eingabe von ", " bis ", "%D", 20, 0,
-                      "\"eing_dez\" meldet:\n\nDu darfst noch einmal", anzerrv1,
+const ZahlArt kDez = {"%ld",
+                      "Eingabe von ",
+                      " bis ",
+                      "%D",
+                      20,
+                      0,
+                      "\"eing_dez\" meldet:\n\nDu darfst noch einmal",
+                      anzerrv1,
                       "\"eing_dez\" meldet:\n\nDas ist keine Zahl\n(oder eine mit mehr als 32 Bit)"
                       "\n\nDu darfst noch einmal"};
 // alignas: tables and texts lie packed in the DOS data segment, not padded to 32 bytes.
@@ -47,7 +53,7 @@ alignas(1) const char kHexMin[] =
 alignas(1) const char kHexMinName[] = "NO_ERFOLG";
 alignas(1) const char kHexKeine[] =
     "\"eing_hex\" meldet:\n\nDas ist keine Hexadezimalzahl\n\nDu darfst noch einmal";
-const ZahlArt kHex = {kHexFormat, kHexVon,   kHexBis,  kHexFormat, 40,
+const ZahlArt kHex = {kHexFormat, kHexVon,     kHexBis,   kHexFormat, 40,
                       1,          kHexMeldung, anzerrvx1, kHexKeine};
 
 alignas(1) const char kHinweis[] = "  ESC=Abbruch d.Eing.";
@@ -55,8 +61,7 @@ constexpr int16_t kHinweisLaenge = sizeof kHinweis - 1;
 alignas(1) const char kWertName[] = "dein Eingegebener Wert";
 
 bool ziffer(char c, uint8_t hex) {
-  return static_cast<uint8_t>(c - '0') < 10 ||
-         (hex && static_cast<uint8_t>((c | 0x20) - 'a') < 6);
+  return static_cast<uint8_t>(c - '0') < 10 || (hex && static_cast<uint8_t>((c | 0x20) - 'a') < 6);
 }
 
 // The blanks the scan skips in front of a number.

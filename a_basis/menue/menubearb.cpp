@@ -13,7 +13,14 @@ using platform::FarPtr;
 namespace {
 
 enum : uint8_t {
-  ZU_WENIG, ZU_VIEL, ZU_KEINS, ZU_NICHT, TEST_KEINS, TEST_NICHT, RESET_OFFEN, TABELLEN_GUT
+  ZU_WENIG,
+  ZU_VIEL,
+  ZU_KEINS,
+  ZU_NICHT,
+  TEST_KEINS,
+  TEST_NICHT,
+  RESET_OFFEN,
+  TABELLEN_GUT
 };
 // The boxes by number; those about one menu name it as their second text.
 const char* const kMeldung[] = {
@@ -88,7 +95,8 @@ void schliessen(const MenueMass& mass) {
   const uint8_t i = finden(platform::near_to_value(mass.kenn));
   if (i == bMenuAnz) return melden(ZU_NICHT, mass.name);
   const uint8_t letzter = static_cast<uint8_t>(bMenuAnz - 1);
-  for (uint16_t v = 0; v < kEintrag; v = static_cast<uint16_t>(v + 4)) setze(i, v, feld(letzter, v));
+  for (uint16_t v = 0; v < kEintrag; v = static_cast<uint16_t>(v + 4))
+    setze(i, v, feld(letzter, v));
   bMenuAnz = letzter;
   // Size 0 releases the block.
   const FarPtr neu = aendspei(sMenuOffen, static_cast<uint32_t>(bMenuAnz) * kEintrag, kZu, 0);
@@ -132,14 +140,9 @@ uint16_t menubearb(const FarPtr* menu, const MENU_FKT* fkttab, uint8_t art, uint
     }
   }
   switch (art) {
-    case MAUF:
-      oeffnen(menu, fkttab, mass);
-      return 0;
-    case MZU:
-      schliessen(mass);
-      return 0;
-    case MTEST:
-      return testen(mass, taste);
+    case MAUF: oeffnen(menu, fkttab, mass); return 0;
+    case MZU: schliessen(mass); return 0;
+    case MTEST: return testen(mass, taste);
     case MRESET:
       if (bMenuAnz != 0) melden(RESET_OFFEN, FarPtr());
       if (!sMenuOffen.is_null()) speifrei(sMenuOffen, kReset);

@@ -48,8 +48,8 @@ void menusenk(const platform::FarPtr* menu, int16_t spalte, int16_t zeile, int16
               uint8_t abstand, int16_t hg, int16_t vg, int16_t vgwahl, int16_t vgrahmen,
               int16_t typ, int16_t seite);
 void menuwag(const platform::FarPtr* menu, int16_t spalte, int16_t zeile, int16_t asp,
-             uint8_t abstand, int16_t hg, int16_t vg, int16_t vgwahl, int16_t vgrahmen,
-             int16_t typ, int16_t seite);
+             uint8_t abstand, int16_t hg, int16_t vg, int16_t vgwahl, int16_t vgrahmen, int16_t typ,
+             int16_t seite);
 // MTEST: 0 when an item function dealt with the key, otherwise `taste`;
 // MAUF, MZU, MRESET: 0; a misuse: `taste`.
 uint16_t menubearb(const platform::FarPtr* menu, const MENU_FKT* fkttab, uint8_t art,

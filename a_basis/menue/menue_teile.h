@@ -8,13 +8,13 @@
 
 // What the walk of a menu table finds.
 struct MenueMass {
-  uint16_t n;                       // items (the walk counts past 255)
-  uint16_t m;                       // length of the longest item text
-  platform::FarPtr laengster;       // that text (the first of equal lengths)
-  uint32_t summe;                   // the item text lengths summed
-  platform::FarPtr name;            // the menu's name
-  uint16_t k;                       // its length
-  const platform::FarPtr* kenn;     // the place of the name pointer: the identity
+  uint16_t n;                    // items (the walk counts past 255)
+  uint16_t m;                    // length of the longest item text
+  platform::FarPtr laengster;    // that text (the first of equal lengths)
+  uint32_t summe;                // the item text lengths summed
+  platform::FarPtr name;         // the menu's name
+  uint16_t k;                    // its length
+  const platform::FarPtr* kenn;  // the place of the name pointer: the identity
 };
 
 // A null table counts as an empty one without a name.

@@ -15,7 +15,8 @@ namespace {
 // How the width came about: given, from the item texts, from the name.
 enum : uint8_t { GEGEBEN, AUS_TEXTEN, AUS_NAME };
 
-#define XK_SUMME "Startspalte  | Anzahlspalten\n\n\n\n\n\nFalsche Summe !\nMeldung aus \"menusenk\" \n\n\n"
+#define XK_SUMME \
+  "Startspalte  | Anzahlspalten\n\n\n\n\n\nFalsche Summe !\nMeldung aus \"menusenk\" \n\n\n"
 const char* const kSumme[3] = {
     XK_SUMME,
     XK_SUMME "Anzahlspalten (VORG) wurde durch die Menuetexte bestimmt!!!",

@@ -33,8 +33,7 @@ const char kTexteLang[] =
 }  // namespace
 
 void menuwag(const FarPtr* menu, int16_t spalte, int16_t zeile, int16_t asp, uint8_t abstand,
-             int16_t hg, int16_t vg, int16_t vgwahl, int16_t vgrahmen, int16_t typ,
-             int16_t seite) {
+             int16_t hg, int16_t vg, int16_t vgwahl, int16_t vgrahmen, int16_t typ, int16_t seite) {
   menu = menue_tabelle(menu);
   MenueMass mass;
   menue_messen(menu, &mass);

@@ -77,19 +77,29 @@ struct BoxArt {
   uint8_t art;
   uint8_t ziffer;  // 0 page box, 1 saved and awaited, 2 only drawn
   char folge[5];
-  char name[10];   // owner of the value block, caller of the page checks
+  char name[10];  // owner of the value block, caller of the page checks
 };
 enum : uint8_t {
-  ANZERRT, ANZERRTZ, ANZERRV, ANZERRT1, ANZERRTZ1, ANZERRV1, ANZERRVX1, ANZERRT2,
-  ANZT1, ANZTZ1, ANZV1, ANZT2
+  ANZERRT,
+  ANZERRTZ,
+  ANZERRV,
+  ANZERRT1,
+  ANZERRTZ1,
+  ANZERRV1,
+  ANZERRVX1,
+  ANZERRT2,
+  ANZT1,
+  ANZTZ1,
+  ANZV1,
+  ANZT2
 };
 alignas(1) static const BoxArt kBoxen[] = {
-    {BOX_SEITE, 0, "TP", "anzerrt"},     {BOX_SEITE, 0, "TZP", "anzerrtz"},
-    {BOX_SEITE, 0, "TKDP", "anzerrv"},   {BOX_FEHLER, 1, "TP", "anzerrt1"},
-    {BOX_FEHLER, 1, "TPZ", "anzerrtz1"}, {BOX_FEHLER, 1, "TZD", "anzerrv1"},
+    {BOX_SEITE, 0, "TP", "anzerrt"},      {BOX_SEITE, 0, "TZP", "anzerrtz"},
+    {BOX_SEITE, 0, "TKDP", "anzerrv"},    {BOX_FEHLER, 1, "TP", "anzerrt1"},
+    {BOX_FEHLER, 1, "TPZ", "anzerrtz1"},  {BOX_FEHLER, 1, "TZD", "anzerrv1"},
     {BOX_FEHLER, 1, "TPZH", "anzerrvx1"}, {BOX_FEHLER, 2, "T", "anzerrt2"},
-    {BOX_NOTIZ, 1, "TP", "anzt1"},       {BOX_NOTIZ, 1, "TPZ", "anztz1"},
-    {BOX_NOTIZ, 1, "TPZD", "anzv1"},     {BOX_NOTIZ, 2, "T", "anzt2"},
+    {BOX_NOTIZ, 1, "TP", "anzt1"},        {BOX_NOTIZ, 1, "TPZ", "anztz1"},
+    {BOX_NOTIZ, 1, "TPZD", "anzv1"},      {BOX_NOTIZ, 2, "T", "anzt2"},
 };
 
 static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32_t wert = 0) {
@@ -104,12 +114,8 @@ static uint16_t meldebox(uint8_t nr, FarPtr text, FarPtr zweit = FarPtr(), int32
   }
   for (const char* folge = b.folge; *folge != 0; ++folge) {
     switch (*folge) {
-      case 'T':
-        box_teil(art, TEIL_TEXT, text);
-        break;
-      case 'Z':
-        box_teil(art, TEIL_ZWEIT, zweit);
-        break;
+      case 'T': box_teil(art, TEIL_TEXT, text); break;
+      case 'Z': box_teil(art, TEIL_ZWEIT, zweit); break;
       case 'K': {
         char kurz[MAX_SPALTEN_BS - 1];
         // Room for the columns less the two edges, and the terminator.

@@ -17,8 +17,7 @@
 using platform::FarPtr;
 
 // The value line: `avar` values from `ap` in decimal, joined by `trenner`.
-static void wertzeile(FarPtr block, uint16_t platz, uint8_t avar, va_list ap,
-                      const char* trenner) {
+static void wertzeile(FarPtr block, uint16_t platz, uint8_t avar, va_list ap, const char* trenner) {
   // The length so far is kept, so each append starts at the end directly.
   uint16_t pos = 0;
   block.put8(0, 0);
@@ -70,8 +69,8 @@ void anzerrvv(FarPtr text, FarPtr wertnamen, int anzahl, ...) {
 
 // The boxes with the digit 1: saved screen, text, value names, values, one
 // key, restored screen.
-static uint16_t wertbox1(uint8_t art, FarPtr text, FarPtr wertnamen, const char* name,
-                         uint8_t avar, va_list ap) {
+static uint16_t wertbox1(uint8_t art, FarPtr text, FarPtr wertnamen, const char* name, uint8_t avar,
+                         va_list ap) {
   bs_init();
   bs(BSPUSH, OHNE_ANGABE);
   box_teil(art, TEIL_TEXT, text);
@@ -104,9 +103,10 @@ void anzvv(int anzahl, ...) {
   const FarPtr block = holspei_BS("anzvv");
   if (block.is_null()) return;
   if (avar == 0) {
-    anzerrv("Dies ist die Anzahl ihrer auszugebenden Variablen\n \nWollen sie nun eine ausgeben "
-            "oder nicht ???\n \nFehler in Funktion anzvv",
-            "\"avar\"", 0);
+    anzerrv(
+        "Dies ist die Anzahl ihrer auszugebenden Variablen\n \nWollen sie nun eine ausgeben "
+        "oder nicht ???\n \nFehler in Funktion anzvv",
+        "\"avar\"", 0);
   } else {
     va_list ap;
     va_start(ap, anzahl);

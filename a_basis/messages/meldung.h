@@ -67,24 +67,24 @@ void anzvv(int avar, ...);
 
 // ---- display streams -------------------------------------------------------
 struct __attribute__((packed)) ANZ_STREAM {
-  uint8_t bStatus;      // bit 0 open; bit 1 scroll pending
-  uint8_t bSpalte;      // write column, 0-based screen column
-  uint8_t bZeile;       // write row, 0-based
-  uint8_t bSpVon;       // window left column, 0-based
-  uint8_t bZeiVon;      // window top row
-  uint8_t bSpBis;       // window right column (inclusive)
-  uint8_t bZeiBis;      // window bottom row (inclusive)
-  uint8_t bZeilenAnz;   // rows of the window
-  uint8_t bAttr;        // attribute on the stream's page
-  uint8_t bAttrBli;     // attribute on the blink partner page
-  uint8_t bSeite;       // page
-  uint8_t bSeiteBli;    // blink partner page
-  uint8_t bRollAnz;     // scrolls since opening (wraps)
-  uint16_t wSprung;     // bytes from a window row's end to the next row's start
-  uint16_t wBreite;     // window width in bytes
-  uint32_t lFenster;    // seg:off of the window's top-left cell
-  uint32_t lSchreib;    // seg:off of the write position
-  uint16_t wBliAbstand; // bytes from the page to its blink partner
+  uint8_t bStatus;       // bit 0 open; bit 1 scroll pending
+  uint8_t bSpalte;       // write column, 0-based screen column
+  uint8_t bZeile;        // write row, 0-based
+  uint8_t bSpVon;        // window left column, 0-based
+  uint8_t bZeiVon;       // window top row
+  uint8_t bSpBis;        // window right column (inclusive)
+  uint8_t bZeiBis;       // window bottom row (inclusive)
+  uint8_t bZeilenAnz;    // rows of the window
+  uint8_t bAttr;         // attribute on the stream's page
+  uint8_t bAttrBli;      // attribute on the blink partner page
+  uint8_t bSeite;        // page
+  uint8_t bSeiteBli;     // blink partner page
+  uint8_t bRollAnz;      // scrolls since opening (wraps)
+  uint16_t wSprung;      // bytes from a window row's end to the next row's start
+  uint16_t wBreite;      // window width in bytes
+  uint32_t lFenster;     // seg:off of the window's top-left cell
+  uint32_t lSchreib;     // seg:off of the write position
+  uint16_t wBliAbstand;  // bytes from the page to its blink partner
 };
 static_assert(sizeof(ANZ_STREAM) == 27, "ANZ_STREAM layout");
 

@@ -41,10 +41,10 @@ uint8_t anzstreamstart(uint8_t spalte, uint8_t zeile, uint8_t spvon, uint8_t zei
       spbis > vga.wSpalten || zeibis > vga.bZeilen) {
     anzerrvv("anzstreamstart meldet:\n\n\nUnd nun bemuehe Zahlenfee\n\n\n0 nicht erlaubt ",
              "Sp. | Zeile | Sp.Von | Sp.Bis | Zeile Von | Zeile Bis | max.Sp. | max.Zeilen", 8,
-             static_cast<int32_t>(spalte), static_cast<int32_t>(zeile),
-             static_cast<int32_t>(spvon), static_cast<int32_t>(spbis),
-             static_cast<int32_t>(zeivon), static_cast<int32_t>(zeibis),
-             static_cast<int32_t>(vga.wSpalten), static_cast<int32_t>(vga.bZeilen));
+             static_cast<int32_t>(spalte), static_cast<int32_t>(zeile), static_cast<int32_t>(spvon),
+             static_cast<int32_t>(spbis), static_cast<int32_t>(zeivon),
+             static_cast<int32_t>(zeibis), static_cast<int32_t>(vga.wSpalten),
+             static_cast<int32_t>(vga.bZeilen));
     return 0;
   }
   int16_t s = seite == 255 ? OHNE_ANGABE : seite;
@@ -106,7 +106,8 @@ static bool passt(const ANZ_STREAM* st) {
   if (st->lFenster != fenster) return false;
   return st->wBliAbstand == 0 ||
          (st->bSeiteBli <= vga.bMaxSeite &&
-          st->wBliAbstand == static_cast<uint16_t>((st->bSeiteBli - st->bSeite) * vga.wSeitenLaenge));
+          st->wBliAbstand ==
+              static_cast<uint16_t>((st->bSeiteBli - st->bSeite) * vga.wSeitenLaenge));
 }
 
 void anzstream(FarPtr text, uint8_t nr) {
@@ -115,8 +116,7 @@ void anzstream(FarPtr text, uint8_t nr) {
 }
 
 void anzstreamfarbe(uint8_t nr, uint8_t hg, uint8_t vg) {
-  ANZ_STREAM* st =
-      offen(nr, "\"anzstreamfarbe\" meldet:\n\n\n Falsche Stream - Nr. uebergeben");
+  ANZ_STREAM* st = offen(nr, "\"anzstreamfarbe\" meldet:\n\n\n Falsche Stream - Nr. uebergeben");
   if (st != nullptr) farben(st, hg, vg);
 }
 

@@ -39,8 +39,8 @@ platform::FarPtr bs_adr(uint16_t o) { return platform::FarPtr::at(wBsSegment, o)
 // columns (the row buffer), so screens wider than 80 columns scroll too.
 // The row that leaves the region goes to the buffer, every other row
 // moves one row on, the buffer fills the row left free.
-void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
-            uint8_t richtung, uint8_t rund, uint8_t attribut) {
+void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, uint8_t richtung,
+            uint8_t rund, uint8_t attribut) {
   // A box of the checks may have refreshed the screen record under the
   // call (fewer pages now), and the cursor a position comes from may lie
   // off the screen: only a region of a current page is touched.
@@ -49,8 +49,8 @@ void rollen(uint8_t p, int16_t spalte, int16_t zeile, int16_t asp, int16_t azei,
   const int16_t schritt = richtung == 1 ? zb : static_cast<int16_t>(-zb);
   uint8_t puffer[2 * MAX_SPALTEN_BS] = {};
   const platform::FarPtr pp = platform::FarPtr::of(puffer);
-  uint16_t oben = static_cast<uint16_t>(bs_seite(p).off() +
-                                        ((zeile - 1) * vga.wSpalten + spalte - 1) * 2);
+  uint16_t oben =
+      static_cast<uint16_t>(bs_seite(p).off() + ((zeile - 1) * vga.wSpalten + spalte - 1) * 2);
   if (richtung != 1) oben = static_cast<uint16_t>(oben + (azei - 1) * zb);
   for (int16_t x = 0; x < asp; x = static_cast<int16_t>(x + MAX_SPALTEN_BS)) {
     const uint16_t b = static_cast<uint16_t>(2 * min16(MAX_SPALTEN_BS, asp - x));
@@ -127,8 +127,14 @@ void lchar(int16_t spalte, int16_t zeile, uint8_t* zeichen, uint8_t* attribut, i
 void cls(int16_t hg, int16_t vg, int16_t seite) {
   bs_init();
   kontseite(&seite, "cls");
-  if (hg == OHNE_ANGABE) hg = vga.bFarbeHg; else vga.bFarbeHg = static_cast<uint8_t>(hg);
-  if (vg == OHNE_ANGABE) vg = vga.bFarbeVg; else vga.bFarbeVg = static_cast<uint8_t>(vg);
+  if (hg == OHNE_ANGABE)
+    hg = vga.bFarbeHg;
+  else
+    vga.bFarbeHg = static_cast<uint8_t>(hg);
+  if (vg == OHNE_ANGABE)
+    vg = vga.bFarbeVg;
+  else
+    vga.bFarbeVg = static_cast<uint8_t>(vg);
   fuellen(static_cast<uint8_t>(seite), hg, vg);
   scurs(1, 1, seite);  // in blink mode also the partner's cursor
   if (besy.bBlinkModus == 1) {
@@ -146,8 +152,8 @@ void roll(int16_t spalte, int16_t zeile, int16_t asp, int16_t azei, uint8_t rich
   if (azei < 1 || zeile + azei - 1 > vga.bZeilen || asp < 1 || spalte - 1 + asp > vga.wSpalten) {
     anzerrvv("\"roll\"\n\nmeldet diesen Fehler\n\n Werte wurden aus \"???\" uebergeben",
              "akt.Zeile || Anz.Zeilen || akt. Spalte || Anz. Spalten", 4,
-             static_cast<int32_t>(zeile), static_cast<int32_t>(azei),
-             static_cast<int32_t>(spalte), static_cast<int32_t>(asp));
+             static_cast<int32_t>(zeile), static_cast<int32_t>(azei), static_cast<int32_t>(spalte),
+             static_cast<int32_t>(asp));
     return;
   }
   rollen(static_cast<uint8_t>(seite), spalte, zeile, asp, azei, richtung, rund, attribut);

@@ -13,45 +13,47 @@
 // that the VGA BIOS writes for INT 10h AH=1Bh BX=0 (getvideokomp passes the
 // record itself); the library's own fields follow.
 struct __attribute__((packed)) VGA_ZUSTAND {
-  uint8_t res00[4];         // 00h  static functionality table pointer
-  uint8_t bModus;           // 04h  current video mode
-  uint16_t wSpalten;        // 05h  columns
-  uint16_t wSeitenLaenge;   // 07h  bytes per page (regen buffer length)
-  uint16_t wSeitenStart;    // 09h  offset of the displayed page
+  uint8_t res00[4];            // 00h  static functionality table pointer
+  uint8_t bModus;              // 04h  current video mode
+  uint16_t wSpalten;           // 05h  columns
+  uint16_t wSeitenLaenge;      // 07h  bytes per page (regen buffer length)
+  uint16_t wSeitenStart;       // 09h  offset of the displayed page
   uint8_t res0B[0x1D - 0x0B];  // 0Bh  cursor positions of the 8 pages
-  uint8_t bAktSeite;        // 1Dh  displayed page
+  uint8_t bAktSeite;           // 1Dh  displayed page
   uint8_t res1E[0x22 - 0x1E];  // 1Eh  CRTC port, mode registers
-  uint8_t bZeilen;          // 22h  rows
-  uint16_t wZeichenHoehe;   // 23h  scan lines per character
-  uint8_t res25[2];         // 25h  display combination codes
-  uint16_t wFarbenAnz;      // 27h  colours of the mode
-  uint8_t bMaxSeite;        // 29h  BIOS: page count; then the highest usable page
-  uint8_t bPunktZeilen;     // 2Ah  scan lines code: 0=200 1=350 2=400 else 480
-  uint8_t bZeichenTab0;     // 2Bh  character block for attribute bit 3 = 0
-  uint8_t bZeichenTab1;     // 2Ch  character block for attribute bit 3 = 1
+  uint8_t bZeilen;             // 22h  rows
+  uint16_t wZeichenHoehe;      // 23h  scan lines per character
+  uint8_t res25[2];            // 25h  display combination codes
+  uint16_t wFarbenAnz;         // 27h  colours of the mode
+  uint8_t bMaxSeite;           // 29h  BIOS: page count; then the highest usable page
+  uint8_t bPunktZeilen;        // 2Ah  scan lines code: 0=200 1=350 2=400 else 480
+  uint8_t bZeichenTab0;        // 2Bh  character block for attribute bit 3 = 0
+  uint8_t bZeichenTab1;        // 2Ch  character block for attribute bit 3 = 1
   uint8_t res2D[0x40 - 0x2D];  // 2Dh  rest of the BIOS block
   // the library's fields
-  uint8_t bLaengeKorr40;    // 40h  addend of the fallback page length, other modes
-  uint8_t bLaengeKorr80;    // 41h  addend of the fallback page length, modes 2, 3, 7
-  uint8_t bVgaDa;           // 42h  1 = AH=1Bh answered
-  uint8_t bFarbeHg;         // 43h  current background
-  uint8_t bFarbeVg;         // 44h  current foreground
-  uint8_t bFarbeRahmen;     // 45h  border colour
-  uint8_t bArbeitsSeite;    // 46h  working page (lower page of a pair in blink mode)
-  uint8_t bBlinkSeite;      // 47h  upper partner of the working page in blink mode
-  uint8_t bBsPushAnz;       // 48h  screens on the save stack
-  uint8_t bInitDprint;      // 49h  1 once init_dprint has run
-  uint8_t bMaus;            // 4Ah  bit 0: hide the mouse around direct writes
+  uint8_t bLaengeKorr40;  // 40h  addend of the fallback page length, other modes
+  uint8_t bLaengeKorr80;  // 41h  addend of the fallback page length, modes 2, 3, 7
+  uint8_t bVgaDa;         // 42h  1 = AH=1Bh answered
+  uint8_t bFarbeHg;       // 43h  current background
+  uint8_t bFarbeVg;       // 44h  current foreground
+  uint8_t bFarbeRahmen;   // 45h  border colour
+  uint8_t bArbeitsSeite;  // 46h  working page (lower page of a pair in blink mode)
+  uint8_t bBlinkSeite;    // 47h  upper partner of the working page in blink mode
+  uint8_t bBsPushAnz;     // 48h  screens on the save stack
+  uint8_t bInitDprint;    // 49h  1 once init_dprint has run
+  uint8_t bMaus;          // 4Ah  bit 0: hide the mouse around direct writes
 };
 static_assert(sizeof(VGA_ZUSTAND) == 0x4B, "vga: 64-byte BIOS block + 11 bytes");
 
 struct __attribute__((packed)) BESY_ZUSTAND {
-  uint8_t bBlinkModus;   // 1 = blink mode (page pairs)
-  uint8_t bMenuPunkte;   // items of the menu last opened with MAUF
-  uint16_t wDebugFlags;  // bit 0 step mode of anzt; bit 1 heap refusal; bit 3 monitor out of service
-  uint16_t wSchalter;    // bit 0 monitor running; bit 2 new video mode requested; bits 3-5 monitor switches; bit 8 fast clock
-  uint16_t wNeuVideo;    // requested mode code, 0 = none
-  uint8_t bEingAktiv;    // bit 1 while a numeric input field runs
+  uint8_t bBlinkModus;  // 1 = blink mode (page pairs)
+  uint8_t bMenuPunkte;  // items of the menu last opened with MAUF
+  uint16_t
+      wDebugFlags;     // bit 0 step mode of anzt; bit 1 heap refusal; bit 3 monitor out of service
+  uint16_t wSchalter;  // bit 0 monitor running; bit 2 new video mode requested; bits 3-5 monitor
+                       // switches; bit 8 fast clock
+  uint16_t wNeuVideo;  // requested mode code, 0 = none
+  uint8_t bEingAktiv;  // bit 1 while a numeric input field runs
 };
 static_assert(sizeof(BESY_ZUSTAND) == 9, "besy layout");
 

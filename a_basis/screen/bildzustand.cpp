@@ -33,8 +33,22 @@ enum { A_W, A_W2, A_H, A_H2, A_C, A_D };  // asp: W, W-2, H, H-2, c, d
 enum { Z_1, Z_4, Z_5, Z_HB };             // azei: 1, 4, 5, h
 // Values: mode, page, 0, highest page, character height, columns, rows,
 // colours, scan lines, page start, page length, character blocks 0 and 1.
-enum { W_MODUS, W_SEITE, W_NULL, W_MAX, W_HOEHE, W_SPALTEN, W_ZEILEN, W_FARBEN, W_PUNKT,
-       W_START, W_LAENGE, W_TAB0, W_TAB1, W_ANZ };
+enum {
+  W_MODUS,
+  W_SEITE,
+  W_NULL,
+  W_MAX,
+  W_HOEHE,
+  W_SPALTEN,
+  W_ZEILEN,
+  W_FARBEN,
+  W_PUNKT,
+  W_START,
+  W_LAENGE,
+  W_TAB0,
+  W_TAB1,
+  W_ANZ
+};
 
 #define POS(sp, ze, plus) static_cast<uint8_t>((sp) << 5 | (ze) << 2 | (plus))
 #define CURS POS(SP_CURS, ZE_CURS, 0)
@@ -124,11 +138,12 @@ void bildzustandanzeige() {
   const int16_t h = vga.bVgaDa == 1 ? 4 : 5;
   const bool kurz = W < 80;
   static const uint16_t kPunkt[4] = {200, 350, 400, 480};
-  const int32_t wert[W_ANZ] = {vga.bModus, vga.bAktSeite, 0, vga.bMaxSeite, vga.wZeichenHoehe,
-                               vga.wSpalten, vga.bZeilen, vga.wFarbenAnz,
-                               kPunkt[vga.bPunktZeilen < 3 ? vga.bPunktZeilen : 3],
-                               vga.wSeitenStart, vga.wSeitenLaenge, vga.bZeichenTab0,
-                               vga.bZeichenTab1};
+  const int32_t wert[W_ANZ] = {
+      vga.bModus,       vga.bAktSeite,     0,
+      vga.bMaxSeite,    vga.wZeichenHoehe, vga.wSpalten,
+      vga.bZeilen,      vga.wFarbenAnz,    kPunkt[vga.bPunktZeilen < 3 ? vga.bPunktZeilen : 3],
+      vga.wSeitenStart, vga.wSeitenLaenge, vga.bZeichenTab0,
+      vga.bZeichenTab1};
   if (vga.bVgaDa == 1) {
     anzt("Sie sind stolzer Besitzer einer\n V  G  A  -  K a r t e", 2, 2,
          static_cast<int16_t>(W - 2), 2, 10, 0, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
@@ -139,12 +154,20 @@ void bildzustandanzeige() {
                 "bei Benutzung dieses Programmes",
          2, 2, static_cast<int16_t>(W - 2), 3, 4, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   }
-  const int16_t spalten[7] = {OHNE_ANGABE, 1, 2, static_cast<int16_t>(H + 1),
-                              static_cast<int16_t>(H + 2), static_cast<int16_t>(0x2000 + c),
+  const int16_t spalten[7] = {OHNE_ANGABE,
+                              1,
+                              2,
+                              static_cast<int16_t>(H + 1),
+                              static_cast<int16_t>(H + 2),
+                              static_cast<int16_t>(0x2000 + c),
                               static_cast<int16_t>(0x2000 + d)};
-  const int16_t zeilen[7] = {OHNE_ANGABE, 1, static_cast<int16_t>(h + 1),
-                             static_cast<int16_t>(h + 5), static_cast<int16_t>(h + 10),
-                             static_cast<int16_t>(h + 14), -2};
+  const int16_t zeilen[7] = {OHNE_ANGABE,
+                             1,
+                             static_cast<int16_t>(h + 1),
+                             static_cast<int16_t>(h + 5),
+                             static_cast<int16_t>(h + 10),
+                             static_cast<int16_t>(h + 14),
+                             -2};
   const int16_t breiten[6] = {W, static_cast<int16_t>(W - 2), H, static_cast<int16_t>(H - 2), c, d};
   const int16_t hoehen[4] = {1, 4, 5, h};
   for (const Teil& t : kTeile) {
@@ -162,12 +185,10 @@ void bildzustandanzeige() {
       case T_WERT:
         anzv(wert[t.inhalt], sp, ze, asp, azei, hg, vg, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE, 0);
         break;
-      default:
-        rahmen(t.inhalt, sp, ze, asp, azei, hg, vg, OHNE_ANGABE, OHNE_ANGABE);
+      default: rahmen(t.inhalt, sp, ze, asp, azei, hg, vg, OHNE_ANGABE, OHNE_ANGABE);
     }
   }
-  anzt(bTextBelTast, 1, vga.bZeilen, W, OHNE_ANGABE, 10, 0, OHNE_ANGABE, OHNE_ANGABE,
-       OHNE_ANGABE);
+  anzt(bTextBelTast, 1, vga.bZeilen, W, OHNE_ANGABE, 10, 0, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
   cursaus(OHNE_ANGABE);
   getch1();
   cls(0, 15, OHNE_ANGABE);

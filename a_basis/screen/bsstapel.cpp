@@ -62,9 +62,10 @@ void push(uint8_t p, uint16_t n) {
 
 void pop(int16_t seite) {
   if (vga.bBsPushAnz == 0) {
-    anzerrt("Sie haben gar keinen Bildschirme  ge'PUSH't\n\n Welchen wollen sie  'POP'en\n\n\n\n"
-            "Es besteht die Moeglichkeit,\n\ndass der Bildschirmpuffer durch einen vollen HEAP "
-            "verloren ging.");
+    anzerrt(
+        "Sie haben gar keinen Bildschirme  ge'PUSH't\n\n Welchen wollen sie  'POP'en\n\n\n\n"
+        "Es besteht die Moeglichkeit,\n\ndass der Bildschirmpuffer durch einen vollen HEAP "
+        "verloren ging.");
     return;
   }
   platform::FarPtr b = sBsStapel[--vga.bBsPushAnz];
@@ -78,7 +79,10 @@ void pop(int16_t seite) {
             spalten);
   }
   const platform::FarPtr c = b + static_cast<uint16_t>(3 + 2 * n);
-  if (c.get8(2) & 0x20) cursaus(seite); else cursein(seite);
+  if (c.get8(2) & 0x20)
+    cursaus(seite);
+  else
+    cursein(seite);
   // A cursor beyond a smaller screen goes to its edge.
   int16_t sp = c.get8(0), ze = c.get8(1);
   if (sp > vga.wSpalten) sp = static_cast<int16_t>(vga.wSpalten);

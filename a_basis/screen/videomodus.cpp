@@ -17,7 +17,10 @@ const uint16_t kModi[6] = {4025, 4028, 4050, 8025, 8028, 8050};
 alignas(1) const uint8_t kSchrift[3] = {0x14, 0x11, 0x12};  // 8x16, 8x14, 8x8
 
 void seite_zeigen(int16_t seite, platform::FarPtr name, uint8_t neu, bool mitbli) {
-  if (mitbli) kontseite(&seite, name); else kontseiteohnebli(&seite, name);
+  if (mitbli)
+    kontseite(&seite, name);
+  else
+    kontseiteohnebli(&seite, name);
   const bool maus = vga.bMaus & 1;
   if (maus) platform::mouse_hide();
   platform::video_select_page(static_cast<uint8_t>(seite));
@@ -60,9 +63,10 @@ void setvideomode(uint16_t modus, int16_t anzeige) {
     Set_Int00h(i < 3 ? 1 : 3);
     Set_Int11h(kSchrift[i % 3]);
   } else {
-    anzerrv("Dieser VideoMode ist falsch. \n \n Sollte er 1111 sein so besitzen sie keine VGA "
-            "Karte und haben einen Modus gewaehlt der nur von VGA unterstuetzt wird. ",
-            "VideoMode", static_cast<int32_t>(modus));
+    anzerrv(
+        "Dieser VideoMode ist falsch. \n \n Sollte er 1111 sein so besitzen sie keine VGA "
+        "Karte und haben einen Modus gewaehlt der nur von VGA unterstuetzt wird. ",
+        "VideoMode", static_cast<int32_t>(modus));
   }
   setfarbe_hg();
   setrahmen(OHNE_ANGABE);

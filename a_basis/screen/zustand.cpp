@@ -22,8 +22,7 @@ uint8_t bs_partner(uint8_t p) {
 }
 
 platform::FarPtr bs_seite(uint8_t p) {
-  return platform::FarPtr::at(wBsSegment,
-                              static_cast<uint16_t>(wBsOffset + p * vga.wSeitenLaenge));
+  return platform::FarPtr::at(wBsSegment, static_cast<uint16_t>(wBsOffset + p * vga.wSeitenLaenge));
 }
 
 uint16_t bs_zellen() { return static_cast<uint16_t>(vga.bZeilen * vga.wSpalten); }

@@ -96,8 +96,9 @@ void datumuhrzeit(int16_t spalte, int16_t zeile, int16_t hg, int16_t vg, int16_t
     anzt(text, OHNE_ANGABE, OHNE_ANGABE, 8, 1, hg, vg_datum, seite, OHNE_ANGABE, OHNE_ANGABE);
     ++zeilen;
   }
-  if (rand) rahmen(1, spalte, zeile, 10, static_cast<int16_t>(zeilen + 2), hg, vg_datum, seite,
-                   OHNE_ANGABE);
+  if (rand)
+    rahmen(1, spalte, zeile, 10, static_cast<int16_t>(zeilen + 2), hg, vg_datum, seite,
+           OHNE_ANGABE);
 }
 
 void warte_in_sek(uint16_t sek) {

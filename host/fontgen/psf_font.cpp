@@ -93,9 +93,12 @@ bool parse(const std::vector<uint8_t>& d, Font* f, std::string* why) {
           continue;
         }
         uint32_t u = b, n = 0;
-        if (b >= 0xF0) u = b & 7, n = 3;
-        else if (b >= 0xE0) u = b & 15, n = 2;
-        else if (b >= 0xC0) u = b & 31, n = 1;
+        if (b >= 0xF0)
+          u = b & 7, n = 3;
+        else if (b >= 0xE0)
+          u = b & 15, n = 2;
+        else if (b >= 0xC0)
+          u = b & 31, n = 1;
         ++i;
         for (uint32_t k = 0; k < n && i < d.size(); ++k) u = (u << 6) | (d[i++] & 0x3F);
         if (!in_sequence) f->map.emplace_back(u, g);

@@ -14,8 +14,8 @@ namespace platform {
 // by double words; only the known end spares the forward scans: then one
 // scan for "\n" serves every row up to it (`line_end`). Nothing is pushed
 // inside the loop: the memory operands may be addressed through SP.
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t length, uint16_t asp,
-                           uint16_t rows, bool left) {
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t length, uint16_t asp, uint16_t rows,
+                           bool left) {
   uint16_t si = text.off(), rest = rows, oo = o.off(), after;
   uint16_t line_end = 0;  // offset of the next "\n" or the end; 0 at first: look for it
   const uint16_t ts = text.seg(), os = o.seg();

@@ -32,18 +32,18 @@ __asm__(
     "  movw %ss, %dx\n"
     "  movzwl %sp, %esp\n"
     "  sti\n"
-    "  movw %ds, %bx\n"        // PSP
+    "  movw %ds, %bx\n"  // PSP
     "  movw %dx, %ds\n"
     "  movw %dx, %es\n"
     "  xorl %ebp, %ebp\n"
     "  cld\n"
-    "  fninit\n"                // the FPU as after reset: 64-bit mantissa, exceptions masked
+    "  fninit\n"  // the FPU as after reset: 64-bit mantissa, exceptions masked
     "  movl $__bss_start, %edi\n"
     "  movl $__bss_end, %ecx\n"
     "  subl %edi, %ecx\n"
     "  xorl %eax, %eax\n"
     "  addr32 rep stosb %al, %es:(%edi)\n"
-    "  movl %esp, %ecx\n"         // nothing is on the stack yet
+    "  movl %esp, %ecx\n"  // nothing is on the stack yet
     "  subl %edi, %ecx\n"
     "  movb $0x5A, %al\n"
     "  addr32 rep stosb %al, %es:(%edi)\n"

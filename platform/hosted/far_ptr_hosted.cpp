@@ -41,7 +41,7 @@ namespace {
 // cells a round, in 32-byte stores (the loop is bound by its stores).
 // Returns how many characters it did.
 __attribute__((target("avx2"))) uint32_t cells_avx2(uint8_t* d, const uint8_t* s, uint32_t n,
-                                                     uint8_t attr) {
+                                                    uint8_t attr) {
   const __m256i a = _mm256_set1_epi8(static_cast<char>(attr));
   uint32_t i = 0;
   for (; i + 32 <= n; i += 32) {
@@ -148,8 +148,8 @@ uint16_t far_rfind(FarPtr p, uint8_t c, uint16_t n) {
 uint16_t far_rspan(FarPtr p, uint8_t c, uint16_t n) { return scan_backward(p, c, n, true); }
 
 // The rows one by one: a known length would change no row.
-uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*length*/, uint16_t asp,
-                           uint16_t rows, bool left) {
+uint16_t far_layout_window(FarPtr o, FarPtr text, uint16_t /*length*/, uint16_t asp, uint16_t rows,
+                           bool left) {
   return far_layout_rows(o, text, asp, rows, left);
 }
 

@@ -84,7 +84,9 @@ uint16_t cpu_flags_cli() {
   return flags;
 }
 
-void cpu_flags_restore(uint16_t flags) { sim::current().interrupts_enabled = (flags & kFlagIf) != 0; }
+void cpu_flags_restore(uint16_t flags) {
+  sim::current().interrupts_enabled = (flags & kFlagIf) != 0;
+}
 
 uint8_t cmos_read(uint8_t reg) {
   sim::Pc& pc = sim::current();

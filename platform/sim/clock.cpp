@@ -96,8 +96,7 @@ DateTime datetime_from_seconds(int64_t s) {
 }
 
 int64_t seconds_from_datetime(const DateTime& t) {
-  return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
-         t.second;
+  return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 uint8_t day_of_week(const DateTime& t) {

@@ -23,7 +23,7 @@ struct ClockProfile {
   // Real time only: the date and time are the host's (false: they begin
   // at `start` and run on in real time).
   bool host_date = true;
-  DateTime start;            // the machine's moment at power-on
+  DateTime start;  // the machine's moment at power-on
 };
 
 class Clock {

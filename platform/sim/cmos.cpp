@@ -23,26 +23,19 @@ uint8_t Cmos::read() {
   if (offset_seconds_ != 0) t = datetime_from_seconds(seconds_from_datetime(t) + offset_seconds_);
 
   switch (index_) {
-    case kSeconds:
-      return encode(t.second);
-    case kMinutes:
-      return encode(t.minute);
+    case kSeconds: return encode(t.second);
+    case kMinutes: return encode(t.minute);
     case kHours: {
       if (ram_[kStatusB] & kHour24) return encode(t.hour);
       // 12-hour form: 12, 1 .. 11, bit 7 set after noon.
       const unsigned h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
       return static_cast<uint8_t>(encode(h12) | (t.hour >= 12 ? 0x80 : 0));
     }
-    case kWeekday:
-      return encode(day_of_week(t));
-    case kDay:
-      return encode(t.day);
-    case kMonth:
-      return encode(t.month);
-    case kYear:
-      return encode(t.year % 100);
-    case kCentury:
-      return encode(t.year / 100);
+    case kWeekday: return encode(day_of_week(t));
+    case kDay: return encode(t.day);
+    case kMonth: return encode(t.month);
+    case kYear: return encode(t.year % 100);
+    case kCentury: return encode(t.year / 100);
     case kStatusA:
       if (update_flag_ && clock_.now_ms() % 1000 >= 1000 - kUpdateMs)
         return static_cast<uint8_t>(ram_[kStatusA] | kUpdate);
@@ -52,8 +45,7 @@ uint8_t Cmos::read() {
       ram_[kStatusC] = 0;
       return v;
     }
-    default:
-      return ram_[index_];
+    default: return ram_[index_];
   }
 }
 
@@ -68,13 +60,11 @@ void Cmos::write(uint8_t value) {
     case kYear:
     case kCentury:
     case kStatusC:
-    case kStatusD:
-      return;  // the clock keeps the simulated time
+    case kStatusD: return;  // the clock keeps the simulated time
     case kStatusA:
       ram_[kStatusA] = value & 0x7F;  // the update flag is read-only
       return;
-    default:
-      ram_[index_] = value;
+    default: ram_[index_] = value;
   }
 }
 

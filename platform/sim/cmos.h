@@ -16,10 +16,10 @@
 namespace sim {
 
 struct CmosProfile {
-  bool binary = false;          // status B bit 2: plain numbers instead of BCD
-  bool hour24 = true;           // status B bit 1: 24-hour mode
-  int32_t offset_seconds = 0;   // the chip's clock runs this far from sim::Clock
-  bool update_flag = true;      // status A bit 7 before each second (false: never set)
+  bool binary = false;         // status B bit 2: plain numbers instead of BCD
+  bool hour24 = true;          // status B bit 1: 24-hour mode
+  int32_t offset_seconds = 0;  // the chip's clock runs this far from sim::Clock
+  bool update_flag = true;     // status A bit 7 before each second (false: never set)
 };
 
 class Cmos {
@@ -37,8 +37,8 @@ class Cmos {
   Cmos(Clock& clock, const CmosProfile& p);
 
   void select(uint8_t port70_value) { index_ = port70_value & 0x7F; }
-  uint8_t read();              // port 71h
-  void write(uint8_t value);   // port 71h: time registers read-only, the rest is RAM
+  uint8_t read();             // port 71h
+  void write(uint8_t value);  // port 71h: time registers read-only, the rest is RAM
   uint8_t selected() const { return index_; }
 
  private:

@@ -29,7 +29,8 @@ DosMemory::DosMemory(Memory& mem, const DosProfile& p)
     below = static_cast<uint32_t>(first_mcb_) + 2 + program + 1;
   }
   uint32_t free_para = p.free_paragraphs;
-  if (free_para > 0 && below + 1 + free_para > kTop) free_para = below + 1 < kTop ? kTop - below - 1 : 0;
+  if (free_para > 0 && below + 1 + free_para > kTop)
+    free_para = below + 1 < kTop ? kTop - below - 1 : 0;
 
   uint16_t program_mcb;
   if (free_para > 0) {
@@ -253,9 +254,7 @@ void DosMemory::int21(platform::CpuRegs& r) {
       if (!err) r.set_ax(seg);
       break;
     }
-    case 0x49:
-      err = release(r.es);
-      break;
+    case 0x49: err = release(r.es); break;
     case 0x4A: {
       uint16_t mcb = 0;
       if (find_block(r.es, &mcb) == 0 && refuse_now(refusal_.resize)) {
@@ -267,9 +266,7 @@ void DosMemory::int21(platform::CpuRegs& r) {
       err = resize(r.es, want, &largest);
       break;
     }
-    default:
-      err = kErrInvalidFunction;
-      break;
+    default: err = kErrInvalidFunction; break;
   }
   r.carry = err != 0;
   if (err) {

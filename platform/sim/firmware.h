@@ -11,16 +11,16 @@ namespace sim {
 
 // Where the simulated firmware and drivers live (their entry points).
 namespace addr {
-constexpr platform::FarProc kIret = 0xF000FF53;       // BIOS dummy handler
-constexpr platform::FarProc kInt10 = 0xF000F065;      // video BIOS
-constexpr platform::FarProc kInt13 = 0xF000EC59;      // disk BIOS (not simulated: IRET-like)
-constexpr platform::FarProc kInt15 = 0xF000F859;      // system services (AH=86h wait)
-constexpr platform::FarProc kInt16 = 0xF000E82E;      // keyboard BIOS
-constexpr platform::FarProc kInt1A = 0xF000FE6E;      // time of day (AH=00h)
-constexpr platform::FarProc kInt21 = 0x011840F8;      // DOS
-constexpr platform::FarProc kInt2F = 0x01184100;      // DOS multiplex
-constexpr platform::FarProc kInt33 = 0xC8000010;      // mouse driver
-constexpr platform::FarProc kXmsEntry = 0x00FE0010;   // XMS driver entry
+constexpr platform::FarProc kIret = 0xF000FF53;      // BIOS dummy handler
+constexpr platform::FarProc kInt10 = 0xF000F065;     // video BIOS
+constexpr platform::FarProc kInt13 = 0xF000EC59;     // disk BIOS (not simulated: IRET-like)
+constexpr platform::FarProc kInt15 = 0xF000F859;     // system services (AH=86h wait)
+constexpr platform::FarProc kInt16 = 0xF000E82E;     // keyboard BIOS
+constexpr platform::FarProc kInt1A = 0xF000FE6E;     // time of day (AH=00h)
+constexpr platform::FarProc kInt21 = 0x011840F8;     // DOS
+constexpr platform::FarProc kInt2F = 0x01184100;     // DOS multiplex
+constexpr platform::FarProc kInt33 = 0xC8000010;     // mouse driver
+constexpr platform::FarProc kXmsEntry = 0x00FE0010;  // XMS driver entry
 
 // 64-byte transfer buffer for services that take a buffer in real-mode
 // memory when the program hands over a near object (as a DOS extender's

@@ -30,9 +30,7 @@ uint8_t scan_of(char c) {
   return 0;
 }
 
-uint16_t ch(char c) {
-  return static_cast<uint16_t>((scan_of(c) << 8) | static_cast<uint8_t>(c));
-}
+uint16_t ch(char c) { return static_cast<uint16_t>((scan_of(c) << 8) | static_cast<uint8_t>(c)); }
 
 uint16_t ctrl(char letter) {
   char lower = (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
@@ -71,8 +69,7 @@ uint16_t Keyboard::next_slot(uint16_t p) const {
   return p >= mem_.bda16(bda::kKbdRingStop) ? mem_.bda16(bda::kKbdRingStart) : p;
 }
 
-Keyboard::Keyboard(Memory& mem, Clock& clock, Host& host)
-    : mem_(mem), clock_(clock), host_(host) {
+Keyboard::Keyboard(Memory& mem, Clock& clock, Host& host) : mem_(mem), clock_(clock), host_(host) {
   mem_.set_bda16(bda::kKbdRingStart, bda::kKbdRing);
   mem_.set_bda16(bda::kKbdRingStop, bda::kKbdRingEnd);
   mem_.set_bda16(bda::kKbdHead, bda::kKbdRing);

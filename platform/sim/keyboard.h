@@ -46,26 +46,24 @@ struct ScriptKey {
 
 // BIOS key words of an enhanced (101/102-key) keyboard, US layout.
 namespace key {
-constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09,
-                   space = 0x3920, shift_tab = 0x0F00, ctrl_enter = 0x1C0A,
-                   keypad_enter = 0xE00D, ctrl_break = 0x0000;
-constexpr uint16_t f1 = 0x3B00, f2 = 0x3C00, f3 = 0x3D00, f4 = 0x3E00, f5 = 0x3F00,
-                   f6 = 0x4000, f7 = 0x4100, f8 = 0x4200, f9 = 0x4300, f10 = 0x4400,
-                   f11 = 0x8500, f12 = 0x8600;
+constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09, space = 0x3920,
+                   shift_tab = 0x0F00, ctrl_enter = 0x1C0A, keypad_enter = 0xE00D,
+                   ctrl_break = 0x0000;
+constexpr uint16_t f1 = 0x3B00, f2 = 0x3C00, f3 = 0x3D00, f4 = 0x3E00, f5 = 0x3F00, f6 = 0x4000,
+                   f7 = 0x4100, f8 = 0x4200, f9 = 0x4300, f10 = 0x4400, f11 = 0x8500, f12 = 0x8600;
 // Keypad with NumLock off.
 constexpr uint16_t home = 0x4700, up = 0x4800, pgup = 0x4900, left = 0x4B00, right = 0x4D00,
                    end = 0x4F00, down = 0x5000, pgdn = 0x5100, ins = 0x5200, del = 0x5300;
 // The grey cursor block: character E0h with the keypad twin's scan code.
-constexpr uint16_t grey_home = 0x47E0, grey_up = 0x48E0, grey_pgup = 0x49E0,
-                   grey_left = 0x4BE0, grey_right = 0x4DE0, grey_end = 0x4FE0,
-                   grey_down = 0x50E0, grey_pgdn = 0x51E0, grey_ins = 0x52E0,
-                   grey_del = 0x53E0;
+constexpr uint16_t grey_home = 0x47E0, grey_up = 0x48E0, grey_pgup = 0x49E0, grey_left = 0x4BE0,
+                   grey_right = 0x4DE0, grey_end = 0x4FE0, grey_down = 0x50E0, grey_pgdn = 0x51E0,
+                   grey_ins = 0x52E0, grey_del = 0x53E0;
 // Alt with a grey key (enhanced codes).
 constexpr uint16_t alt_home = 0x9700, alt_up = 0x9800, alt_pgup = 0x9900, alt_left = 0x9B00,
                    alt_right = 0x9D00, alt_end = 0x9F00, alt_down = 0xA000, alt_pgdn = 0xA100,
                    alt_ins = 0xA200, alt_del = 0xA300;
-constexpr uint16_t ctrl_left = 0x7300, ctrl_right = 0x7400, ctrl_end = 0x7500,
-                   ctrl_pgdn = 0x7600, ctrl_home = 0x7700, ctrl_pgup = 0x8400;
+constexpr uint16_t ctrl_left = 0x7300, ctrl_right = 0x7400, ctrl_end = 0x7500, ctrl_pgdn = 0x7600,
+                   ctrl_home = 0x7700, ctrl_pgup = 0x8400;
 
 // Scan code of the key that yields ASCII character c (0 if none: a
 // character typed through its Alt-number, such as code page 437 letters).

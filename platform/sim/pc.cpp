@@ -99,29 +99,18 @@ void Pc::call(FarProc target, CpuRegs& r) {
   }
   switch (target) {
     case addr::kIret:
-    case addr::kInt13:
-      return;
-    case addr::kInt10:
-      video.int10(r);
-      return;
-    case addr::kInt15:
-      int15(r);
-      return;
+    case addr::kInt13: return;
+    case addr::kInt10: video.int10(r); return;
+    case addr::kInt15: int15(r); return;
     case addr::kInt16:
       if (!keyboard.int16(r)) {
         fatal("keyboard script exhausted: the program waits for a key (INT 16h AH=" +
               hex4(r.ah()).substr(2) + "h) and no key is left to type");
       }
       return;
-    case addr::kInt1A:
-      int1a(r);
-      return;
-    case addr::kInt21:
-      int21(r);
-      return;
-    case addr::kInt2F:
-      xms.multiplex(r);
-      return;
+    case addr::kInt1A: int1a(r); return;
+    case addr::kInt21: int21(r); return;
+    case addr::kInt2F: xms.multiplex(r); return;
     case addr::kInt33:
       if (mouse.present()) {
         mouse.int33(r);
@@ -136,8 +125,7 @@ void Pc::call(FarProc target, CpuRegs& r) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   fatal("call into nowhere at " + hex4(platform::far_proc_seg(target)) + ":" +
         hex4(platform::far_proc_off(target)));
@@ -196,9 +184,7 @@ void Pc::int21(CpuRegs& r) {
       r.set_al('$');
       return;
     }
-    case 0x25:
-      set_vector(r.al(), platform::far_proc(r.ds, r.dx()));
-      return;
+    case 0x25: set_vector(r.al(), platform::far_proc(r.ds, r.dx())); return;
     case 0x30:
       r.set_ax(0x0005);  // DOS 5.0, as DOSBox reports
       r.set_bx(0xFF00);
@@ -226,9 +212,7 @@ void Pc::int21(CpuRegs& r) {
         r.carry = true;
       }
       return;
-    default:
-      dos.int21(r);
-      return;
+    default: dos.int21(r); return;
   }
 }
 

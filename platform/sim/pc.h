@@ -37,11 +37,10 @@ struct Profile {
   XmsProfile xms;
   ClockProfile clock;
   CmosProfile cmos;
-  bool mouse = false;         // a mouse driver answers INT 33h
-  bool wait_service = true;   // INT 15h AH=86h waits (false: CF set, as a BIOS without it)
+  bool mouse = false;            // a mouse driver answers INT 33h
+  bool wait_service = true;      // INT 15h AH=86h waits (false: CF set, as a BIOS without it)
   bool wait_sets_carry = false;  // AH=86h waits and still returns CF = 1 (Bochs' BIOS)
 };
-
 
 class Pc {
  public:
@@ -107,8 +106,8 @@ class Pc {
   Host& host_;
   std::map<platform::FarProc, std::function<void(platform::CpuRegs&)>> handlers_;
   uint8_t status_toggle_ = 0;
-  uint8_t last_console_ = 0;   // last byte DOS's console showed
-  uint64_t ticks_day_ = 0;     // day of the tick count INT 1Ah last reported
+  uint8_t last_console_ = 0;  // last byte DOS's console showed
+  uint64_t ticks_day_ = 0;    // day of the tick count INT 1Ah last reported
 };
 
 // The machine the platform services use. Hosted programs run on a default

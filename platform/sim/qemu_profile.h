@@ -44,7 +44,8 @@ inline uint32_t qemu_ram_top_kb(uint32_t ram_mb, QemuChipset c) {
   return low_mb * 1024 - (c == QemuChipset::kI440fx ? 128 : 132);
 }
 
-inline Profile qemu_profile(uint32_t ram_mb = kQemuDefaultRamMb, QemuChipset c = QemuChipset::kI440fx) {
+inline Profile qemu_profile(uint32_t ram_mb = kQemuDefaultRamMb,
+                            QemuChipset c = QemuChipset::kI440fx) {
   Profile p = freedos_profile(qemu_ram_top_kb(ram_mb, c));
   p.video.teletype = TeletypeRule::kDosBox;
   p.wait_sets_carry = false;

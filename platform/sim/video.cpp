@@ -138,8 +138,7 @@ void Video::load_font(uint8_t al) {
     case RegenRule::kPlus256:
       mem_.set_bda(bda::kVideoPageLength, static_cast<uint16_t>(bytes + 0x100));
       break;
-    case RegenRule::kKeep:
-      break;
+    case RegenRule::kKeep: break;
   }
   if (profile_.regen == RegenRule::kKeep) return;  // DOSBox 0.74 leaves the cursor too
   uint8_t h = height >= 14 ? static_cast<uint8_t>(height - 1) : height;
@@ -191,7 +190,8 @@ void Video::state_info(platform::CpuRegs& r) {
   b[2] = static_cast<uint8_t>(kStaticTableSeg);
   b[3] = static_cast<uint8_t>(kStaticTableSeg >> 8);
   // Bytes 04h..21h: the data area's video fields from its mode byte on.
-  for (uint16_t i = 0; i < 0x1E; ++i) b[0x04 + i] = mem_.bda8(static_cast<uint16_t>(bda::kVideoMode + i));
+  for (uint16_t i = 0; i < 0x1E; ++i)
+    b[0x04 + i] = mem_.bda8(static_cast<uint16_t>(bda::kVideoMode + i));
   b[0x22] = static_cast<uint8_t>(profile_.state_rows_minus_one ? rows() - 1 : rows());
   const uint16_t height = mem_.bda(bda::kVideoCharHeight);
   b[0x23] = static_cast<uint8_t>(height);
@@ -279,9 +279,7 @@ void Video::teletype_on(uint8_t page, uint8_t ch) {
         teletype_on(page, ' ');
       } while (cursor_col(page) % 8 != 0);
       return;
-    default:
-      put_cell(page, row, col, ch, nullptr);
-      ++col;
+    default: put_cell(page, row, col, ch, nullptr); ++col;
   }
   if (col >= cols) {
     col = 0;

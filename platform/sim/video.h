@@ -44,10 +44,10 @@ enum class VideoAdapter : uint8_t {
 // Page length (bda::kVideoPageLength) after a font load with recalculation. The
 // library needs it to be at least a screen, so that pages do not overlap.
 enum class RegenRule : uint8_t {
-  kRound2K,    // rows * columns * 2 rounded up to 2 KiB (SeaBIOS; the default)
-  kPlus256,    // rows * columns * 2 + 256 (later DOSBox releases)
-  kKeep,       // left as the mode set it, and the cursor shape too (DOSBox 0.74:
-               // pages overlap at 28/50 rows, the cursor stays 6/7)
+  kRound2K,  // rows * columns * 2 rounded up to 2 KiB (SeaBIOS; the default)
+  kPlus256,  // rows * columns * 2 + 256 (later DOSBox releases)
+  kKeep,     // left as the mode set it, and the cursor shape too (DOSBox 0.74:
+             // pages overlap at 28/50 rows, the cursor stays 6/7)
 };
 
 // The teletype's two choices that BIOSes make differently.
@@ -102,7 +102,7 @@ class Video {
   uint8_t cursor_end() const;
   bool cursor_hidden() const { return (cursor_start() & 0x20) != 0; }
   uint8_t border() const { return border_; }
-  bool blink() const;  // attribute bit 7 blinks (AX=1003h BL=1)
+  bool blink() const;              // attribute bit 7 blinks (AX=1003h BL=1)
   uint8_t scan_line_code() const;  // 0 = 200, 1 = 350, 2 = 400, 3 = 480
   // A cell of a page (0-based row and column): character, attribute.
   uint8_t char_at(uint8_t page, uint16_t row, uint16_t col) const;

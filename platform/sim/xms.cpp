@@ -61,7 +61,8 @@ XmsState XmsDriver::state() const {
   s.total_kb = total_kb_;
   for (size_t i = 1; i < table_.size(); ++i) {
     const Handle& h = table_[i];
-    if (h.used) s.blocks.push_back(XmsBlock{static_cast<uint16_t>(i), h.offset_kb, h.size_kb, h.locks});
+    if (h.used)
+      s.blocks.push_back(XmsBlock{static_cast<uint16_t>(i), h.offset_kb, h.size_kb, h.locks});
   }
   return s;
 }
@@ -158,16 +159,19 @@ uint32_t XmsDriver::linear_of(uint32_t offset_kb) const {
 std::vector<XmsDriver::Gap> XmsDriver::gaps() const {
   std::vector<std::pair<uint32_t, uint32_t>> used;  // offset, size
   for (size_t i = 1; i < table_.size(); ++i) {
-    if (table_[i].used && table_[i].size_kb > 0) used.emplace_back(table_[i].offset_kb, table_[i].size_kb);
+    if (table_[i].used && table_[i].size_kb > 0)
+      used.emplace_back(table_[i].offset_kb, table_[i].size_kb);
   }
   std::sort(used.begin(), used.end());
   std::vector<Gap> out;
   uint64_t pos = 0;
   for (const auto& u : used) {
-    if (u.first > pos) out.push_back(Gap{static_cast<uint32_t>(pos), static_cast<uint32_t>(u.first - pos)});
+    if (u.first > pos)
+      out.push_back(Gap{static_cast<uint32_t>(pos), static_cast<uint32_t>(u.first - pos)});
     pos = std::max<uint64_t>(pos, static_cast<uint64_t>(u.first) + u.second);
   }
-  if (pos < total_kb_) out.push_back(Gap{static_cast<uint32_t>(pos), static_cast<uint32_t>(total_kb_ - pos)});
+  if (pos < total_kb_)
+    out.push_back(Gap{static_cast<uint32_t>(pos), static_cast<uint32_t>(total_kb_ - pos)});
   return out;
 }
 
@@ -343,12 +347,9 @@ namespace {
 XmsResult usual_failure(XmsFunction fn) {
   switch (fn) {
     case XmsFunction::kAllocate:
-    case XmsFunction::kAllocateAny:
-      return XmsResult::kOutOfMemory;
-    case XmsFunction::kLock:
-      return XmsResult::kLockOverflow;
-    default:
-      return XmsResult::kInvalidHandle;
+    case XmsFunction::kAllocateAny: return XmsResult::kOutOfMemory;
+    case XmsFunction::kLock: return XmsResult::kLockOverflow;
+    default: return XmsResult::kInvalidHandle;
   }
 }
 
@@ -394,18 +395,12 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
       r.set_dx(v.hma ? 1 : 0);
       break;
     }
-    case XmsFunction::kRequestHma:
-      set_result(r, request_hma());
-      break;
-    case XmsFunction::kReleaseHma:
-      set_result(r, release_hma());
-      break;
+    case XmsFunction::kRequestHma: set_result(r, request_hma()); break;
+    case XmsFunction::kReleaseHma: set_result(r, release_hma()); break;
     case XmsFunction::kGlobalEnableA20:
     case XmsFunction::kGlobalDisableA20:
     case XmsFunction::kLocalEnableA20:
-    case XmsFunction::kLocalDisableA20:
-      set_result(r, switch_a20());
-      break;
+    case XmsFunction::kLocalDisableA20: set_result(r, switch_a20()); break;
     case XmsFunction::kQueryA20: {
       bool on = false;
       const XmsResult code = query_a20(&on);
@@ -435,9 +430,7 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
       r.set_dx(handle);
       break;
     }
-    case XmsFunction::kFree:
-      set_result(r, release(r.dx()));
-      break;
+    case XmsFunction::kFree: set_result(r, release(r.dx())); break;
     case XmsFunction::kLock: {
       uint32_t linear = 0;
       const XmsResult code = lock(r.dx(), &linear);
@@ -448,9 +441,7 @@ void XmsDriver::dispatch(platform::CpuRegs& r) {
       }
       break;
     }
-    case XmsFunction::kUnlock:
-      set_result(r, unlock(r.dx()));
-      break;
+    case XmsFunction::kUnlock: set_result(r, unlock(r.dx())); break;
     case XmsFunction::kHandleInfo:
     case XmsFunction::kHandleInfoAny: {
       HandleInfo info{};

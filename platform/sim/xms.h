@@ -151,7 +151,7 @@ struct XmsProfile {
   // entry is left for the rest gets the whole extent instead of A1h, as
   // HimemX 3.35 hands it out (its "use all mem left").
   bool whole_extent_when_full = false;
-  uint32_t free_kb = 64512;    // extended memory, all free (63 MB, DOSBox's default machine)
+  uint32_t free_kb = 64512;  // extended memory, all free (63 MB, DOSBox's default machine)
   // When not empty: extended memory as these extents from 110000h up,
   // instead of `free_kb`; allocated extents take handles 1, 2, ... in order.
   std::vector<XmsExtent> layout;
@@ -167,8 +167,8 @@ struct XmsProfile {
 // One call of the driver as the log keeps it.
 struct XmsCall {
   uint8_t function;
-  uint32_t edx_in;   // size (89h), handle (0Ah, 0Ch: low word), ...
-  uint16_t ax_out;   // 1 success, 0 failure (queries: what they return)
+  uint32_t edx_in;  // size (89h), handle (0Ah, 0Ch: low word), ...
+  uint16_t ax_out;  // 1 success, 0 failure (queries: what they return)
   uint8_t bl_out;
   uint32_t edx_out;  // handle after 89h
   bool injected;     // failed by an XmsFault
@@ -179,7 +179,7 @@ struct XmsHandleInfo {
   uint32_t offset_kb;  // from the start of extended memory
   uint32_t size_kb;
   uint8_t locks;
-  uint32_t linear;     // address that lock reports
+  uint32_t linear;  // address that lock reports
 };
 
 class XmsDriver {
@@ -257,25 +257,25 @@ class XmsDriver {
     uint16_t version, revision;
     bool hma;
   };
-  Version get_version() const;                                     // 00h
-  XmsResult request_hma() const;                                   // 01h
-  XmsResult release_hma() const;                                   // 02h
-  XmsResult switch_a20() const;                                    // 03h..06h
-  XmsResult query_a20(bool* on) const;                             // 07h
+  Version get_version() const;          // 00h
+  XmsResult request_hma() const;        // 01h
+  XmsResult release_hma() const;        // 02h
+  XmsResult switch_a20() const;         // 03h..06h
+  XmsResult query_a20(bool* on) const;  // 07h
   // 08h and 88h: KB, 32-bit (08h caps them); `highest` the last byte's
   // linear address of extended memory.
   XmsResult query_free(uint32_t* largest, uint32_t* total, uint32_t* highest) const;
-  XmsResult allocate(uint32_t kb, uint16_t* handle);               // 09h, 89h
-  XmsResult release(uint16_t handle);                              // 0Ah
-  XmsResult lock(uint16_t handle, uint32_t* linear);               // 0Ch
-  XmsResult unlock(uint16_t handle);                               // 0Dh
+  XmsResult allocate(uint32_t kb, uint16_t* handle);  // 09h, 89h
+  XmsResult release(uint16_t handle);                 // 0Ah
+  XmsResult lock(uint16_t handle, uint32_t* linear);  // 0Ch
+  XmsResult unlock(uint16_t handle);                  // 0Dh
   struct HandleInfo {
     uint8_t locks;
     uint16_t free_handles;
     uint32_t size_kb;
   };
-  XmsResult handle_info(uint16_t handle, HandleInfo* out) const;   // 0Eh, 8Eh
-  XmsResult resize(uint16_t handle, uint32_t kb);                  // 0Fh, 8Fh
+  XmsResult handle_info(uint16_t handle, HandleInfo* out) const;  // 0Eh, 8Eh
+  XmsResult resize(uint16_t handle, uint32_t kb);                 // 0Fh, 8Fh
 
   bool valid(uint16_t handle) const;
   uint16_t free_handles() const;

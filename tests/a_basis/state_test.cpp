@@ -40,17 +40,31 @@ Record record(const char* name, platform::FarPtr (&x)[N]) {
 
 // The library's globals.
 std::vector<Record> records() {
-  return {record("vga", vga), record("besy", besy), record("basis", basis),
-          record("wBsOffset", wBsOffset), record("wBsSegment", wBsSegment), record("sAdr", sAdr),
-          record("bCurspos", bCurspos), record("bCendNachIni", bCendNachIni),
-          record("sBsStapel", sBsStapel), record("sAnzStream", sAnzStream),
-          record("epuffer", epuffer), record("bDebugAktiv", bDebugAktiv),
-          record("speiptr", speiptr), record("memtest", memtest), record("maxmemfrei", maxmemfrei),
-          record("minmemfrei", minmemfrei), record("sMenuOffen", sMenuOffen),
-          record("bMenuAnz", bMenuAnz), record("bFortLaeuft", bFortLaeuft),
-          record("bFortAktiv", bFortAktiv), record("wFortSpalte", wFortSpalte),
-          record("wFortZeile", wFortZeile), record("wFortBreite", wFortBreite),
-          record("wFortPos", wFortPos), record("wFortZiel", wFortZiel)};
+  return {record("vga", vga),
+          record("besy", besy),
+          record("basis", basis),
+          record("wBsOffset", wBsOffset),
+          record("wBsSegment", wBsSegment),
+          record("sAdr", sAdr),
+          record("bCurspos", bCurspos),
+          record("bCendNachIni", bCendNachIni),
+          record("sBsStapel", sBsStapel),
+          record("sAnzStream", sAnzStream),
+          record("epuffer", epuffer),
+          record("bDebugAktiv", bDebugAktiv),
+          record("speiptr", speiptr),
+          record("memtest", memtest),
+          record("maxmemfrei", maxmemfrei),
+          record("minmemfrei", minmemfrei),
+          record("sMenuOffen", sMenuOffen),
+          record("bMenuAnz", bMenuAnz),
+          record("bFortLaeuft", bFortLaeuft),
+          record("bFortAktiv", bFortAktiv),
+          record("wFortSpalte", wFortSpalte),
+          record("wFortZeile", wFortZeile),
+          record("wFortBreite", wFortBreite),
+          record("wFortPos", wFortPos),
+          record("wFortZiel", wFortZiel)};
 }
 
 std::vector<std::string> snapshot() {

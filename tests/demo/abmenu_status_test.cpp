@@ -38,8 +38,10 @@ std::vector<Screen> screens_of(const std::string& out) {
     const size_t n = std::stoul(m[1]);
     if (i + 2 * n + 1 >= lines.size() || lines[i + n + 1] != "--- attributes ---") break;
     Screen sc;
-    sc.rows.assign(lines.begin() + static_cast<long>(i + 1), lines.begin() + static_cast<long>(i + 1 + n));
-    sc.attrs.assign(lines.begin() + static_cast<long>(i + n + 2), lines.begin() + static_cast<long>(i + 2 * n + 2));
+    sc.rows.assign(lines.begin() + static_cast<long>(i + 1),
+                   lines.begin() + static_cast<long>(i + 1 + n));
+    sc.attrs.assign(lines.begin() + static_cast<long>(i + n + 2),
+                    lines.begin() + static_cast<long>(i + 2 * n + 2));
     s.push_back(sc);
     i += 2 * n + 1;
   }
@@ -51,8 +53,11 @@ struct Field {
   const char* label;
   size_t width;
 };
-const Field kFields[] = {{"Ueberwachung: ", 3}, {"Bildschirm: ", 3}, {"Menue: ", 3},
-                         {"Blinkmodus: ", 3},   {"Zeilen: ", 2}};
+const Field kFields[] = {{"Ueberwachung: ", 3},
+                         {"Bildschirm: ", 3},
+                         {"Menue: ", 3},
+                         {"Blinkmodus: ", 3},
+                         {"Zeilen: ", 2}};
 
 // Where a field's value begins in the row (npos: not there).
 size_t value_at(const std::string& row, const Field& f) {
@@ -89,13 +94,15 @@ TEST_F(AbmenuStatus, EachFieldFollowsItsOwnSwitch) {
   for (const Case& c : cases) {
     const std::string keys = "--keys=" + c.keys + "," + c.back + ",n";
     SCOPED_TRACE(std::string(c.field) + c.value + ": abmenu " + keys);
-    const test_support::Ran r = test_support::run_to_end("abmenu", {keys, "--screens=waits", "--cells"});
+    const test_support::Ran r =
+        test_support::run_to_end("abmenu", {keys, "--screens=waits", "--cells"});
     ASSERT_EQ(r.rc, 0) << r.err;
     const std::vector<Screen> s = screens_of(r.out);
     ASSERT_GT(s.size(), c.screen_back) << r.out.substr(0, 2000);
     const std::string& start = s[0].last_row();
     const std::string& after = s[c.screen].last_row();
-    for (unsigned char ch : start + after) ASSERT_LT(ch, 0x80) << "a status row of ASCII: " << start;
+    for (unsigned char ch : start + after)
+      ASSERT_LT(ch, 0x80) << "a status row of ASCII: " << start;
     ASSERT_EQ(start.size(), after.size()) << start << "\n" << after;
     const Field* own = nullptr;
     for (const Field& f : kFields) {
@@ -109,7 +116,9 @@ TEST_F(AbmenuStatus, EachFieldFollowsItsOwnSwitch) {
     // Every other cell as it was, characters and attributes.
     for (size_t col = 0; col < start.size(); ++col) {
       if (col >= v && col < v + own->width) continue;
-      EXPECT_EQ(after[col], start[col]) << "column " << col + 1 << " changed:\n" << start << "\n" << after;
+      EXPECT_EQ(after[col], start[col]) << "column " << col + 1 << " changed:\n"
+                                        << start << "\n"
+                                        << after;
     }
     EXPECT_EQ(s[c.screen].last_attrs(), s[0].last_attrs()) << "the row's attributes";
     EXPECT_EQ(s[c.screen_back].last_row(), start) << "switched back";

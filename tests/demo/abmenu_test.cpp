@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_record.h"
 #include "platform/sim/dosbox_profile.h"
 #include "tests/a_basis/messages/box_support.h"
-#include "host/screen_record.h"
 
 #define main abmenu_main
 #include "demo/abmenu.cpp"  // NOLINT: ABMENU's main under another name
@@ -33,9 +33,9 @@ struct Walk {
 };
 const std::vector<Walk>& walks() {
   static const std::vector<Walk> w = {
-      {"abmenu.key", {}, nullptr},      {"abmenu2.key", {}, nullptr},
-      {"abmenu3.key", {}, nullptr},     {"abmenu4.key", {0x9F00}, "/logo"},
-      {"abmenu5.key", {}, nullptr},     {"abmenu6.key", {}, "/logo"},
+      {"abmenu.key", {}, nullptr},  {"abmenu2.key", {}, nullptr},
+      {"abmenu3.key", {}, nullptr}, {"abmenu4.key", {0x9F00}, "/logo"},
+      {"abmenu5.key", {}, nullptr}, {"abmenu6.key", {}, "/logo"},
   };
   return w;
 }
@@ -55,8 +55,8 @@ std::vector<sim::ScriptKey> keys_of(const char* file_name) {
   fclose(f);
   std::vector<uint16_t> k(rec::kMaxKeys);
   uint16_t bad = 0;
-  const int c = rec::parse_keys(t.data(), static_cast<uint16_t>(t.size()), k.data(),
-                                rec::kMaxKeys, &bad);
+  const int c =
+      rec::parse_keys(t.data(), static_cast<uint16_t>(t.size()), k.data(), rec::kMaxKeys, &bad);
   EXPECT_GE(c, 0) << path_of << ": offset " << bad;
   return std::vector<sim::ScriptKey>(k.begin(), k.begin() + std::max(c, 0));
 }
@@ -70,7 +70,7 @@ class Abmenu : public boxtest::BoxFixture {
   // heap's first blocks: every block lies behind the program, as on a PC
   // without such a block, where the need is the largest.
   int run(const std::vector<sim::ScriptKey>& keys, uint16_t free_space = 0,
-           const char* argument = nullptr, const std::vector<uint16_t>& before = {}) {
+          const char* argument = nullptr, const std::vector<uint16_t>& before = {}) {
     sim::Profile p = sim::dosbox_profile();
     p.dos.low_free_paragraphs = 0;
     if (free_space != 0) p.dos.free_paragraphs = free_space;
@@ -104,7 +104,8 @@ class Abmenu : public boxtest::BoxFixture {
     // A handler in front of DOS's, as a resident program hooks INT 21h.
     constexpr platform::FarProc kHook = 0xD0000030;
     const platform::FarProc alt = static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4)) |
-                                  static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4 + 2)) << 16;
+                                  static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4 + 2))
+                                      << 16;
     pc().mem.wr16(0, 0x21 * 4, platform::far_proc_off(kHook));
     pc().mem.wr16(0, 0x21 * 4 + 2, platform::far_proc_seg(kHook));
     pc().set_handler(kHook, [this, base_seg, alt](platform::CpuRegs& r) {
@@ -203,8 +204,7 @@ TEST_F(Abmenu, MemoryCheckAtTheStart) {
       const Picture& m = pictures_[0];
       const uint32_t needs = b * 16u, hat = f.free_space * 16u;
       const std::string z1 = "ABMENU braucht " + std::to_string(needs) + " Bytes (" +
-                             std::to_string((needs + 1023) / 1024) +
-                             " KB) freien DOS-Speicher,";
+                             std::to_string((needs + 1023) / 1024) + " KB) freien DOS-Speicher,";
       const std::string z2 = "frei sind nur " + std::to_string(hat) + " Bytes (" +
                              std::to_string(hat / 1024) + " KB).";
       EXPECT_EQ(m.row_text(0, 1), z1);
@@ -224,11 +224,11 @@ TEST_F(Abmenu, MemoryCheckAtTheStart) {
 // Esc in the text field leaves the text as it was: the next field is
 // preset with it and Enter gives it.
 TEST_F(Abmenu, TextFieldEscLeavesTheText) {
-  const auto k = key::script({{key::ch('E'), key::ch('T')},
-                              key::text("abc"),
-                              {key::enter, key::ch('E'), key::ch('T'), key::backspace,
-                               key::backspace, key::ch('Z'), key::esc, key::ch('E'),
-                               key::ch('T'), key::enter, key::ch('n')}});
+  const auto k =
+      key::script({{key::ch('E'), key::ch('T')},
+                   key::text("abc"),
+                   {key::enter, key::ch('E'), key::ch('T'), key::backspace, key::backspace,
+                    key::ch('Z'), key::esc, key::ch('E'), key::ch('T'), key::enter, key::ch('n')}});
   EXPECT_EQ(run(k), 0);
   // The screen at wait i stands before key i: E T a b c Enter | E T BS BS Z
   // Esc | E T Enter | n.
@@ -241,9 +241,9 @@ TEST_F(Abmenu, TextFieldEscLeavesTheText) {
 
 // Every letter of the bar opens its menu in either case; N and n end.
 TEST_F(Abmenu, BarLettersInBothCases) {
-  const std::vector<std::pair<char, const char*>> bar = {
-      {'E', "Eingabe"}, {'H', "Hilfe"}, {'S', "Speicher"}, {'B', "Bildschirm"},
-      {'D', "Diagnose"}, {'Z', "Zeit"}};
+  const std::vector<std::pair<char, const char*>> bar = {{'E', "Eingabe"},  {'H', "Hilfe"},
+                                                         {'S', "Speicher"}, {'B', "Bildschirm"},
+                                                         {'D', "Diagnose"}, {'Z', "Zeit"}};
   for (const bool small : {false, true}) {
     SCOPED_TRACE(small ? "lower case" : "upper case");
     std::vector<sim::ScriptKey> k;
@@ -266,8 +266,8 @@ TEST_F(Abmenu, BarLettersInBothCases) {
 
 // A letter in either case inside a menu; a key that chooses nothing says so.
 TEST_F(Abmenu, MenuLettersAndIgnoredKeys) {
-  const auto k = key::script({{key::ch('z'), key::ch('s'), key::ch('#'), key::ch('b'),
-                               key::ch('q'), key::esc, key::ch('n')}});
+  const auto k = key::script({{key::ch('z'), key::ch('s'), key::ch('#'), key::ch('b'), key::ch('q'),
+                               key::esc, key::ch('n')}});
   EXPECT_EQ(run(k), 0);
   EXPECT_EQ(result_of(bei(2)),
             "Schnelltakt: ein (nur Bit 8 von besy.wSchalter, das die Bibliothek nicht liest)");
@@ -310,8 +310,8 @@ TEST_F(Abmenu, NumberBoxesAnswerTextsThatAreNoNumber) {
   struct Fall {
     bool hex;
     std::string text;
-    const char* box_count;      // a row of the box that follows, nullptr: accepted
-    const char* result;    // the result line after Esc or the value
+    const char* box_count;  // a row of the box that follows, nullptr: accepted
+    const char* result;     // the result line after Esc or the value
   };
   const std::vector<Fall> cases = {
       {false, "--5", "Das ist keine Zahl", "Zahl: Esc, keine Eingabe"},
@@ -365,8 +365,10 @@ TEST_F(Abmenu, HelpOfItsOwnKeys) {
             0);
   EXPECT_NE(row_with(h, "Esc schliesst ein Menue; in der Leiste fragt es nach dem Ende"), 0);
   EXPECT_EQ(h.text(0, 11, 4, 60), "(Esc oder J beendet ABMENU, jede andere Taste kehrt zurueck)");
-  EXPECT_EQ(h.text(0, 16, 4, 69), "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe");
-  EXPECT_EQ(h.text(0, 17, 4, 66), "auf eine Taste, bis Alt+Ende; die Zeile ueber dem Ergebnis sagt es");
+  EXPECT_EQ(h.text(0, 16, 4, 69),
+            "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe");
+  EXPECT_EQ(h.text(0, 17, 4, 66),
+            "auf eine Taste, bis Alt+Ende; die Zeile ueber dem Ergebnis sagt es");
   EXPECT_EQ(h.text(0, 19, 4, 22), "Weiter mit einer Taste");
   EXPECT_EQ(h.attr(0, 8, 4), 0xF1);
   EXPECT_EQ(h.text(0, 20, 3, 76), std::string(76, '\x04')) << "the frame around all of it";
@@ -378,12 +380,13 @@ TEST_F(Abmenu, HelpOfItsOwnKeys) {
 // first wait of its screen on; Alt+End there ends it, the screen is drawn
 // to its end at once and the title comes back. Another key keeps it.
 TEST_F(Abmenu, StepModeIsShownOnTheTitleLine) {
-  const char* const hint = "Schrittmodus ein: jede Ausgabe wartet auf eine Taste, Alt+Ende beendet ihn";
+  const char* const hint =
+      "Schrittmodus ein: jede Ausgabe wartet auf eine Taste, Alt+Ende beendet ihn";
   const char* const titel = "A_BASIS: Menues, Eingabefelder und die Diagnose von anzt";
   // D F: the view; Esc ends it; Enter at the box's step wait, Enter at its
   // own, Enter at the overflowing text's; then the main screen's waits.
   const std::vector<sim::ScriptKey> into = {key::ch('D'), key::ch('F'), key::esc,
-                                              key::enter,   key::enter,   key::enter};
+                                            key::enter,   key::enter,   key::enter};
   for (const bool alt_end_at : {true, false}) {
     SCOPED_TRACE(alt_end_at ? "Alt+End" : "Enter");
     std::vector<sim::ScriptKey> k = into;
@@ -417,8 +420,8 @@ TEST_F(Abmenu, StepModeIsShownOnTheTitleLine) {
 
 // Blink mode and the fast clock: their result lines say what they switch.
 TEST_F(Abmenu, SwitchesSayWhatTheySwitch) {
-  EXPECT_EQ(run({key::ch('b'), key::ch('b'), key::ch('b'), key::ch('b'), key::ch('z'),
-                  key::ch('s'), key::ch('z'), key::ch('s'), key::ch('n')}),
+  EXPECT_EQ(run({key::ch('b'), key::ch('b'), key::ch('b'), key::ch('b'), key::ch('z'), key::ch('s'),
+                 key::ch('z'), key::ch('s'), key::ch('n')}),
             0);
   EXPECT_EQ(result_of(bei(2)), "Blinkmodus: ein (Seitenpaare; blinken ruft ABMENU nicht auf)");
   EXPECT_EQ(result_of(bei(4)), "Blinkmodus: aus (Seitenpaare; blinken ruft ABMENU nicht auf)");

@@ -131,8 +131,9 @@ uint16_t code_segment() {
 void logo_ohne_warten() {
   const uint32_t alt = platform::interrupt_vector(0x15);
   uint16_t f = platform::cpu_flags_cli();
-  FarPtr::at(0, 0x15 * 4).put32(0, platform::far_proc(code_segment(), static_cast<uint16_t>(
-                                                            reinterpret_cast<uintptr_t>(bench_int15))));
+  FarPtr::at(0, 0x15 * 4)
+      .put32(0, platform::far_proc(code_segment(), static_cast<uint16_t>(
+                                                       reinterpret_cast<uintptr_t>(bench_int15))));
   platform::cpu_flags_restore(f);
   murlogo();
   f = platform::cpu_flags_cli();
@@ -141,8 +142,8 @@ void logo_ohne_warten() {
 }
 
 uint8_t gefunden() { return 1; }
-const FarPtr kMenu[] = {"Eingabe", "E", "Hilfe", "H", "Speicher", "S", "Bildschirm", "B",
-                        "Diagnose", "D", "Ende", "n", "", "ABBENCH"};
+const FarPtr kMenu[] = {"Eingabe", "E",        "Hilfe", "H",    "Speicher", "S", "Bildschirm",
+                        "B",       "Diagnose", "D",     "Ende", "n",        "",  "ABBENCH"};
 const MENU_FKT kFkt[] = {gefunden, gefunden, gefunden, gefunden, gefunden, gefunden, nullptr};
 
 // PIT counts of one call, and in microseconds (1.193182 counts a microsecond).
@@ -235,10 +236,9 @@ int main(int argc, char** argv) {
   pit_mode(0x36);  // back to the BIOS's square wave
 
   cls(0, 7, OHNE_ANGABE);
-  static const char* const kName[] = {"anzt 80x25 window",   "REP MOVSW page",
-                                      "murprint page",       "holspei_BS+speifrei",
-                                      "cls",                 "layout 80x25 window",
-                                      "murprint_n page"};
+  static const char* const kName[] = {
+      "anzt 80x25 window",   "REP MOVSW page", "murprint page", "holspei_BS+speifrei", "cls",
+      "layout 80x25 window", "murprint_n page"};
   platform::rt_printf("ABBENCH %d calls each, PIT counts (1.19 MHz):\r\n", n);
   uint32_t tc = t[1] == 0 ? 1 : t[1];
   for (int k = 0; k < 7; ++k) {

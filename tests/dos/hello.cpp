@@ -84,11 +84,11 @@ __asm__(
     ".popsection\n");
 
 namespace {
-int g_counter = 7;          // .data
-int g_zero;                 // .bss
+int g_counter = 7;  // .data
+int g_zero;         // .bss
 struct Ctor {
   Ctor() { g_counter += 100; }
-} g_ctor;                   // .init_array
+} g_ctor;  // .init_array
 
 int fails = 0;
 int passes = 0;
@@ -162,8 +162,8 @@ void set_vector(uint8_t n, FarProc v) {
 // What the compiler keeps across a call, and what it takes for granted
 // afterwards: six values live in registers, DF clear, DS and ES the data
 // segment.
-volatile uint32_t g_live[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x0F1E2D3C,
-                               0x4B5A6978};
+volatile uint32_t g_live[6] = {0x11223344, 0x55667788, 0x99AABBCC,
+                               0xDDEEFF00, 0x0F1E2D3C, 0x4B5A6978};
 struct Live {
   uint32_t v[6];
   uint16_t ds;
@@ -195,9 +195,8 @@ void hostile_services() {
     video_cursor_call(v10, 0x0200, 0, 0, 0x0507);
     const uint32_t r = video_cursor_call(v10, 0x0300, 0, 0, 0);
     const CursorInfo ci = video_get_cursor(0);
-    check(live_after(a, b, c, d, e, f, l.ds) && (r >> 16) == 0x0507 && ci.row == 5 &&
-              ci.col == 7 && static_cast<uint8_t>(r >> 8) == ci.start &&
-              static_cast<uint8_t>(r) == ci.end,
+    check(live_after(a, b, c, d, e, f, l.ds) && (r >> 16) == 0x0507 && ci.row == 5 && ci.col == 7 &&
+              static_cast<uint8_t>(r >> 8) == ci.start && static_cast<uint8_t>(r) == ci.end,
           "cursor call through a vector that destroys all but CX and DX");
   }
   video_cursor_call(interrupt_vector(0x10), 0x0200, 0, 0, 0);

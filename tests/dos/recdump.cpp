@@ -5,12 +5,12 @@
 // the INT 16h vector, which points at its handler inside the resident block
 // (tests/dos/recorder.h). Exit code 1 when REC is not resident, 4 when a
 // file cannot be written.
+#include "host/screen_record.h"
 #include "platform/bda.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "tests/dos/dos_call.h"
 #include "tests/dos/recorder.h"
-#include "host/screen_record.h"
 
 using platform::CpuRegs;
 using platform::FarPtr;
@@ -22,7 +22,6 @@ using dosio::near_off;
 namespace {
 
 uint8_t g_chunk[512];
-
 
 // Writes n bytes from far memory to a new file; DOS gets them through a
 // near buffer, so only our data segment is handed to it.

@@ -18,11 +18,11 @@
 // the code segment, behind only the start-up's entry, so the program keeps
 // its PSP and that code (INT 21h AH=31h); the script and the screens live
 // in a block of their own, which DOS leaves allocated.
+#include "tests/dos/recorder.h"
+#include "host/screen_record.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "tests/dos/dos_call.h"
-#include "tests/dos/recorder.h"
-#include "host/screen_record.h"
 
 extern "C" char rec_resident[], rec_int16[], rec_old15[], rec_wmin[], rec_int15[], rec_pn[],
     rec_plist[], rec_resident_end[];
@@ -99,10 +99,10 @@ __asm__(
     "  ja 8f\n"
     "  movb %cl, %al\n"
     "  mulb %bl\n"
-    "  movw %ax, %dx\n"          // cells
+    "  movw %ax, %dx\n"  // cells
     "  addw %ax, %ax\n"
-    "  addw $23, %ax\n"          // header and rounding
-    "  shrw $4, %ax\n"           // paragraphs of the record
+    "  addw $23, %ax\n"  // header and rounding
+    "  shrw $4, %ax\n"   // paragraphs of the record
     "  movw %cs:rec_wseg, %di\n"
     "  movw %di, %es\n"
     "  addw %ax, %di\n"
@@ -111,7 +111,7 @@ __asm__(
     "  ja 8f\n"
     "  movw %di, %cs:rec_wseg\n"
     "  xorw %di, %di\n"
-    "  movw $0x4353, %ax\n"      // "SC"
+    "  movw $0x4353, %ax\n"  // "SC"
     "  stosw\n"
     "  movb %cl, %al\n"
     "  movb %bl, %ah\n"
@@ -228,17 +228,16 @@ __asm__(
 
 namespace {
 
-using platform::CpuRegs;
-using platform::FarPtr;
-using platform::rt_printf;
 using dosio::dos;
 using dosio::int21;
 using dosio::near_off;
+using platform::CpuRegs;
+using platform::FarPtr;
+using platform::rt_printf;
 
 char g_text[8192];
 uint16_t g_keys[rec::kMaxKeys];
 uint16_t g_polls[2 * rec::kMaxRanges];
-
 
 // The whole file into g_text; the length, or -1.
 int read_file(const char* name) {

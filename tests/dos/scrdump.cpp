@@ -7,11 +7,11 @@
 #include "platform/runtime.h"
 #include "tests/dos/dos_call.h"
 
-using platform::CpuRegs;
-using platform::FarPtr;
 using dosio::dos;
 using dosio::int21;
 using dosio::near_off;
+using platform::CpuRegs;
+using platform::FarPtr;
 
 namespace {
 
@@ -47,8 +47,13 @@ int main(int argc, char** argv) {
   if (r.carry) return 4;
   uint16_t h = r.ax();
 
-  uint8_t head[8] = {'S', 'C', static_cast<uint8_t>(cols), static_cast<uint8_t>(rows), page,
-                     bda.get8(0x49), bda.get8(static_cast<uint16_t>(0x50 + 2 * (page & 7))),
+  uint8_t head[8] = {'S',
+                     'C',
+                     static_cast<uint8_t>(cols),
+                     static_cast<uint8_t>(rows),
+                     page,
+                     bda.get8(0x49),
+                     bda.get8(static_cast<uint16_t>(0x50 + 2 * (page & 7))),
                      bda.get8(static_cast<uint16_t>(0x51 + 2 * (page & 7)))};
   bool ok = write_all(h, head, sizeof head);
   uint8_t line[2 * 132];

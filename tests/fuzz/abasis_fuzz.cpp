@@ -90,31 +90,43 @@ class Input {
   // Mostly values around the screen's edges and the special codes.
   int16_t i16() {
     static const int16_t kTable[] = {
-        OHNE_ANGABE, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 15, 16, 20, 23, 24, 25, 26, 27, 28, 29,
-        30, 38, 39, 40, 41, 42, 48, 49, 50, 51, 52, 60, 69, 70, 77, 78, 79, 80, 81, 82, 100,
-        127, 128, 160, 255, 256, 0x400, 0x401, 0x404, 0x405, -1, -2, -3, -5, -10, -24, -25,
-        -26, -40, -79, -80, -81, -200, 0x1FFF, 0x2000, 0x2001, 0x2002, 0x2005, 0x2010, 0x2018,
-        0x2019, 0x2028, 0x204F, 0x2050, 0x2051, 0x2100, 0x7FFF, -0x7FFF, 0x81, 0x8F, 0x7F,
-        0x4000, 0x6000};
+        OHNE_ANGABE, 0,      1,      2,      3,      4,      5,      7,      8,       9,
+        10,          15,     16,     20,     23,     24,     25,     26,     27,      28,
+        29,          30,     38,     39,     40,     41,     42,     48,     49,      50,
+        51,          52,     60,     69,     70,     77,     78,     79,     80,      81,
+        82,          100,    127,    128,    160,    255,    256,    0x400,  0x401,   0x404,
+        0x405,       -1,     -2,     -3,     -5,     -10,    -24,    -25,    -26,     -40,
+        -79,         -80,    -81,    -200,   0x1FFF, 0x2000, 0x2001, 0x2002, 0x2005,  0x2010,
+        0x2018,      0x2019, 0x2028, 0x204F, 0x2050, 0x2051, 0x2100, 0x7FFF, -0x7FFF, 0x81,
+        0x8F,        0x7F,   0x4000, 0x6000};
     constexpr uint8_t kN = sizeof kTable / sizeof kTable[0];
     uint8_t b = u8();
     if (b < 0xE0) return kTable[b % kN];
     return static_cast<int16_t>(u16());
   }
   uint8_t b8() {
-    static const uint8_t kTable[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 15, 16,  20,  23,
-                                     24, 25, 26, 27, 28, 29, 39, 40, 41, 49, 50, 51,  78,  79,
-                                     80, 81, 82, 127, 128, 0x81, 0x8F, 0xFE, 0xFF, 6, 11};
+    static const uint8_t kTable[] = {0,  1,  2,  3,  4,  5,   7,   8,    9,    10,   15,   16, 20,
+                                     23, 24, 25, 26, 27, 28,  29,  39,   40,   41,   49,   50, 51,
+                                     78, 79, 80, 81, 82, 127, 128, 0x81, 0x8F, 0xFE, 0xFF, 6,  11};
     constexpr uint8_t kN = sizeof kTable / sizeof kTable[0];
     uint8_t b = u8();
     if (b < 0xC0) return kTable[b % kN];
     return u8();
   }
   int32_t i32() {
-    static const int32_t kTable[] = {0, 1, -1, 5, -5, 9, 10, 42, 99, 100, 255, 256, 1020, 4095,
-                                     65535, 65536, 999999999, 1000000000, -999999999,
-                                     -1000000000, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u),
-                                     0x12345678, -0x12345678, 0xFFFF0, 0x10000};
+    static const int32_t kTable[] = {0,          1,
+                                     -1,         5,
+                                     -5,         9,
+                                     10,         42,
+                                     99,         100,
+                                     255,        256,
+                                     1020,       4095,
+                                     65535,      65536,
+                                     999999999,  1000000000,
+                                     -999999999, -1000000000,
+                                     0x7FFFFFFF, static_cast<int32_t>(0x80000000u),
+                                     0x12345678, -0x12345678,
+                                     0xFFFF0,    0x10000};
     constexpr uint8_t kN = sizeof kTable / sizeof kTable[0];
     uint8_t b = u8();
     if (b < 0xD0) return kTable[b % kN];
@@ -130,8 +142,8 @@ class Input {
       size_t len = sel % 96;
       for (size_t k = 0; k < len; ++k) t.push_back(static_cast<char>(u8()));
     } else {
-      static const size_t kLong[] = {79, 80, 81, 159, 160, 1999, 2000, 2001, 2240, 2243, 2500,
-                                     4000, 8000, 20000, 65534, 65535};
+      static const size_t kLong[] = {79,   80,   81,   159,  160,  1999,  2000,  2001,
+                                     2240, 2243, 2500, 4000, 8000, 20000, 65534, 65535};
       size_t len = kLong[(sel - 0xC0) % (sizeof kLong / sizeof kLong[0])];
       size_t plen = 1 + u8() % 8;
       char piece[8];
@@ -172,9 +184,9 @@ const std::vector<uint8_t>& canaries() {
 struct Run {
   sim::TestHost host;  // outlives the machine
   std::unique_ptr<sim::Pc> pc;
-  uint32_t video_lin = 0;   // linear address of the video buffer
+  uint32_t video_lin = 0;      // linear address of the video buffer
   uint32_t page_end = 0x8000;  // first byte behind the last page
-  std::vector<FarPtr> held;  // blocks the input took with holspei
+  std::vector<FarPtr> held;    // blocks the input took with holspei
   uint8_t streams[MAX_ANZ_STREAM + 1] = {};
   uint8_t nstreams = 0;
 
@@ -195,7 +207,8 @@ struct Run {
     if (vga.bInitDprint == 0 || len == 0 || screen == 0) return;
     page_end = pages_end(vga.bMaxSeite, len, screen);
     if (vga.wSpalten != v.columns() || vga.bZeilen != v.rows() || len != v.page_length()) {
-      uint32_t bios = pages_end(sim::Video::kPages - 1, v.page_length(), 2u * v.columns() * v.rows());
+      uint32_t bios =
+          pages_end(sim::Video::kPages - 1, v.page_length(), 2u * v.columns() * v.rows());
       if (bios > page_end) page_end = bios;
     }
   }
@@ -246,9 +259,7 @@ struct Run {
     return false;
   }
 
-  bool refused() const {
-    return (besy.wDebugFlags & (2 | 8)) != 0 || memtest == 2;
-  }
+  bool refused() const { return (besy.wDebugFlags & (2 | 8)) != 0 || memtest == 2; }
 
   void check(const char* op) {
     check_and_move_canaries(op);
@@ -310,8 +321,8 @@ sim::Profile make_profile(uint8_t m, uint8_t k, Input& in, std::vector<sim::Scri
       break;
     default: {
       static const uint16_t kKeys[] = {sim::key::enter, sim::key::alt_end, sim::key::esc,
-                                       sim::key::space, sim::key::f1, sim::key::grey_end,
-                                       0x1E61 /* a */, sim::key::end};
+                                       sim::key::space, sim::key::f1,      sim::key::grey_end,
+                                       0x1E61 /* a */,  sim::key::end};
       uint8_t n = in.u8();
       for (uint8_t i = 0; i < n; ++i) keys.push_back(kKeys[in.u8() % 8]);
       break;
@@ -412,8 +423,7 @@ FarPtr ptr(std::vector<char>& t) { return FarPtr::of(t.data()); }
 long offset_in(FarPtr res, FarPtr base, size_t len) {
   if (res.is_null()) return 0;
   long k = static_cast<long>(res.off()) - static_cast<long>(base.off());
-  if (k < 0 || static_cast<size_t>(k) > len || !(res == base + static_cast<uint16_t>(k)))
-    return -1;
+  if (k < 0 || static_cast<size_t>(k) > len || !(res == base + static_cast<uint16_t>(k))) return -1;
   return k;
 }
 
@@ -470,8 +480,8 @@ void run_conversion(Run& r, Input& in) {
       size_t want = ref_teilcmp(reinterpret_cast<uint8_t*>(feld.data()), anz,
                                 reinterpret_cast<uint8_t*>(teil.data()));
       if (static_cast<size_t>(k) != want)
-        fail("byteteilcmp", "match ends at " + std::to_string(k) + ", expected " +
-                                std::to_string(want));
+        fail("byteteilcmp",
+             "match ends at " + std::to_string(k) + ", expected " + std::to_string(want));
       break;
     }
     case 5: {
@@ -487,9 +497,9 @@ void run_conversion(Run& r, Input& in) {
       if (n > 10) {
         if (ok != 0 || wert != 0xDEADBEEF) fail("asciiDez_in_long", "long text not refused");
       } else if (ok != 1 || wert != want) {
-        fail("asciiDez_in_long", "'" + std::string(text.data()) + "' gave " +
-                                     std::to_string(ok) + "/" + std::to_string(wert) +
-                                     ", expected 1/" + std::to_string(want));
+        fail("asciiDez_in_long", "'" + std::string(text.data()) + "' gave " + std::to_string(ok) +
+                                     "/" + std::to_string(wert) + ", expected 1/" +
+                                     std::to_string(want));
       }
       break;
     }
@@ -507,8 +517,8 @@ void run_conversion(Run& r, Input& in) {
         }
       }
       if (got != want)
-        fail(gk ? "textcmpgk" : "textcmp", "result " + std::to_string(got) + ", expected " +
-                                               std::to_string(want));
+        fail(gk ? "textcmpgk" : "textcmp",
+             "result " + std::to_string(got) + ", expected " + std::to_string(want));
       break;
     }
     case 8: {
@@ -547,10 +557,13 @@ void run_conversion(Run& r, Input& in) {
       std::vector<char> t = in.text();
       if (t.size() < 3) t.resize(3, 0);
       uint8_t got = hex_in_byte(ptr(t));
-      auto val = [](uint8_t c) -> int { return c <= 0x39 ? c - 0x30 : c <= 0x60 ? c - 0x37 : c - 0x57; };
+      auto val = [](uint8_t c) -> int {
+        return c <= 0x39 ? c - 0x30 : c <= 0x60 ? c - 0x37 : c - 0x57;
+      };
       uint8_t want = static_cast<uint8_t>((val(static_cast<uint8_t>(t[0])) * 16) |
                                           val(static_cast<uint8_t>(t[1])));
-      if (got != want) fail("hex_in_byte", "result " + std::to_string(got) + ", expected " + std::to_string(want));
+      if (got != want)
+        fail("hex_in_byte", "result " + std::to_string(got) + ", expected " + std::to_string(want));
       break;
     }
     case 13: {
@@ -563,8 +576,10 @@ void run_conversion(Run& r, Input& in) {
       utiny00_in_dez(ptr(u3), v);
       snprintf(want, sizeof want, "%02X", v);
       expect_text("byte_in_hex", std::string(b3.data(), 3), std::string(want, 2) + '\0', "");
-      expect_text("byte_in_hex_leer_ohn_tend", std::string(b3b.data(), 3), std::string(want, 2) + ' ', "");
-      expect_text("byte_in_hex_leer", std::string(b4.data(), 4), std::string(want, 2) + " " + '\0', "");
+      expect_text("byte_in_hex_leer_ohn_tend", std::string(b3b.data(), 3),
+                  std::string(want, 2) + ' ', "");
+      expect_text("byte_in_hex_leer", std::string(b4.data(), 4), std::string(want, 2) + " " + '\0',
+                  "");
       snprintf(want, sizeof want, "%02u", v % 100);
       expect_text("utiny00_in_dez", std::string(u3.data(), 3), std::string(want, 2) + '\0', "");
       break;
@@ -581,7 +596,8 @@ void run_conversion(Run& r, Input& in) {
       feld[n] = FarPtr(leer);
       uint8_t got = textfeldanz(feld.data());
       uint8_t want = n >= 255 ? 255 : static_cast<uint8_t>(n);
-      if (got != want) fail("textfeldanz", "result " + std::to_string(got) + " for " + std::to_string(n));
+      if (got != want)
+        fail("textfeldanz", "result " + std::to_string(got) + " for " + std::to_string(n));
       break;
     }
     default: {
@@ -622,13 +638,13 @@ uint8_t menu_fkt(int i) {
     case 2:  // closes the menu it belongs to (either one: the first open)
       menubearb(g_aktuell[0], g_aktuell_fkt[0], MZU, 0);
       return 1;
-    default:
-      anzerrt("Menuepunkt");
-      return 0;
+    default: anzerrt("Menuepunkt"); return 0;
   }
 }
 template <int I>
-uint8_t menu_fkt_n() { return menu_fkt(I); }
+uint8_t menu_fkt_n() {
+  return menu_fkt(I);
+}
 // Eight functions, reused by item number modulo 8.
 constexpr MENU_FKT kMenuFkt[8] = {menu_fkt_n<0>, menu_fkt_n<1>, menu_fkt_n<2>, menu_fkt_n<3>,
                                   menu_fkt_n<4>, menu_fkt_n<5>, menu_fkt_n<6>, menu_fkt_n<7>};
@@ -755,7 +771,8 @@ void run_menu(Run& r, Input& in) {
         fail("menubearb MTEST", "key " + std::to_string(taste) + " called function " +
                                     std::to_string(g_gerufen) + ", expected item " +
                                     std::to_string(soll));
-      if (soll >= 0 && erg != (g_art_fkt[soll % 8] % 4 == 1 || g_art_fkt[soll % 8] % 4 == 2 ? 0 : taste))
+      if (soll >= 0 &&
+          erg != (g_art_fkt[soll % 8] % 4 == 1 || g_art_fkt[soll % 8] % 4 == 2 ? 0 : taste))
         fail("menubearb MTEST", "result " + std::to_string(erg));
       if (soll < 0 && erg != taste) fail("menubearb MTEST", "result " + std::to_string(erg));
     } else if (art == 0x53 && erg != taste) {
@@ -794,8 +811,10 @@ class Tipper {
       const uint16_t k = i_ < keys_.size() ? keys_[i_] : sim::key::esc;
       regs.set_ax(k);
       regs.zero = false;
-      if (lesen && i_ < keys_.size()) ++i_;
-      else if (lesen) ++esc_;
+      if (lesen && i_ < keys_.size())
+        ++i_;
+      else if (lesen)
+        ++esc_;
       return;
     }
     if (!r_.pc->keyboard.int16(regs)) r_.pc->fatal("keyboard script exhausted");
@@ -808,14 +827,14 @@ class Tipper {
 
 std::vector<uint16_t> eing_tasten(Input& in) {
   namespace key = sim::key;
-  static const uint16_t kTab[] = {
-      key::enter,     key::esc,       key::backspace, key::tab,       key::del,
-      key::ins,       key::home,      key::end,       key::left,      key::right,
-      key::up,        key::down,      key::f1,        key::ctrl('a'), key::ctrl('e'),
-      key::ctrl('l'), key::ctrl('r'), key::ctrl('o'), key::ctrl('u'), key::ctrl_enter,
-      key::alt_end,   key::space,     key::grey_left, key::grey_del,  key::f2,
-      key::grey_home, key::grey_up,   key::grey_down, key::grey_end,  key::grey_right,
-      key::grey_ins,  0};
+  static const uint16_t kTab[] = {key::enter,     key::esc,        key::backspace, key::tab,
+                                  key::del,       key::ins,        key::home,      key::end,
+                                  key::left,      key::right,      key::up,        key::down,
+                                  key::f1,        key::ctrl('a'),  key::ctrl('e'), key::ctrl('l'),
+                                  key::ctrl('r'), key::ctrl('o'),  key::ctrl('u'), key::ctrl_enter,
+                                  key::alt_end,   key::space,      key::grey_left, key::grey_del,
+                                  key::f2,        key::grey_home,  key::grey_up,   key::grey_down,
+                                  key::grey_end,  key::grey_right, key::grey_ins,  0};
   std::vector<uint16_t> k;
   const uint8_t n = static_cast<uint8_t>(in.u8() % 96);
   for (uint8_t i = 0; i < n; ++i) {
@@ -851,8 +870,9 @@ void run_eingabe(Run& r, Input& in) {
   switch (sub) {
     case 0: {
       const uint8_t b = in.u8();
-      const uint16_t maxanz =
-          b < 0xE0 ? b % 32 : b < 0xF0 ? 255 : static_cast<uint16_t>(in.u16() % 1024);
+      const uint16_t maxanz = b < 0xE0   ? b % 32
+                              : b < 0xF0 ? 255
+                                         : static_cast<uint16_t>(in.u16() % 1024);
       std::vector<char> vorher = in.text();
       const uint8_t v = in.u8();
       const uint16_t vorgabe = v < 0xF0 ? v % 40 : in.u16();
@@ -862,8 +882,8 @@ void run_eingabe(Run& r, Input& in) {
       std::vector<char> puffer(maxanz + 1u, 'Q');
       memcpy(puffer.data(), vorher.data(), std::min(puffer.size(), vorher.size()));
       const std::vector<char> kopie = puffer;
-      const int32_t e = AsciiEingabe(FarPtr::of(puffer.data()), maxanz, a[0], a[1], a[2], a[3],
-                                     vorgabe);
+      const int32_t e =
+          AsciiEingabe(FarPtr::of(puffer.data()), maxanz, a[0], a[1], a[2], a[3], vorgabe);
       if (e != EING_OK && e != NO_ERFOLG) fail("AsciiEingabe", "result " + std::to_string(e));
       if (puffer != kopie && memchr(puffer.data(), 0, puffer.size()) == nullptr)
         fail("AsciiEingabe", "text without a terminator in maxanz + 1 bytes");
@@ -879,7 +899,8 @@ void run_eingabe(Run& r, Input& in) {
       const uint8_t stapel = vga.bBsPushAnz;
       const std::vector<uint8_t> seite = arbeitsseite(r);
       g_zeichner = 0;
-      const int32_t e = (sub == 1 ? eing_dez : eing_hex)(ptr(titel), mit ? zeichner : nullptr, min, max);
+      const int32_t e =
+          (sub == 1 ? eing_dez : eing_hex)(ptr(titel), mit ? zeichner : nullptr, min, max);
       const char* name = sub == 1 ? "eing_dez" : "eing_hex";
       if (e != NO_ERFOLG && (e < min || e > max))
         fail(name, "result " + std::to_string(e) + " outside " + std::to_string(min) + ".." +
@@ -955,8 +976,9 @@ void run_box(Input& in) {
 }
 
 uint32_t heap_size(Input& in) {
-  static const uint32_t kSizes[] = {0, 1, 15, 16, 17, 100, 2243, 8006, 0x8000, 0xFFFF, 0x10000,
-                                    0x40000, 0xFFFF0, 0xFFFF1, 0x100000, 0xFFFFFFFF};
+  static const uint32_t kSizes[] = {0,       1,       15,       16,        17,      100,
+                                    2243,    8006,    0x8000,   0xFFFF,    0x10000, 0x40000,
+                                    0xFFFF0, 0xFFFF1, 0x100000, 0xFFFFFFFF};
   uint8_t b = in.u8();
   if (b < 0xF0) return kSizes[b % 16];
   return in.u32();
@@ -1056,18 +1078,17 @@ bool run_video(Input& in) {
       scurs(s, z, seite);
       return false;
     }
-    default:
-      bildzustandanzeige();
-      return false;
+    default: bildzustandanzeige(); return false;
   }
 }
 
 // ---- time and progress ----------------------------------------------------------
 
 long double fort_wert(Input& in) {
-  static const long double kWerte[] = {0, 1, 2, 10, 50, 99, 100, 101, 0.5L, 1e-9L, 77.99L,
-                                       -0.0L, -1, -100, NAN, INFINITY, -INFINITY, LDBL_MAX,
-                                       LDBL_MIN, LDBL_MIN / 1e6L, 1e300L, -1e4000L, 3.0e9L};
+  static const long double kWerte[] = {
+      0,      1,        2,     10,   50,  99,       100,       101,      0.5L,     1e-9L,
+      77.99L, -0.0L,    -1,    -100, NAN, INFINITY, -INFINITY, LDBL_MAX, LDBL_MIN, LDBL_MIN / 1e6L,
+      1e300L, -1e4000L, 3.0e9L};
   constexpr uint8_t kN = sizeof kWerte / sizeof kWerte[0];
   const uint8_t b = in.u8();
   if (b < 0xE0) return kWerte[b % kN];
@@ -1109,7 +1130,8 @@ bool run_zeit(Input& in, const char** name) {
     case 3: {
       const uint16_t vorher = besy.wSchalter;
       *name = "schnelltakt";
-      if (schnelltakt() != 1 || besy.wSchalter != (vorher ^ 0x100)) fail(*name, "bit 8 not inverted");
+      if (schnelltakt() != 1 || besy.wSchalter != (vorher ^ 0x100))
+        fail(*name, "bit 8 not inverted");
       return false;
     }
     case 4: {
@@ -1237,18 +1259,10 @@ const char* run_op(Run& r, Input& in) {
       anzstreamkomp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], ptr(t));
       return "anzstreamkomp";
     }
-    case 15:
-      run_conversion(r, in);
-      return "conversion";
-    case 16:
-      run_multi(in);
-      return "multi-value box";
-    case 17:
-      run_box(in);
-      return "message box";
-    case 18:
-      run_heap(r, in);
-      return "heap";
+    case 15: run_conversion(r, in); return "conversion";
+    case 16: run_multi(in); return "multi-value box";
+    case 17: run_box(in); return "message box";
+    case 18: run_heap(r, in); return "heap";
     case 19:
       if (in.u8() & 1)
         blinkein();
@@ -1304,11 +1318,11 @@ int run_input(const uint8_t* data, size_t size) {
       size_t at = in.pos();
       const char* op = run_op(r, in);
       if (trace())
-        fprintf(stderr,
-                "abasis_fuzz: %-36s %2ux%-2u pages 0..%u of %04Xh, BIOS mode %u %ux%u, blink %u: %s\n",
-                op, vga.wSpalten, vga.bZeilen, vga.bMaxSeite, vga.wSeitenLaenge,
-                r.pc->video.mode(), r.pc->video.columns(), r.pc->video.rows(), besy.bBlinkModus,
-                in.hex_since(at).c_str());
+        fprintf(
+            stderr,
+            "abasis_fuzz: %-36s %2ux%-2u pages 0..%u of %04Xh, BIOS mode %u %ux%u, blink %u: %s\n",
+            op, vga.wSpalten, vga.bZeilen, vga.bMaxSeite, vga.wSeitenLaenge, r.pc->video.mode(),
+            r.pc->video.columns(), r.pc->video.rows(), besy.bBlinkModus, in.hex_since(at).c_str());
       r.check(op);
     }
     // Everything the input took goes back: nothing stays registered.
@@ -1324,8 +1338,7 @@ int run_input(const uint8_t* data, size_t size) {
   }
   if (trace())
     fprintf(stderr, "abasis_fuzz: %d operations, %s, %u keys left, %u registered\n", n,
-            ended ? "completed" : "out of keys",
-            static_cast<unsigned>(r.host.keys_left()),
+            ended ? "completed" : "out of keys", static_cast<unsigned>(r.host.keys_left()),
             static_cast<unsigned>(basis.wSpeiAnz));
   sim::install(nullptr);
   r.pc.reset();

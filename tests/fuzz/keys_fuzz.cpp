@@ -69,7 +69,8 @@ size_t read_model(const std::string& t, std::vector<uint16_t>* keys) {
         v = v * 16 + static_cast<unsigned>(hex(t[i]));
         ++i;
       }
-      if (i == start || i - start > 4 || (i < t.size() && !blank(t[i]) && t[i] != ';')) return start;
+      if (i == start || i - start > 4 || (i < t.size() && !blank(t[i]) && t[i] != ';'))
+        return start;
       keys->push_back(static_cast<uint16_t>(v));
     }
   }
@@ -83,7 +84,8 @@ bool read_back(const std::string& text, std::vector<uint16_t>* keys, std::string
 
 // The keys as a key file, the separators chosen by `seed`.
 std::string key_file(const std::vector<uint16_t>& keys, size_t seed) {
-  static const char* const kBetween[] = {" ", "\n", "\t", "\r\n", " ; ein Kommentar 12 zz\n", "\x1A", "  \t "};
+  static const char* const kBetween[] = {" ",    "\n",   "\t", "\r\n", " ; ein Kommentar 12 zz\n",
+                                         "\x1A", "  \t "};
   std::string t = seed % 3 == 0 ? "; keys\r\n" : "";
   char w[8];
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -126,12 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = runner::parse_command_line(runner::program("xmskappe", "XMSKAPPE.EXE", nullptr),
                                              {"--keys=@" + g_path}, &o, &error);
   if (!ok) {
-    if (bad == std::string::npos && !too_many) fail("a key file of key words refused: " + error, text);
+    if (bad == std::string::npos && !too_many)
+      fail("a key file of key words refused: " + error, text);
     if (runner::printable(error) != error || error.find('\n') != std::string::npos) {
       fail("message not one printable line: " + error, text);
     }
     const std::string head = "--keys: " + g_path + ": ";
-    if (error.compare(0, head.size(), head) != 0) fail("message names not the option and the file: " + error, text);
+    if (error.compare(0, head.size(), head) != 0)
+      fail("message names not the option and the file: " + error, text);
     if (too_many) return 0;
     size_t line = 1, column = 1;
     for (size_t i = 0; i < bad; ++i) {
@@ -142,9 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++column;
       }
     }
-    const std::string at = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": \"";
+    const std::string at =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": \"";
     if (error.compare(head.size(), at.size(), at) != 0) {
-      fail("message does not name the line and column of the first bad word (" + at + "): " + error, text);
+      fail("message does not name the line and column of the first bad word (" + at + "): " + error,
+           text);
     }
     size_t end = bad;
     while (end < text.size() && end - bad < 20 && !blank(text[end]) && text[end] != ';') ++end;
@@ -154,14 +160,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  if (bad != std::string::npos) fail("a word that is no key word accepted at offset " + std::to_string(bad), text);
+  if (bad != std::string::npos)
+    fail("a word that is no key word accepted at offset " + std::to_string(bad), text);
   if (o.keys != want) fail("the keys are not the file's words in order", text);
   if (!o.keys_given) fail("--keys=@FILE not taken as given keys", text);
 
   std::vector<uint16_t> again;
   const std::string out = key_file(o.keys, size);
   if (!read_back(out, &again, &error) || again != o.keys) {
-    fail("the keys written out as a key file do not read back: [" + runner::printable(out) + "] " + error, text);
+    fail("the keys written out as a key file do not read back: [" + runner::printable(out) + "] " +
+             error,
+         text);
   }
   std::string list;
   char w[12];

@@ -71,12 +71,9 @@ struct Preset {
   uint32_t xms_free_kb;
 };
 const Preset kPresets[] = {
-    {"default", 0x0158, 0, 0, 33, 2097152},
-    {"dosbox", 0x016F, 0x0171, 4, 50, 63424},
-    {"dosbox-x", 0x0450, 0, 0, 50, 1047488},
-    {"qemu", 0x0270, 0x0272, 6, 49, 2095834},
-    {"qemu-q35", 0x0270, 0x0272, 6, 49, 2095830},
-    {"bochs", 0x0270, 0x0272, 6, 49, 2095898},
+    {"default", 0x0158, 0, 0, 33, 2097152},       {"dosbox", 0x016F, 0x0171, 4, 50, 63424},
+    {"dosbox-x", 0x0450, 0, 0, 50, 1047488},      {"qemu", 0x0270, 0x0272, 6, 49, 2095834},
+    {"qemu-q35", 0x0270, 0x0272, 6, 49, 2095830}, {"bochs", 0x0270, 0x0272, 6, 49, 2095898},
 };
 
 const Preset* preset_of(const std::string& machine) {
@@ -125,12 +122,15 @@ void check_dos(const sim::Pc& pc, const Preset& preset, const std::string& dos_f
     if (chain[i].mcb + 1u == pc.dos.psp()) prog = i;
   }
   if (prog == chain.size()) fail("no block of the program's PSP in the chain", args);
-  const uint32_t behind = prog + 1 < chain.size() && chain[prog + 1].owner == 0 ? chain[prog + 1].size : 0;
+  const uint32_t behind =
+      prog + 1 < chain.size() && chain[prog + 1].owner == 0 ? chain[prog + 1].size : 0;
   if (!dos_free.empty()) {
     uint64_t bytes = 0;
     std::string why;
-    if (!runner::parse_size(dos_free, &bytes, &why)) fail("an accepted --dos-free does not parse: " + why, args);
-    if (behind != bytes / 16) fail("the block behind the program's is not what --dos-free says", args);
+    if (!runner::parse_size(dos_free, &bytes, &why))
+      fail("an accepted --dos-free does not parse: " + why, args);
+    if (behind != bytes / 16)
+      fail("the block behind the program's is not what --dos-free says", args);
   }
   if (prog + 2 < chain.size() || (prog + 1 < chain.size() && behind == 0)) {
     fail("a block behind the program's free one", args);
@@ -138,16 +138,19 @@ void check_dos(const sim::Pc& pc, const Preset& preset, const std::string& dos_f
   uint32_t low = 0;
   for (size_t i = 0; i < prog; ++i) {
     if (chain[i].owner != 0) continue;
-    if (chain[i].mcb != preset.low_free_mcb || chain[i].size != preset.low_free_paragraphs || low != 0) {
+    if (chain[i].mcb != preset.low_free_mcb || chain[i].size != preset.low_free_paragraphs ||
+        low != 0) {
       fail("a free block in front of the program that is not the preset's", args);
     }
     low = chain[i].size;
   }
-  const uint32_t room = static_cast<uint32_t>(preset.low_free_mcb) + preset.low_free_paragraphs + 1 + 2;
+  const uint32_t room =
+      static_cast<uint32_t>(preset.low_free_mcb) + preset.low_free_paragraphs + 1 + 2;
   if (preset.low_free_paragraphs != 0 && low == 0 && chain[prog].mcb >= room) {
     fail("the preset's low free block is missing", args);
   }
-  if (pc.dos.total_free() != behind + low) fail("free conventional memory is not that of its free blocks", args);
+  if (pc.dos.total_free() != behind + low)
+    fail("free conventional memory is not that of its free blocks", args);
 }
 
 }  // namespace
@@ -158,7 +161,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (words.empty()) fail("no --machine line in --help", {});
   for (const std::string& w : words) {
     if (preset_of(w) == nullptr) {
-      fail("a preset of --machine without its row in kPresets (tests/fuzz/runner_fuzz.cpp): " + w, {});
+      fail("a preset of --machine without its row in kPresets (tests/fuzz/runner_fuzz.cpp): " + w,
+           {});
     }
   }
   for (const Preset& p : kPresets) {
@@ -187,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned char c : error) {
       if (c < 0x20 || c == 0x7F) fail("control byte in the message: " + error, args);
     }
-    if (runner::printable(error) != error) fail("a byte that is not printable UTF-8 in the message", args);
+    if (runner::printable(error) != error)
+      fail("a byte that is not printable UTF-8 in the message", args);
     if (error.find("--") == std::string::npos) fail("message names no option: " + error, args);
     return 0;
   }
@@ -197,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (first < args.size() && args[first] != "--" && starts_with(args[first], "--")) ++first;
   std::vector<std::string> opts(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
   if (first < args.size() && args[first] == "--") ++first;
-  const std::vector<std::string> tool(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
+  const std::vector<std::string> tool(args.begin() + static_cast<std::ptrdiff_t>(first),
+                                      args.end());
   if (o.program_args != tool) fail("tool arguments changed or misplaced", args);
   if (o.help) return 0;
 
@@ -208,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::Profile p = o.profile;
   sim::Pc pc(p);
   check_dos(pc, *preset, value_of(opts, "--dos-free"), args);
-  if (p.xms.table_entries != preset->xms_table_entries) fail("XMS handle entries are not the preset's", args);
+  if (p.xms.table_entries != preset->xms_table_entries)
+    fail("XMS handle entries are not the preset's", args);
   // A preset's free extended memory at its own RAM (--ram gives it other RAM).
   if (!has(opts, "--xms-free") && !has(opts, "--ram") && p.xms.installed &&
       pc.xms.free_kb() != preset->xms_free_kb) {
@@ -223,8 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t comma = xf.find(',', pos);
       uint64_t bytes = 0;
       std::string why;
-      if (!runner::parse_size(xf.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos),
-                              &bytes, &why)) {
+      if (!runner::parse_size(
+              xf.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos), &bytes,
+              &why)) {
         fail("an accepted --xms-free size does not parse: " + why, args);
       }
       want_free += bytes / 1024;
@@ -236,13 +244,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (total > runner::kXmsMaxKb) fail("extended memory beyond 4 GiB - 1 KiB", args);
     if (blocks > runner::kXmsMaxFreeBlocks) fail("too many free blocks", args);
     if (pc.xms.total_kb() != total) fail("extended memory is not what --xms-free says", args);
-    if (pc.xms.free_kb() != want_free) fail("free extended memory is not what --xms-free says", args);
-    if (pc.xms.handle_list().size() != blocks - 1) fail("not one block between each two free ones", args);
+    if (pc.xms.free_kb() != want_free)
+      fail("free extended memory is not what --xms-free says", args);
+    if (pc.xms.handle_list().size() != blocks - 1)
+      fail("not one block between each two free ones", args);
   }
 
-  if (has(opts, "--keys") && value_of(opts, "--keys").compare(0, 1, "@") != 0) {  // a list, not a file
+  if (has(opts, "--keys") &&
+      value_of(opts, "--keys").compare(0, 1, "@") != 0) {  // a list, not a file
     const std::string k = value_of(opts, "--keys");
-    const size_t items = k.empty() ? 0 : 1 + static_cast<size_t>(std::count(k.begin(), k.end(), ','));
+    const size_t items =
+        k.empty() ? 0 : 1 + static_cast<size_t>(std::count(k.begin(), k.end(), ','));
     if (o.keys.size() != items) fail("not one key for each item of --keys", args);
   }
   return 0;

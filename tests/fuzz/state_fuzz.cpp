@@ -43,7 +43,9 @@ void remove_dir() {
 
 // The same memory and blocks, in any order (a driver gives them in handle order).
 bool same(sim::XmsState a, sim::XmsState b) {
-  const auto by_handle = [](const sim::XmsBlock& x, const sim::XmsBlock& y) { return x.handle < y.handle; };
+  const auto by_handle = [](const sim::XmsBlock& x, const sim::XmsBlock& y) {
+    return x.handle < y.handle;
+  };
   std::sort(a.blocks.begin(), a.blocks.end(), by_handle);
   std::sort(b.blocks.begin(), b.blocks.end(), by_handle);
   return a == b;
@@ -65,7 +67,8 @@ void refused(const std::string& text, const std::string& error) {
   while (i < error.size() && error[i] >= '0' && error[i] <= '9' && line < 100000000) {
     line = line * 10 + static_cast<size_t>(error[i++] - '0');
   }
-  if (error.compare(0, 2, "f:") != 0 || i == 2 || error.compare(i, 2, ": ") != 0 || i + 2 == error.size()) {
+  if (error.compare(0, 2, "f:") != 0 || i == 2 || error.compare(i, 2, ": ") != 0 ||
+      i + 2 == error.size()) {
     fail("message not \"f:LINE: why\": " + error, text);
   }
   const size_t lines = lines_of(text);
@@ -88,22 +91,26 @@ void accepted(const std::string& text, const runner::StateDriver& d, const sim::
   if (!runner::parse_state(again, "f", &d2, &back, &error) || !same(back, s) || !(d2 == d)) {
     fail("the state written out does not read back as the state" + where + ": " + error, text);
   }
-  if (runner::state_text(back, d2) != again) fail("the state written out twice gives two texts" + where, text);
+  if (runner::state_text(back, d2) != again)
+    fail("the state written out twice gives two texts" + where, text);
   sim::Memory mem;
   sim::XmsProfile p;
   runner::apply_driver(d, &p);
   p.resume = true;
   p.saved = s;
-  if (!same(sim::XmsDriver(mem, p).state(), s)) fail("a driver resumed with the state lost blocks" + where, text);
+  if (!same(sim::XmsDriver(mem, p).state(), s))
+    fail("a driver resumed with the state lost blocks" + where, text);
   for (size_t cut : {again.size() / 2, again.size() - 1, again.size() - 4}) {
     runner::StateDriver d3 = d;
     if (runner::parse_state(again.substr(0, cut), "f", &d3, &back, &error)) {
-      fail("the state written out, cut after " + std::to_string(cut) + " bytes, was read" + where, text);
+      fail("the state written out, cut after " + std::to_string(cut) + " bytes, was read" + where,
+           text);
     }
   }
   const std::string path = g_dir + "/s.xms";
   std::string file;
-  if (!runner::write_state_file(path, s, d, &error)) fail("the state file could not be written: " + error, text);
+  if (!runner::write_state_file(path, s, d, &error))
+    fail("the state file could not be written: " + error, text);
   runner::StateDriver d4;
   if (runner::read_state_file(path, &file, &error) != runner::StateRead::kRead ||
       !runner::parse_state(file, path, &d4, &back, &error) || !same(back, s) || !(d4 == d)) {

@@ -70,12 +70,8 @@ sim::Profile profil(uint8_t m, uint8_t dos, uint8_t xms) {
   sim::Profile p;
   p.xms.free_kb = kFrei[(m >> 2) & 7];
   switch (m & 3) {
-    case 1:
-      p.xms.version = 0x0200;
-      break;
-    case 2:
-      p.xms.installed = false;
-      break;
+    case 1: p.xms.version = 0x0200; break;
+    case 2: p.xms.installed = false; break;
     case 3:
       p.xms.layout = {{p.xms.free_kb / 3}, {64, true, 1}, {p.xms.free_kb}, {64, true}, {4096}};
       break;
@@ -145,12 +141,14 @@ void regel_pruefen(const sim::XmsDriver& x, const sim::Profile& p, uint32_t vorh
     fail("the line of the target not met, but " + std::to_string(allokationen) +
          " allocations and " + std::to_string(zuletzt) + " KB free: " + ausgabe);
   }
-  const std::string zahlen = std::to_string(vorher) + " KB free before, " + std::to_string(nachher) +
-                             " KB after, target " + std::to_string(ziel) + " KB";
+  const std::string zahlen = std::to_string(vorher) + " KB free before, " +
+                             std::to_string(nachher) + " KB after, target " + std::to_string(ziel) +
+                             " KB";
   if ((vorher <= ziel || p.xms.version < 0x0300) && allokationen) {
     fail("an allocation with no reservation to make: " + zahlen);
   }
-  if (vorher > ziel && nachher < ziel && !frei_verweigert) fail("less than the target left: " + zahlen);
+  if (vorher > ziel && nachher < ziel && !frei_verweigert)
+    fail("less than the target left: " + zahlen);
   bool ohne = false;  // /? or /a: the run may reserve nothing
   for (size_t i = 1; i < args.size(); ++i) {
     ohne |= args[i].find("/?") != std::string::npos || args[i].find("/a") != std::string::npos;
@@ -184,7 +182,9 @@ int run_input(const uint8_t* data, size_t size) {
     if (why.find("keyboard script exhausted") != std::string::npos) throw OhneTasten{};
     fail("the machine stopped: " + why);
   };
-  host.on_exit = [](uint8_t code) { fail("the program ended through DOS with " + std::to_string(code)); };
+  host.on_exit = [](uint8_t code) {
+    fail("the program ended through DOS with " + std::to_string(code));
+  };
   std::string ausgabe;
   host.on_output = [&ausgabe](char c) {
     if (ausgabe.size() < 65536) ausgabe += c;

@@ -3,8 +3,8 @@
 // the umask, as a program that writes data files makes them, never
 // executable whatever the umask; a state file that was there keeps its
 // own. Each run as a process, under the umask it is given.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -57,9 +57,13 @@ TEST_F(FileModes, NewFilesAre0666LessTheUmask) {
   for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}, mode_t{0}, mode_t{0111}}) {
     const std::string run = dir_ + "/umask" + std::to_string(mask);
     ASSERT_EQ(mkdir(run.c_str(), 0777), 0);
-    const std::vector<std::string> args = {"--keys=Enter", "--screens=waits", "--png=" + run + "/png",
-                                           "--record=" + run + "/rec", "--state=" + run + "/pc.xms",
-                                           "--", "/ra"};
+    const std::vector<std::string> args = {"--keys=Enter",
+                                           "--screens=waits",
+                                           "--png=" + run + "/png",
+                                           "--record=" + run + "/rec",
+                                           "--state=" + run + "/pc.xms",
+                                           "--",
+                                           "/ra"};
     SCOPED_TRACE("umask " + std::to_string(mask) + ": xmskappe " + join(args));
     const test_support::Ran r = run_under(mask, args);
     ASSERT_EQ(r.rc, 0) << r.err;
@@ -82,14 +86,16 @@ TEST_F(FileModes, NewFilesAre0666LessTheUmask) {
 TEST_F(FileModes, AStateFileKeepsItsOwnMode) {
   for (const mode_t own : {mode_t{0600}, mode_t{0640}}) {
     const std::string state = dir_ + "/own" + std::to_string(own) + ".xms";
-    ASSERT_EQ(run_under(022, {"--keys=Enter", "--screens=none", "--state=" + state, "--", "/ra"}).rc, 0);
+    ASSERT_EQ(
+        run_under(022, {"--keys=Enter", "--screens=none", "--state=" + state, "--", "/ra"}).rc, 0);
     ASSERT_EQ(chmod(state.c_str(), own), 0);
-    const test_support::Ran r =
-        run_under(0, {"--reboot", "--keys=Enter", "--screens=none", "--state=" + state, "--", "/ra"});
+    const test_support::Ran r = run_under(
+        0, {"--reboot", "--keys=Enter", "--screens=none", "--state=" + state, "--", "/ra"});
     ASSERT_EQ(r.rc, 0) << r.err;
     struct stat st;
     ASSERT_EQ(stat(state.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, own) << state << " rewritten with mode 0" << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_mode & 07777, own)
+        << state << " rewritten with mode 0" << std::oct << (st.st_mode & 07777);
   }
 }
 

@@ -52,8 +52,10 @@ TEST(RunnerProgramOptions, TheRecordersChoices) {
     EXPECT_TRUE(o.scripted()) << "a recorder's choice makes the run scripted";
     EXPECT_EQ(o.waits_all, c.all);
     EXPECT_EQ(o.waits_min_ms, c.min_ms);
-    EXPECT_EQ(std::vector<uint16_t>(o.waits.ranges, o.waits.ranges + 2 * o.waits.count), c.wait_ranges);
-    EXPECT_EQ(std::vector<uint16_t>(o.polls.ranges, o.polls.ranges + 2 * o.polls.count), c.poll_ranges);
+    EXPECT_EQ(std::vector<uint16_t>(o.waits.ranges, o.waits.ranges + 2 * o.waits.count),
+              c.wait_ranges);
+    EXPECT_EQ(std::vector<uint16_t>(o.polls.ranges, o.polls.ranges + 2 * o.polls.count),
+              c.poll_ranges);
     EXPECT_EQ(o.typed, c.typed);
   }
 }
@@ -94,11 +96,14 @@ TEST(RunnerProgramOptions, KeyFiles) {
       {"1C0D\n  0x4B00\n",
        {},
        "line 2, column 3: \"0x4B00\" is not a key word (1 to 4 hexadecimal digits)"},
-      {"1C0D;no blank needed before a comment\n1C0DE", {}, "line 2, column 1: \"1C0DE\" is not a key word"},
-      {"1C0DX;comment", {}, "line 1, column 1: \"1C0DX\" is not a key word (1 to 4 hexadecimal digits)"},
+      {"1C0D;no blank needed before a comment\n1C0DE",
+       {},
+       "line 2, column 1: \"1C0DE\" is not a key word"},
+      {"1C0DX;comment",
+       {},
+       "line 1, column 1: \"1C0DX\" is not a key word (1 to 4 hexadecimal digits)"},
       // Good words, one too many: the count is named, not the word.
-      {many, {},
-       "more than 16384 keys (the next one at line 3, column 2)"},
+      {many, {}, "more than 16384 keys (the next one at line 3, column 2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,7 +115,8 @@ TEST(RunnerProgramOptions, KeyFiles) {
     if (ok) {
       EXPECT_EQ(keys, c.keys);
     } else {
-      EXPECT_EQ(error.compare(0, path.size() + 2 + c.error.size(), path + ": " + c.error), 0) << error;
+      EXPECT_EQ(error.compare(0, path.size() + 2 + c.error.size(), path + ": " + c.error), 0)
+          << error;
     }
   }
   // Too long to be a key file.
@@ -134,11 +140,13 @@ TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
   const runner::Program own = runner::program("meinprog", "MEINPROG.EXE", no_main);
   EXPECT_FALSE(own.measured);
   EXPECT_EQ(own.paragraphs, runner::kUnmeasuredParagraphs);
-  EXPECT_NE(runner::help_text(own).find("MEINPROG.EXE has no figure in host/programs.cpp"), std::string::npos);
+  EXPECT_NE(runner::help_text(own).find("MEINPROG.EXE has no figure in host/programs.cpp"),
+            std::string::npos);
   for (const runner::Program& p : {kMenu, own}) {
     SCOPED_TRACE(p.name);
-    for (const Args& args : {Args{}, Args{"--machine=dosbox"}, Args{"--machine=dosbox-x"}, Args{"--machine=qemu"},
-                             Args{"--machine=qemu-q35", "--ram=3G"}, Args{"--machine=bochs"}}) {
+    for (const Args& args :
+         {Args{}, Args{"--machine=dosbox"}, Args{"--machine=dosbox-x"}, Args{"--machine=qemu"},
+          Args{"--machine=qemu-q35", "--ram=3G"}, Args{"--machine=bochs"}}) {
       SCOPED_TRACE(join(args));
       runner::Options o;
       std::string error;
@@ -151,7 +159,9 @@ TEST(RunnerProgramOptions, TheProgramsOwnBlockOnEveryMachine) {
   std::string error;
   ASSERT_TRUE(runner::parse_command_line(kMenu, {"--machine=dosbox"}, &o, &error)) << error;
   EXPECT_EQ(o.profile.dos.program_paragraphs + o.profile.dos.free_paragraphs, 0x06A1 + 0x97CC);
-  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--machine=dosbox", "--dos-free=75520"}, &o, &error)) << error;
+  ASSERT_TRUE(
+      runner::parse_command_line(kMenu, {"--machine=dosbox", "--dos-free=75520"}, &o, &error))
+      << error;
   EXPECT_EQ(o.profile.dos.free_paragraphs, 75520 / 16);
 }
 
@@ -187,7 +197,8 @@ TEST(RunnerProgramOptions, QemuAndBochsPresetsTakeTheirRam) {
   }
   runner::Options o;
   std::string error;
-  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--xms-free=1G", "--machine=qemu", "--ram=3G"}, &o, &error))
+  ASSERT_TRUE(runner::parse_command_line(kMenu, {"--xms-free=1G", "--machine=qemu", "--ram=3G"}, &o,
+                                         &error))
       << error;
   EXPECT_TRUE(o.profile.xms.layout.empty());
   EXPECT_EQ(o.profile.xms.free_kb, 1024u * 1024);
@@ -197,10 +208,12 @@ TEST(RunnerProgramOptions, QemuAndBochsPresetsTakeTheirRam) {
     Args args;
     std::string error;
   } bad[] = {
-      {{"--ram=2G"}, "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)"},
+      {{"--ram=2G"},
+       "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)"},
       {{"--machine=dosbox-x", "--ram=2G"},
        "--ram needs --machine=qemu, qemu-q35 or bochs (the other machines have their own memory)"},
-      {{"--machine=bochs", "--ram=2049M"}, "--machine=bochs: Bochs takes at most 2048 MB of RAM (--ram=2049M)"},
+      {{"--machine=bochs", "--ram=2049M"},
+       "--machine=bochs: Bochs takes at most 2048 MB of RAM (--ram=2049M)"},
       {{"--machine=qemu", "--ram=15M"}, "--ram=15M: at least 16 MB"},
       {{"--machine=qemu", "--ram=2047K"}, "--ram=2047K: not a whole number of MB"},
       {{"--machine=qemu", "--ram=2T"},
@@ -223,25 +236,33 @@ TEST(RunnerProgramOptions, EachWordOfAChoiceHasItsEffect) {
     std::string arg;
     std::function<bool(O)> holds;
   } cases[] = {
-      {"--machine=default", [](O o) { return o.profile.xms.free_kb == runner::default_machine(kMenu).xms.free_kb; }},
+      {"--machine=default",
+       [](O o) { return o.profile.xms.free_kb == runner::default_machine(kMenu).xms.free_kb; }},
       {"--machine=dosbox",
        [&](O o) { return o.profile.xms.free_kb == dosbox.xms.free_kb && !o.profile.xms.hma; }},
       {"--machine=dosbox-x",
        [&](O o) { return o.profile.xms.free_kb == dosbox_x.xms.free_kb && o.profile.xms.hma; }},
       {"--machine=qemu",
-       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095834; }},
+       [](O o) {
+         return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095834;
+       }},
       {"--machine=qemu-q35",
-       [](O o) { return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095830; }},
+       [](O o) {
+         return o.profile.xms.layout.size() == 2 && o.profile.xms.layout[1].kb == 2095830;
+       }},
       {"--machine=bochs", [](O o) { return o.profile.wait_sets_carry; }},
       {"--xms=3.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0300; }},
       {"--xms=2.0", [](O o) { return o.profile.xms.installed && o.profile.xms.version == 0x0200; }},
       {"--xms=none", [](O o) { return !o.profile.xms.installed; }},
-      {"--xms-placement=first-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kFirstFit; }},
-      {"--xms-placement=best-fit", [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kBestFit; }},
+      {"--xms-placement=first-fit",
+       [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kFirstFit; }},
+      {"--xms-placement=best-fit",
+       [](O o) { return o.profile.xms.placement == sim::XmsPlacement::kBestFit; }},
       {"--video=vga", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaColour; }},
       {"--video=mono", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kVgaMono; }},
       {"--video=ega", [](O o) { return o.profile.video.adapter == sim::VideoAdapter::kEga; }},
-      {"--screens=final", [](O o) { return o.screens == runner::ScreenMode::kFinal && o.screens_given; }},
+      {"--screens=final",
+       [](O o) { return o.screens == runner::ScreenMode::kFinal && o.screens_given; }},
       {"--screens=waits", [](O o) { return o.screens == runner::ScreenMode::kWaits; }},
       {"--screens=all", [](O o) { return o.screens == runner::ScreenMode::kAll; }},
       {"--screens=none", [](O o) { return o.screens == runner::ScreenMode::kNone; }},
@@ -254,7 +275,8 @@ TEST(RunnerProgramOptions, EachWordOfAChoiceHasItsEffect) {
     EXPECT_TRUE(c.holds(o));
   }
   size_t words = 0;
-  for (const std::string option : {"--machine", "--xms", "--xms-placement", "--video", "--screens"}) {
+  for (const std::string option :
+       {"--machine", "--xms", "--xms-placement", "--video", "--screens"}) {
     const std::vector<std::string> offered = runner::choice_words(option);
     EXPECT_FALSE(offered.empty()) << option;
     for (const std::string& w : offered) {
@@ -314,10 +336,13 @@ TEST(RunnerProgramOptions, HelpTakesThePresetsFiguresFromTheirProfiles) {
   // The default machine's heading.
   const sim::XmsProfile x = runner::default_machine(kMenu).xms;
   ASSERT_EQ(x.free_kb % (1024 * 1024), 0u);
-  EXPECT_NE(h.find("driver with " + std::to_string(x.free_kb / (1024 * 1024)) + " GB free\n"), std::string::npos);
+  EXPECT_NE(h.find("driver with " + std::to_string(x.free_kb / (1024 * 1024)) + " GB free\n"),
+            std::string::npos);
   // --ram's default and bounds.
-  EXPECT_NE(h.find("(default " + std::to_string(sim::kQemuDefaultRamMb / 1024) + "G; "), std::string::npos);
-  EXPECT_NE(h.find("bochs at most\n" + std::string(29, ' ') + std::to_string(sim::kBochsMaxRamMb / 1024) + "G)"),
+  EXPECT_NE(h.find("(default " + std::to_string(sim::kQemuDefaultRamMb / 1024) + "G; "),
+            std::string::npos);
+  EXPECT_NE(h.find("bochs at most\n" + std::string(29, ' ') +
+                   std::to_string(sim::kBochsMaxRamMb / 1024) + "G)"),
             std::string::npos);
 }
 
@@ -327,17 +352,18 @@ TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
   const std::string help = runner::help_text(kMenu);
   const std::string scripted_note = "without the live terminal";
   for (const std::string arg :
-       {"--machine=dosbox", "--xms=2.0", "--xms-revision=0301", "--xms-free=1M", "--xms-placement=best-fit",
-        "--video=mono", "--dos-free=1K", "--state=/tmp/xk_state", "--clock=2000-01-01T00:00:00",
-        "--real-time", "--keys=Enter", "--screens=all", "--cells", "--png=/tmp", "--record=/tmp",
-        "--waits=all", "--polls=1", "--typed=a"}) {
+       {"--machine=dosbox", "--xms=2.0", "--xms-revision=0301", "--xms-free=1M",
+        "--xms-placement=best-fit", "--video=mono", "--dos-free=1K", "--state=/tmp/xk_state",
+        "--clock=2000-01-01T00:00:00", "--real-time", "--keys=Enter", "--screens=all", "--cells",
+        "--png=/tmp", "--record=/tmp", "--waits=all", "--polls=1", "--typed=a"}) {
     SCOPED_TRACE(arg);
     runner::Options o;
     std::string error;
     ASSERT_TRUE(runner::parse_command_line(kMenu, {arg}, &o, &error)) << error;
     const std::string name = arg.substr(0, arg.find('='));
-    const size_t at = help.find("\n  " + name + "=") != std::string::npos ? help.find("\n  " + name + "=")
-                                                                           : help.find("\n  " + name + " ");
+    const size_t at = help.find("\n  " + name + "=") != std::string::npos
+                          ? help.find("\n  " + name + "=")
+                          : help.find("\n  " + name + " ");
     ASSERT_NE(at, std::string::npos) << help;
     const size_t group = help.rfind("\n\n", at);
     ASSERT_NE(group, std::string::npos);
@@ -345,14 +371,16 @@ TEST(RunnerProgramOptions, HelpSaysWhichOptionsRunWithoutTheLiveTerminal) {
     EXPECT_EQ(heading.find(scripted_note) != std::string::npos, o.scripted()) << heading;
   }
   // And the closing words on the live mode name them all.
-  EXPECT_NE(help.find("In a terminal without the options of keys, screens and the recorder"), std::string::npos)
+  EXPECT_NE(help.find("In a terminal without the options of keys, screens and the recorder"),
+            std::string::npos)
       << help;
 }
 
 TEST(RunnerProgramOptions, HelpFitsAnEightyColumnTerminal) {
   const std::string help = runner::help_text(kMenu);
   size_t start = 0;
-  for (size_t nl = help.find('\n'); nl != std::string::npos; start = nl + 1, nl = help.find('\n', start)) {
+  for (size_t nl = help.find('\n'); nl != std::string::npos;
+       start = nl + 1, nl = help.find('\n', start)) {
     EXPECT_LE(nl - start, 80u) << help.substr(start, nl - start);
   }
 }

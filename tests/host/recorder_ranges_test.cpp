@@ -23,8 +23,8 @@ TEST(RecorderRanges, ParsesOrdinalsAndRangesAndRejectsTheRest) {
       {"5-5", {5, 5}},
       {"", {}},
       {"0", {}},
-      {"65535", {}},          // the count stops there: never reached
-      {"1000000", {}},        // more digits than an ordinal has
+      {"65535", {}},    // the count stops there: never reached
+      {"1000000", {}},  // more digits than an ordinal has
       {"7-3", {}},
       {"1-", {}},
       {"-4", {}},
@@ -34,9 +34,9 @@ TEST(RecorderRanges, ParsesOrdinalsAndRangesAndRejectsTheRest) {
       {"1;2", {}},
       {"1 ", {}},
       {"x", {}},
-      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8,
-                                                  9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
-                                                  15, 15, 16, 16}},
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+       {1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,
+        9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16}},
       {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", {}},  // one range more than the room
   };
   for (const Fall& f : cases) {

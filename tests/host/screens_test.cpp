@@ -118,7 +118,8 @@ TEST(RunnerScreens, CaptureTakesTheDisplayedPageAsTheDataAreaDescribesIt) {
 // The PNG's image data, inflated, without the filter bytes.
 std::vector<uint8_t> png_pixels(const std::vector<uint8_t>& png, uint32_t* w, uint32_t* h) {
   auto be32 = [&png](size_t at) {
-    return (static_cast<uint32_t>(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    return (static_cast<uint32_t>(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) |
+           png[at + 3];
   };
   std::vector<uint8_t> z;
   size_t pos = 8;
@@ -130,8 +131,9 @@ std::vector<uint8_t> png_pixels(const std::vector<uint8_t>& png, uint32_t* w, ui
       *w = be32(pos + 8);
       *h = be32(pos + 12);
     }
-    if (type == "IDAT") z.insert(z.end(), png.begin() + static_cast<std::ptrdiff_t>(pos + 8),
-                                 png.begin() + static_cast<std::ptrdiff_t>(pos + 8 + len));
+    if (type == "IDAT")
+      z.insert(z.end(), png.begin() + static_cast<std::ptrdiff_t>(pos + 8),
+               png.begin() + static_cast<std::ptrdiff_t>(pos + 8 + len));
     const uLong crc = crc32(0, png.data() + pos + 4, len + 4);
     EXPECT_EQ(be32(pos + 8 + len), crc) << type;
     pos += 12 + len;
@@ -236,8 +238,10 @@ TEST(RunnerScreens, SummaryLine) {
   s.peak_paragraphs = 0xD81 + 290;
   EXPECT_EQ(runner::summary_line(s),
             "xmskappe: exit code 0 | XMS before: free 2097152 KB, largest 2097152 KB | after: "
-            "free 1044480 KB, largest 1044480 KB | left allocated: handle 3 1052672 KB locks 1 | allocated "
-            "before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0 | heap blocks still registered: "
+            "free 1044480 KB, largest 1044480 KB | left allocated: handle 3 1052672 KB locks 1 | "
+            "allocated "
+            "before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0 | heap blocks still "
+            "registered: "
             "2 | conventional memory "
             "peak: 59952 bytes (59 KB) = program block 55312 + heap 4640");
   s.exited = false;
@@ -246,7 +250,8 @@ TEST(RunnerScreens, SummaryLine) {
   s.peak_paragraphs = s.program_paragraphs;
   EXPECT_EQ(runner::summary_line(s),
             "xmskappe: exit code none (the run was cut short) | XMS: no driver | heap blocks still "
-            "registered: 0 | conventional memory peak: 55312 bytes (55 KB) = program block 55312 + heap 0");
+            "registered: 0 | conventional memory peak: 55312 bytes (55 KB) = program block 55312 + "
+            "heap 0");
   s.xms = true;
   s.blocks.clear();
   s.blocks_before.clear();

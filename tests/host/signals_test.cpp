@@ -211,9 +211,7 @@ TEST(StopOnSignal, TheOldHandlersComeBackAfterTheOutermost) {
   sigaction(SIGUSR1, nullptr, &before);
   {
     StopOnSignal outer;
-    {
-      StopOnSignal inner;
-    }
+    { StopOnSignal inner; }
     struct sigaction now;
     sigaction(SIGUSR1, nullptr, &now);
     EXPECT_NE(now.sa_sigaction, before.sa_sigaction) << "still caught after the inner one";

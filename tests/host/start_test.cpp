@@ -60,8 +60,8 @@ std::string joined(const std::vector<std::string>& v) {
 TEST(RunnerStart, TheProgramGetsItsArgumentsAsTheDosStartUpSplitsTheTail) {
   struct Case {
     const char* what;
-    Args args;     // the runner's program arguments
-    Args argv;     // what the program gets behind argv[0]
+    Args args;         // the runner's program arguments
+    Args argv;         // what the program gets behind argv[0]
     const char* note;  // in the runner's messages ("" none)
   };
   const Case cases[] = {
@@ -69,16 +69,25 @@ TEST(RunnerStart, TheProgramGetsItsArgumentsAsTheDosStartUpSplitsTheTail) {
       {"one", {"/a"}, {"/a"}, ""},
       {"blanks and tabs inside an argument split it", {"a b", "c\td"}, {"a", "b", "c", "d"}, ""},
       {"empty arguments vanish", {"", "x", ""}, {"x"}, ""},
-      {"126 characters, the blank in front counted", {"/" + x(121), "/a"}, {"/" + x(121), "/a"}, ""},
-      {"127: the last cut off", {"/" + x(122), "/a"}, {"/" + x(122), "/"},
-       "the command line behind the program's name has 127 characters; DOS passes the first 126 and "
+      {"126 characters, the blank in front counted",
+       {"/" + x(121), "/a"},
+       {"/" + x(121), "/a"},
+       ""},
+      {"127: the last cut off",
+       {"/" + x(122), "/a"},
+       {"/" + x(122), "/"},
+       "the command line behind the program's name has 127 characters; DOS passes the first 126 "
+       "and "
        "cuts off \"a\""},
       {"far beyond", {"/" + x(130), "/a"}, {"/" + x(124)}, "cuts off \"xxxxxx /a\""},
       {"31 arguments", with(repeated("x", 30), "/a"), with(repeated("x", 30), "/a"), ""},
       {"32: the last dropped", with(repeated("x", 31), "/a"), repeated("x", 31),
        "the DOS start-up passes the first 31 of 32 arguments and drops \"/a\""},
-      {"a carriage return ends the tail", {"a\rb", "/a"}, {"a"},
-       "a carriage return in the arguments ends DOS's command tail: the program does not get \"b /a\""},
+      {"a carriage return ends the tail",
+       {"a\rb", "/a"},
+       {"a"},
+       "a carriage return in the arguments ends DOS's command tail: the program does not get \"b "
+       "/a\""},
       {"35 before /a", with(repeated("ab", 35), "/a"), repeated("ab", 31),
        "passes the first 31 of 36 arguments and drops \"ab ab ab ab /a\""},
   };

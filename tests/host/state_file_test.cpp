@@ -28,7 +28,8 @@ sim::XmsState sample() {
   s.blocks = {{1, 1000, 500, 3}, {2, 0, 0, 0}, {3, 0, 700, 255}};
   return s;
 }
-StateDriver driver(uint16_t table_entries, sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit,
+StateDriver driver(uint16_t table_entries,
+                   sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit,
                    bool free_entries = false) {
   StateDriver d;
   d.table_entries = table_entries;
@@ -37,7 +38,8 @@ StateDriver driver(uint16_t table_entries, sim::XmsPlacement placement = sim::Xm
   return d;
 }
 const char kSample[] =
-    "SIMXMS 3\nhandles 128\nplacement first-fit\nfree_entries no\nextended_kb 4500\nhandle 1 1000 500 "
+    "SIMXMS 3\nhandles 128\nplacement first-fit\nfree_entries no\nextended_kb 4500\nhandle 1 1000 "
+    "500 "
     "3\nhandle 2 0 0 0\nhandle 3 0 700 255\nend\n";
 // The same PC in a file of version 2, which names no driver.
 const char kSampleV2[] =
@@ -70,9 +72,10 @@ TEST_F(StateFileTest, TheTextEndsWithItsEndLineAndReadsBackTheSame) {
   // Blank lines and spaces between the words are read as a user may write them.
   ASSERT_TRUE(parse_state(kSampleV2, "f", 128, &back, &err)) << err;
   EXPECT_TRUE(back == sample());
-  ASSERT_TRUE(parse_state("\n SIMXMS  2\n\nextended_kb\t4500\nhandle 1 1000 500 3 \nhandle 2 0 0 0\n"
-                          "handle 3 0 700 255\n\nend\n",
-                          "f", 128, &back, &err))
+  ASSERT_TRUE(
+      parse_state("\n SIMXMS  2\n\nextended_kb\t4500\nhandle 1 1000 500 3 \nhandle 2 0 0 0\n"
+                  "handle 3 0 700 255\n\nend\n",
+                  "f", 128, &back, &err))
       << err;
   EXPECT_TRUE(back == sample());
   sim::XmsState none;
@@ -126,10 +129,13 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
       {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries 1\nextended_kb 10\nend\n",
        ":4: expected \"free_entries yes|no\""},
       {"SIMXMS 3\nhandles 50\nplacement best-fit\nend\n", ":4: expected \"free_entries yes|no\""},
-      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nend\n", ":5: \"extended_kb\" line missing"},
-      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 100\nhandle 50 0 10 0\nend\n",
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nend\n",
+       ":5: \"extended_kb\" line missing"},
+      {"SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\nextended_kb 100\nhandle 50 0 10 "
+       "0\nend\n",
        ":6: handle 50 outside 1..49"},
-      {"SIMXMS 2\nextended_kb 10\nend\nhandle 1 0 10 0\n", ":4: cut short: the last line is not \"end\""},
+      {"SIMXMS 2\nextended_kb 10\nend\nhandle 1 0 10 0\n",
+       ":4: cut short: the last line is not \"end\""},
       {"SIMXMS 2\nextended_kb 10\nend\n\n", ":4: cut short"},
       {"SIMXMS 2\nextended_kb 10\nend \n", ":3: cut short"},
       {"SIMXMS 2\nend\n", ":2: \"extended_kb\" line missing"},
@@ -142,12 +148,15 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0 junk\nend\n", ":3: expected \"handle"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 -1 10 0\nend\n", ":3: expected \"handle"},
       {"SIMXMS 2\nextended_kb 100\nhandle 0 0 10 0\nend\n", ":3: handle 0 outside 1..127"},
-      {"SIMXMS 2\nextended_kb 100\nhandle 128 0 10 0\nend\n", ":3: handle 128 outside 1..127 (a state file of version 2"},
+      {"SIMXMS 2\nextended_kb 100\nhandle 128 0 10 0\nend\n",
+       ":3: handle 128 outside 1..127 (a state file of version 2"},
       {"SIMXMS 2\nextended_kb 100\nhandle 65536 0 10 0\nend\n", ":3: handle 65536 outside 1..127"},
-      {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0\n\nhandle 1 20 10 0\nend\n", ":5: handle 1 given twice"},
+      {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0\n\nhandle 1 20 10 0\nend\n",
+       ":5: handle 1 given twice"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 0\nhandle 2 9 10 0\nend\n",
        ":4: block of handle 2 overlaps handle 1"},
-      {"SIMXMS 2\nextended_kb 100\nhandle 1 95 10 0\nend\n", ":3: block of handle 1 ends beyond extended memory"},
+      {"SIMXMS 2\nextended_kb 100\nhandle 1 95 10 0\nend\n",
+       ":3: block of handle 1 ends beyond extended memory"},
       {"SIMXMS 2\nextended_kb 100\nhandle 1 0 10 256\nend\n", ":3: lock count 256 above 255"},
   };
   for (const Case& k : cases) {
@@ -160,7 +169,8 @@ TEST_F(StateFileTest, MalformedFilesAreRefusedWithTheirLine) {
   // The handle count is the driver's.
   sim::XmsState s;
   std::string err;
-  EXPECT_FALSE(parse_state("SIMXMS 2\nextended_kb 100\nhandle 50 0 10 0\nend\n", "f", 50, &s, &err));
+  EXPECT_FALSE(
+      parse_state("SIMXMS 2\nextended_kb 100\nhandle 50 0 10 0\nend\n", "f", 50, &s, &err));
   EXPECT_EQ(err, "f:3: handle 50 outside 1..49" + std::string(kV2Hint));
 }
 
@@ -172,9 +182,10 @@ TEST_F(StateFileTest, AFileKeepsItsDriverAndLoadsWhateverTheOptionsSay) {
   dosbox.blocks = {{43, 0, 1024, 1}};
   const StateDriver written = driver(50, sim::XmsPlacement::kBestFit, true);
   const std::string text = state_text(dosbox, written);
-  EXPECT_EQ(text,
-            "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries yes\nextended_kb 63424\nhandle 43 0 "
-            "1024 1\nend\n");
+  EXPECT_EQ(
+      text,
+      "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries yes\nextended_kb 63424\nhandle 43 0 "
+      "1024 1\nend\n");
   StateDriver d = driver(33);
   sim::XmsState back;
   std::string err;
@@ -192,13 +203,13 @@ TEST_F(StateFileTest, AFileKeepsItsDriverAndLoadsWhateverTheOptionsSay) {
   // A file of version 2 names no driver: read with the options', a handle
   // beyond them is refused with the option that loads it; the driver stays.
   d = driver(33);
-  EXPECT_FALSE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n", "sd.xms", &d,
-                                   &back, &err));
+  EXPECT_FALSE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n",
+                                   "sd.xms", &d, &back, &err));
   EXPECT_EQ(err, "sd.xms:3: handle 43 outside 1..32" + std::string(kV2Hint));
   EXPECT_TRUE(d == driver(33));
   d = driver(50);
-  ASSERT_TRUE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n", "sd.xms", &d,
-                                  &back, &err))
+  ASSERT_TRUE(runner::parse_state("SIMXMS 2\nextended_kb 63424\nhandle 43 0 1024 1\nend\n",
+                                  "sd.xms", &d, &back, &err))
       << err;
   EXPECT_TRUE(d == driver(50));
 }
@@ -213,7 +224,8 @@ TEST_F(StateFileTest, LinesEndingInCrLfAreRead) {
   // Cut short stays cut short.
   EXPECT_FALSE(parse_state(crlf.substr(0, crlf.size() - 2), "f", 33, &back, &err));
   EXPECT_NE(err.find("cut short"), std::string::npos) << err;
-  EXPECT_FALSE(parse_state(crlf.substr(0, crlf.size() - 1), "f", 33, &back, &err)) << "a CR without its LF";
+  EXPECT_FALSE(parse_state(crlf.substr(0, crlf.size() - 1), "f", 33, &back, &err))
+      << "a CR without its LF";
 }
 
 TEST_F(StateFileTest, AFileIsReplacedByANewOneThatKeepsItsMode) {
@@ -243,9 +255,11 @@ TEST_F(StateFileTest, AReadOnlyFileIsNeverReplaced) {
     put(file, text);
     ASSERT_EQ(chmod(file.c_str(), mode), 0);
     for (const std::string& name : {file, link}) {
-      EXPECT_EQ(read_only_state(name),
-                file + ": read-only (mode 0" + (mode == 0444 ? "444" : mode == 0400 ? "400" : "000") +
-                    "), not replaced");
+      EXPECT_EQ(read_only_state(name), file + ": read-only (mode 0" +
+                                           (mode == 0444   ? "444"
+                                            : mode == 0400 ? "400"
+                                                           : "000") +
+                                           "), not replaced");
       std::string err;
       EXPECT_FALSE(write_state_file(name, sample(), driver(128), &err));
       EXPECT_EQ(err, read_only_state(name));

@@ -56,7 +56,8 @@ int greeter() {
     v.put8(static_cast<uint16_t>(2 * i), static_cast<uint8_t>(text[i]));
     v.put8(static_cast<uint16_t>(2 * i + 1), 0x1F);
   }
-  platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0200, 0, 0, 0x0307);  // row 3, column 7
+  platform::video_cursor_call(platform::interrupt_vector(0x10), 0x0200, 0, 0,
+                              0x0307);  // row 3, column 7
   for (;;) {
     const uint16_t k = platform::kbd_read();
     report("key " + hex4(k));
@@ -207,12 +208,12 @@ TEST_F(LiveTerminalTest, KeysArriveAsBiosWordsAndTheTerminalIsRestoredOnReturn) 
     const char* bytes;
     const char* want;
   } kKeys[] = {
-      {"a", "key 1E61"},          {"\r", "key 1C0D"},          {"\t", "key 0F09"},
-      {"\177", "key 0E08"},       {"\023", "key 1F13"},        {"\021", "key 1011"},
-      {"\033OA", "key 48E0"},     {"\033OP", "key 3B00"},      {"\033[21~", "key 4400"},
-      {"\033[1;3F", "key 9F00"},  {"\033[1;5D", "key 73E0"},   {"\033x", "key 2D00"},
-      {"\033[3~", "key 53E0"},    {"\033OM", "key E00D"},      {"\xC3\xA4", "key 0084"},
-      {"\033", "key 011B"},       {"\001", "key 1E01"},        {"\033[15;2~", "key 5800"},
+      {"a", "key 1E61"},         {"\r", "key 1C0D"},        {"\t", "key 0F09"},
+      {"\177", "key 0E08"},      {"\023", "key 1F13"},      {"\021", "key 1011"},
+      {"\033OA", "key 48E0"},    {"\033OP", "key 3B00"},    {"\033[21~", "key 4400"},
+      {"\033[1;3F", "key 9F00"}, {"\033[1;5D", "key 73E0"}, {"\033x", "key 2D00"},
+      {"\033[3~", "key 53E0"},   {"\033OM", "key E00D"},    {"\xC3\xA4", "key 0084"},
+      {"\033", "key 011B"},      {"\001", "key 1E01"},      {"\033[15;2~", "key 5800"},
   };
   for (const auto& k : kKeys) type(k.bytes, k.want);
   type("w", "key 1177");
@@ -260,16 +261,16 @@ const struct {
   const char* bytes;
   const char* want;
 } kModified[] = {
-    {"\033[1;3F", "key 9F00"},        {"\033\033[4~", "key 9F00"},   {"\033\033[F", "key 9F00"},
-    {"\033[4;3~", "key 9F00"},        {"\033O3F", "key 9F00"},       {"\033[1;5D", "key 73E0"},
-    {"\033\033[1;5D", "key 9B00"},    {"\033[1;5C", "key 74E0"},     {"\033[1;3A", "key 9800"},
-    {"\033[1;3H", "key 9700"},        {"\033[1;5H", "key 77E0"},     {"\033[5;5~", "key 84E0"},
-    {"\033[6;3~", "key A100"},        {"\033[3;3~", "key A300"},     {"\033[2;5~", "key 92E0"},
-    {"\033[1;2P", "key 5400"},        {"\033[1;5Q", "key 5F00"},     {"\033[15;3~", "key 6C00"},
-    {"\033[24;2~", "key 8800"},       {"\033[[A", "key 3B00"},       {"\033Od", "key 73E0"},
-    {"\033[8^", "key 75E0"},          {"\033[Z", "key 0F00"},        {"\033[13;5u", "key 1C0A"},
-    {"\033[27;5;13~", "key 1C0A"},    {"\033[27;5;9~", "key 9400"},  {"\033\033OM", "key A600"},
-    {"\033[1;5F", "key 75E0"},        {"\033[4~", "key 4FE0"},       {"\033[F", "key 4FE0"},
+    {"\033[1;3F", "key 9F00"},     {"\033\033[4~", "key 9F00"},  {"\033\033[F", "key 9F00"},
+    {"\033[4;3~", "key 9F00"},     {"\033O3F", "key 9F00"},      {"\033[1;5D", "key 73E0"},
+    {"\033\033[1;5D", "key 9B00"}, {"\033[1;5C", "key 74E0"},    {"\033[1;3A", "key 9800"},
+    {"\033[1;3H", "key 9700"},     {"\033[1;5H", "key 77E0"},    {"\033[5;5~", "key 84E0"},
+    {"\033[6;3~", "key A100"},     {"\033[3;3~", "key A300"},    {"\033[2;5~", "key 92E0"},
+    {"\033[1;2P", "key 5400"},     {"\033[1;5Q", "key 5F00"},    {"\033[15;3~", "key 6C00"},
+    {"\033[24;2~", "key 8800"},    {"\033[[A", "key 3B00"},      {"\033Od", "key 73E0"},
+    {"\033[8^", "key 75E0"},       {"\033[Z", "key 0F00"},       {"\033[13;5u", "key 1C0A"},
+    {"\033[27;5;13~", "key 1C0A"}, {"\033[27;5;9~", "key 9400"}, {"\033\033OM", "key A600"},
+    {"\033[1;5F", "key 75E0"},     {"\033[4~", "key 4FE0"},      {"\033[F", "key 4FE0"},
 };
 
 class LiveTerminalOnScreenTest : public LiveTerminalTest {

@@ -128,12 +128,9 @@ TEST(TerminalKeysTest, KeysThePcHasNoWordForAreDropped) {
     const char* name;
     TermKey key;
   } kDropped[] = {
-      {"resize", code(KEY_RESIZE)},
-      {"mouse", code(KEY_MOUSE)},
-      {"F61", code(KEY_F(61))},
-      {"euro sign (not in code page 437)", chr(U'\u20AC')},
-      {"CJK character", chr(U'\u4E2D')},
-      {"alt with a umlaut", chr(U'\u00E4', true)},
+      {"resize", code(KEY_RESIZE)},      {"mouse", code(KEY_MOUSE)},
+      {"F61", code(KEY_F(61))},          {"euro sign (not in code page 437)", chr(U'\u20AC')},
+      {"CJK character", chr(U'\u4E2D')}, {"alt with a umlaut", chr(U'\u00E4', true)},
   };
   for (const auto& c : kDropped) {
     uint16_t ax = 0x1234;
@@ -147,12 +144,11 @@ TEST(TerminalKeysTest, XtermModifiedCursorKeys) {
     const char* name;
     uint16_t ax;
   } kNames[] = {
-      {"kEND3", k::alt_end},   {"kEND4", k::alt_end},  {"kEND7", k::alt_end},
-      {"kHOM3", k::alt_home},  {"kUP3", k::alt_up},    {"kDN3", k::alt_down},
-      {"kPRV3", k::alt_pgup},  {"kNXT3", k::alt_pgdn}, {"kIC3", k::alt_ins},
-      {"kDC3", k::alt_del},    {"kLFT5", 0x73E0},      {"kRIT5", 0x74E0},
-      {"kEND5", 0x75E0},       {"kNXT6", 0x76E0},      {"kHOM5", 0x77E0},
-      {"kPRV5", 0x84E0},       {"kUP5", 0x8DE0},       {"kDN5", 0x91E0},
+      {"kEND3", k::alt_end}, {"kEND4", k::alt_end}, {"kEND7", k::alt_end},  {"kHOM3", k::alt_home},
+      {"kUP3", k::alt_up},   {"kDN3", k::alt_down}, {"kPRV3", k::alt_pgup}, {"kNXT3", k::alt_pgdn},
+      {"kIC3", k::alt_ins},  {"kDC3", k::alt_del},  {"kLFT5", 0x73E0},      {"kRIT5", 0x74E0},
+      {"kEND5", 0x75E0},     {"kNXT6", 0x76E0},     {"kHOM5", 0x77E0},      {"kPRV5", 0x84E0},
+      {"kUP5", 0x8DE0},      {"kDN5", 0x91E0},
   };
   for (const auto& c : kNames) {
     uint16_t ax = 0;
@@ -181,15 +177,15 @@ TEST(TerminalKeysTest, EscapeSequencesOfEveryTerminalBecomeBiosKeyWords) {
   } kSeqs[] = {
       // xterm and tmux: CSI 1;m X, the modifier 1 + Shift 1 + Alt 2 + Ctrl 4.
       {"\033[1;3F", k::alt_end, k::alt_end},
-      {"\033[1;4F", k::alt_end, k::alt_end},     // Shift+Alt
-      {"\033[1;7F", k::alt_end, k::alt_end},     // Ctrl+Alt
-      {"\033[1;8F", k::alt_end, k::alt_end},     // Ctrl+Shift+Alt
-      {"\033[1;11F", k::alt_end, k::alt_end},    // Meta counts as Alt
+      {"\033[1;4F", k::alt_end, k::alt_end},   // Shift+Alt
+      {"\033[1;7F", k::alt_end, k::alt_end},   // Ctrl+Alt
+      {"\033[1;8F", k::alt_end, k::alt_end},   // Ctrl+Shift+Alt
+      {"\033[1;11F", k::alt_end, k::alt_end},  // Meta counts as Alt
       {"\033[1;5F", 0x75E0, k::alt_end},
-      {"\033[1;6F", 0x75E0, k::alt_end},         // Ctrl+Shift
-      {"\033[1;2F", k::grey_end, k::alt_end},    // Shift: the plain word
+      {"\033[1;6F", 0x75E0, k::alt_end},       // Ctrl+Shift
+      {"\033[1;2F", k::grey_end, k::alt_end},  // Shift: the plain word
       {"\033[F", k::grey_end, k::alt_end},
-      {"\033OF", k::grey_end, k::alt_end},       // application mode
+      {"\033OF", k::grey_end, k::alt_end},  // application mode
       {"\033[H", k::grey_home, k::alt_home},
       {"\033[1;3H", k::alt_home, k::alt_home},
       {"\033[1;5A", 0x8DE0, k::alt_up},
@@ -199,13 +195,13 @@ TEST(TerminalKeysTest, EscapeSequencesOfEveryTerminalBecomeBiosKeyWords) {
       {"\033[1;2D", k::grey_left, k::alt_left},
       {"\033[A", k::grey_up, k::alt_up},
       {"\033OB", k::grey_down, k::alt_down},
-      {"\033[E", 0x4C00, 0x4C00},                // the keypad's centre
+      {"\033[E", 0x4C00, 0x4C00},  // the keypad's centre
       {"\033[1;5E", 0x8F00, 0x4C00},
       {"\033OP", k::f1, 0x6800},
-      {"\033[1;2P", 0x5400, 0x6800},             // Shift+F1
-      {"\033[1;5Q", 0x5F00, 0x6900},             // Ctrl+F2
-      {"\033[1;3R", 0x6A00, 0x6A00},             // Alt+F3
-      {"\033[1;6S", 0x6100, 0x6B00},             // Ctrl+Shift+F4
+      {"\033[1;2P", 0x5400, 0x6800},  // Shift+F1
+      {"\033[1;5Q", 0x5F00, 0x6900},  // Ctrl+F2
+      {"\033[1;3R", 0x6A00, 0x6A00},  // Alt+F3
+      {"\033[1;6S", 0x6100, 0x6B00},  // Ctrl+Shift+F4
       // SS3 with the modifier (older xterm, konsole).
       {"\033O3F", k::alt_end, k::alt_end},
       {"\033O2P", 0x5400, 0x6800},
@@ -269,13 +265,15 @@ TEST(TerminalKeysTest, EscapeSequencesOfEveryTerminalBecomeBiosKeyWords) {
 
 TEST(TerminalKeysTest, UnknownSequencesAreNoKeys) {
   for (const char* bad :
-       {"", "\033", "\033[", "\033O", "x[1;3F", "\033[1;3", "\033[1;0F", "\033[1;17F", "\033[2;3F",
-        "\033[1;3;5F", "\033[;3F", "\033[1;;3F", "\033[1234~", "\033[9~", "\033[16~", "\033[22~",
-        "\033[25~", "\033[0~", "\033[3;0~", "\033[27;5;65~", "\033[27;5~", "\033[65;5u", "\033[1;5X",
-        "\033[[F", "\033[[", "\033Oa1", "\033[1a", "\033[3;5$", "\033O1;2;3A", "\033]3F", "\033[M",
-        "\033[3x~"}) {
+       {"",           "\033",          "\033[",      "\033O",       "x[1;3F",      "\033[1;3",
+        "\033[1;0F",  "\033[1;17F",    "\033[2;3F",  "\033[1;3;5F", "\033[;3F",    "\033[1;;3F",
+        "\033[1234~", "\033[9~",       "\033[16~",   "\033[22~",    "\033[25~",    "\033[0~",
+        "\033[3;0~",  "\033[27;5;65~", "\033[27;5~", "\033[65;5u",  "\033[1;5X",   "\033[[F",
+        "\033[[",     "\033Oa1",       "\033[1a",    "\033[3;5$",   "\033O1;2;3A", "\033]3F",
+        "\033[M",     "\033[3x~"}) {
     uint16_t ax = 0x1234;
-    EXPECT_FALSE(bios_key_of_sequence(bad, false, &ax)) << ::testing::PrintToString(std::string(bad));
+    EXPECT_FALSE(bios_key_of_sequence(bad, false, &ax))
+        << ::testing::PrintToString(std::string(bad));
     EXPECT_EQ(ax, 0x1234);
   }
 }
@@ -292,16 +290,17 @@ TEST(TerminalKeysTest, TheLearntSequencesAreKnownAndComplete) {
     // No sequence is the start of another: the terminal could not tell them apart.
     for (const std::string& t : all) {
       if (&s != &t && t.size() > s.size()) {
-        EXPECT_NE(t.compare(0, s.size(), s), 0) << ::testing::PrintToString(s) << " starts "
-                                                << ::testing::PrintToString(t);
+        EXPECT_NE(t.compare(0, s.size(), s), 0)
+            << ::testing::PrintToString(s) << " starts " << ::testing::PrintToString(t);
       }
     }
   }
   for (int m = 2; m <= 8; ++m) {
     const std::string mod = std::to_string(m);
-    for (const std::string& s : {"\033[1;" + mod + "F", "\033[1;" + mod + "A", "\033[1;" + mod + "P",
-                                 "\033[4;" + mod + "~", "\033[24;" + mod + "~", "\033O" + mod + "H",
-                                 "\033[27;" + mod + ";13~", "\033[9;" + mod + "u"}) {
+    for (const std::string& s :
+         {"\033[1;" + mod + "F", "\033[1;" + mod + "A", "\033[1;" + mod + "P",
+          "\033[4;" + mod + "~", "\033[24;" + mod + "~", "\033O" + mod + "H",
+          "\033[27;" + mod + ";13~", "\033[9;" + mod + "u"}) {
       EXPECT_EQ(seen.count(s), 1u) << ::testing::PrintToString(s);
     }
   }
@@ -316,9 +315,8 @@ TEST(TerminalKeysTest, KeypadSequencesGiveTheNumLockWords) {
   const struct {
     char digit;
     uint16_t twin;
-  } kTwins[] = {{'7', k::home}, {'8', k::up},    {'9', k::pgup}, {'4', k::left},
-                {'6', k::right}, {'1', k::end},  {'2', k::down}, {'3', k::pgdn},
-                {'0', k::ins},  {'.', k::del}};
+  } kTwins[] = {{'7', k::home}, {'8', k::up},   {'9', k::pgup}, {'4', k::left}, {'6', k::right},
+                {'1', k::end},  {'2', k::down}, {'3', k::pgdn}, {'0', k::ins},  {'.', k::del}};
   std::set<std::string> seen;
   for (const KeypadSequence* s = kKeypadSequences; s->seq != nullptr; ++s) {
     EXPECT_EQ(strlen(s->seq), 3u) << s->seq + 1;
@@ -342,13 +340,12 @@ TEST(TerminalGlyphsTest, CodePage437ToUnicodeAndBack) {
   const struct {
     uint8_t c;
     char32_t u;
-  } kGlyphs[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1F, U'\u25BC'},
-                 {'A', U'A'},       {0x7F, U'\u2302'}, {0x81, U'\u00FC'}, {0x84, U'\u00E4'},
-                 {0x8E, U'\u00C4'}, {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0x9A, U'\u00DC'},
-                 {0xB0, U'\u2591'}, {0xB3, U'\u2502'}, {0xBA, U'\u2551'}, {0xBB, U'\u2557'},
-                 {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
-                 {0xDC, U'\u2584'}, {0xDF, U'\u2580'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
-                 {0xFF, U' '}};
+  } kGlyphs[] = {
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1F, U'\u25BC'}, {'A', U'A'},
+      {0x7F, U'\u2302'}, {0x81, U'\u00FC'}, {0x84, U'\u00E4'}, {0x8E, U'\u00C4'}, {0x94, U'\u00F6'},
+      {0x99, U'\u00D6'}, {0x9A, U'\u00DC'}, {0xB0, U'\u2591'}, {0xB3, U'\u2502'}, {0xBA, U'\u2551'},
+      {0xBB, U'\u2557'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
+      {0xDC, U'\u2584'}, {0xDF, U'\u2580'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '}};
   for (const auto& g : kGlyphs) {
     EXPECT_EQ(static_cast<uint32_t>(cp437_to_unicode(g.c)), static_cast<uint32_t>(g.u))
         << "byte " << hex4(g.c);
@@ -378,7 +375,7 @@ TEST(TerminalColoursTest, AttributesAsTheAdapterShowsThem) {
       {0x07, true, false, {7, 0, false, false}},
       {0x1F, true, false, {15, 1, false, false}},
       {0x4E, true, false, {14, 4, false, false}},
-      {0x9F, true, false, {15, 1, true, false}},   // bit 7 blinks
+      {0x9F, true, false, {15, 1, true, false}},    // bit 7 blinks
       {0x9F, false, false, {15, 9, false, false}},  // bit 7 brightens the background
       {0xF0, false, false, {0, 15, false, false}},
       {0x07, true, true, {7, 0, false, false}},
@@ -394,8 +391,8 @@ TEST(TerminalColoursTest, AttributesAsTheAdapterShowsThem) {
   };
   for (const LookCase& c : kCases) {
     const Look l = look_of(c.attr, c.blink_mode, c.mono);
-    const std::string at = hex4(c.attr) + (c.blink_mode ? " blink" : " bright") +
-                           (c.mono ? " mono" : " colour");
+    const std::string at =
+        hex4(c.attr) + (c.blink_mode ? " blink" : " bright") + (c.mono ? " mono" : " colour");
     EXPECT_EQ(l.fg, c.want.fg) << at;
     EXPECT_EQ(l.bg, c.want.bg) << at;
     EXPECT_EQ(l.blink, c.want.blink) << at;

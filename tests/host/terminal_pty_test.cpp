@@ -105,7 +105,8 @@ TEST_F(LiveRun, StepModeIsShownAndAltEndFromEveryTerminalEndsIt) {
     key(p, "h");
     key(p, "t");
     ASSERT_TRUE(shows(p, kHelp, &at)) << p.term.substr(at);
-    EXPECT_TRUE(shows(p, "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe", &at));
+    EXPECT_TRUE(
+        shows(p, "Schrittmodus: nach einer Fehlermeldung (Diagnose) wartet jede Ausgabe", &at));
     key(p, "\r");
     key(p, "n");
     EXPECT_EQ(p.finish(), 0) << p.term;
@@ -141,11 +142,13 @@ TEST_F(LiveRun, TheLiveClockIsTheHostsLocalTime) {
     key(p, "z");
     key(p, "u");
     // Around midnight either day's date may stand in the box.
-    ASSERT_TRUE(p.until([&] {
-      const std::string rest = p.term.substr(at);
-      if (!c.date.empty()) return rest.find(c.date) != std::string::npos;
-      return rest.find(before) != std::string::npos || rest.find(today()) != std::string::npos;
-    }, 10))
+    ASSERT_TRUE(p.until(
+        [&] {
+          const std::string rest = p.term.substr(at);
+          if (!c.date.empty()) return rest.find(c.date) != std::string::npos;
+          return rest.find(before) != std::string::npos || rest.find(today()) != std::string::npos;
+        },
+        10))
         << p.term.substr(at);
     EXPECT_EQ(p.term.find("24.12.99", at), std::string::npos);
     key(p, "\r");
@@ -184,7 +187,11 @@ TEST_F(LiveRun, AClosedTerminalEndsTheRunAndSaysSo) {
       {"ABMENU's menu bar, hangup ignored", "abmenu", {}, "Diagnose", true},
       // The warning's 15-second countdown: timed waits, no wait for a key.
       {"XMSKAPPE's countdown", "xmskappe", {"--xms-free=512M"}, "Du hast nur noch frei", false},
-      {"XMSKAPPE's countdown, hangup ignored", "xmskappe", {"--xms-free=512M"}, "Du hast nur noch frei", true},
+      {"XMSKAPPE's countdown, hangup ignored",
+       "xmskappe",
+       {"--xms-free=512M"},
+       "Du hast nur noch frei",
+       true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -201,7 +208,8 @@ TEST_F(LiveRun, AClosedTerminalEndsTheRunAndSaysSo) {
     const std::string name = c.program;
     const std::string said = name + ": run ended: the terminal was closed\n";
     EXPECT_EQ(p.err.substr(0, said.size()), said) << p.err;
-    EXPECT_EQ(last_line(p.err).rfind(name + ": exit code none (the run was cut short)", 0), 0u) << p.err;
+    EXPECT_EQ(last_line(p.err).rfind(name + ": exit code none (the run was cut short)", 0), 0u)
+        << p.err;
     EXPECT_EQ(p.err.find("keyboard script"), std::string::npos) << p.err;
     EXPECT_EQ(p.err.find("no key"), std::string::npos) << p.err;
     EXPECT_EQ(p.err.find("screens and files"), std::string::npos) << p.err;

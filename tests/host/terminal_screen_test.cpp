@@ -46,7 +46,7 @@ TEST(TerminalShotTest, DisplayedPageWithItsGeometryCursorAndBlinking) {
   EXPECT_EQ(s.cursor_col, 5);
   EXPECT_EQ(s.cursor, 1) << "6/7 in a 16-line font: the underline";
 
-  int10(pc, 0x1003, 0x0000);  // bit 7: bright backgrounds
+  int10(pc, 0x1003, 0x0000);     // bit 7: bright backgrounds
   int10(pc, 0x0100, 0, 0x000F);  // cursor 0..15: a block
   Shot t = take_shot(pc);
   EXPECT_FALSE(t.blink);
@@ -120,10 +120,10 @@ TEST(TerminalShotTest, CursorForms) {
     uint8_t start, end, height;
     int want;
   } kCases[] = {
-      {6, 7, 16, 1},     {14, 15, 16, 1}, {0, 15, 16, 2},  {8, 15, 16, 2},   {9, 15, 16, 1},
+      {6, 7, 16, 1},    {14, 15, 16, 1}, {0, 15, 16, 2}, {8, 15, 16, 2},  {9, 15, 16, 1},
       {0x26, 7, 16, 0},  // bit 5: off
       {8, 7, 16, 0},     // start below the end: a VGA shows none
-      {0, 7, 8, 2},      {6, 7, 8, 1},    {0, 31, 16, 2},  {20, 25, 16, 0},  {0, 0, 16, 1},
+      {0, 7, 8, 2},     {6, 7, 8, 1},    {0, 31, 16, 2}, {20, 25, 16, 0}, {0, 0, 16, 1},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(cursor_form(c.start, c.end, c.height), c.want)
@@ -161,7 +161,7 @@ TEST(TerminalShotTest, LastScreenAsText) {
   s.cells.assign(18, 0x0720);
   s.cells[0] = 0x1FC9;  // frame corner
   s.cells[1] = 0x1FCD;
-  s.cells[2] = 0x0784;  // a umlaut
+  s.cells[2] = 0x0784;      // a umlaut
   s.cells[6 + 3] = 0x1111;  // text in its background colour: nothing shows
   s.cells[6 + 4] = 0x0778;
   s.cells[12 + 5] = 0x0700;  // blanks up to the end of a row are left out

@@ -106,23 +106,23 @@ TEST_F(FarScan, FoundNotFoundEmptyAndAcrossTheSegmentEnd) {
 
       // the first zero byte or "\n", whichever comes first, in one call
       {kLineEnd, 0x0100, string("ab\ncd\0", 6), 0, 6, 2},
-      {kLineEnd, 0x0100, string("ab\0c\n", 5), 0, 5, 2},   // the zero byte before the "\n"
+      {kLineEnd, 0x0100, string("ab\0c\n", 5), 0, 5, 2},  // the zero byte before the "\n"
       {kLineEnd, 0x0100, "\nab", 0, 3, 0},
       {kLineEnd, 0x0100, string("\0ab", 3), 0, 3, 0},
-      {kLineEnd, 0x0100, "abcd\n", 0, 4, 4},                 // beyond n: not found
+      {kLineEnd, 0x0100, "abcd\n", 0, 4, 4},  // beyond n: not found
       {kLineEnd, 0x0100, "abcd\n", 0, 5, 4},
-      {kLineEnd, 0x0100, "abcd", 0, 4, 4},                    // neither: n
+      {kLineEnd, 0x0100, "abcd", 0, 4, 4},  // neither: n
       {kLineEnd, 0x0100, "ab\ncd", 0, 0, 0},
-      {kLineEnd, 0xFFFE, "abc\nd", 0, 5, 3},                 // "\n" at offset 1
-      {kLineEnd, 0xFFFF, string("ab\0\n", 4), 0, 4, 2},     // zero at offset 1
-      {kLineEnd, 0xFFFD, string("abc\0", 4), 0, 4, 3},       // zero at offset 0
+      {kLineEnd, 0xFFFE, "abc\nd", 0, 5, 3},             // "\n" at offset 1
+      {kLineEnd, 0xFFFF, string("ab\0\n", 4), 0, 4, 2},  // zero at offset 1
+      {kLineEnd, 0xFFFD, string("abc\0", 4), 0, 4, 3},   // zero at offset 0
       {kLineEnd, 0x0000, "", 0, 0xFFFF, 0xFFFF},
   };
   for (const Fall& f : cases) {
     const FarPtr p = lay_out(f.off, f.bytes);
     EXPECT_EQ(scan(f.scan, p, static_cast<uint8_t>(f.c), f.n), f.expected_value)
-        << kName[f.scan] << " of \"" << f.bytes << "\" at 2000:" << std::hex << f.off
-        << " for '" << f.c << "', n " << std::dec << f.n;
+        << kName[f.scan] << " of \"" << f.bytes << "\" at 2000:" << std::hex << f.off << " for '"
+        << f.c << "', n " << std::dec << f.n;
   }
 }
 

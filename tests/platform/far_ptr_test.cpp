@@ -32,7 +32,8 @@ TEST_F(FarPtrTest, AddressesAndComparison) {
   EXPECT_FALSE(v.is_near());
   EXPECT_TRUE(FarPtr::at(0, 0).is_null());
   EXPECT_EQ(v + 0x20, FarPtr::at(0xB800, 0x0030));
-  EXPECT_EQ(FarPtr::at(0x1000, 0xFFF0) + 0x20, FarPtr::at(0x1000, 0x0010)) << "wraps in the segment";
+  EXPECT_EQ(FarPtr::at(0x1000, 0xFFF0) + 0x20, FarPtr::at(0x1000, 0x0010))
+      << "wraps in the segment";
   EXPECT_NE(v, FarPtr::at(0xB000, 0x0010));
   char text[] = "near";
   EXPECT_TRUE(FarPtr(text).is_near());
@@ -90,7 +91,8 @@ TEST_F(FarPtrTest, CopiesFillsAndLengths) {
   EXPECT_EQ(pc.mem.rd8(0x8FFF, 0x000F), 2);
   EXPECT_EQ(pc.mem.rd8(0x9000, 0x0010), 3);
 
-  EXPECT_EQ(platform::far_strlen(FarPtr::at(0x5000, 0)), 16u) << "up to the zero behind the letters";
+  EXPECT_EQ(platform::far_strlen(FarPtr::at(0x5000, 0)), 16u)
+      << "up to the zero behind the letters";
   EXPECT_EQ(platform::far_strlen("Speicher"), 8u);
 }
 
@@ -102,8 +104,8 @@ TEST_F(FarPtrTest, CopiesUpToTheSegmentEndAndOnePastIt) {
   struct Fall {
     uint16_t ab;   // destination offset in segment 3000h
     uint16_t len;  // of "ABCDEF"
-  } const cases[] = {{0xFFFA, 5}, {0xFFFB, 5}, {0xFFFC, 5}, {0xFFFF, 1}, {0xFFFE, 2},
-                      {0xFFFF, 2}, {0xFFF0, 6}, {0x0000, 6}};
+  } const cases[] = {{0xFFFA, 5}, {0xFFFB, 5}, {0xFFFC, 5}, {0xFFFF, 1},
+                     {0xFFFE, 2}, {0xFFFF, 2}, {0xFFF0, 6}, {0x0000, 6}};
   for (const auto& f : cases) {
     for (uint32_t a = 0x2FFF0; a < 0x40010; ++a) {
       pc.mem.wr8(static_cast<uint16_t>(a >> 4), static_cast<uint16_t>(a & 15), 0xEE);

@@ -92,12 +92,9 @@ TEST(Format, LongReadsThirtyTwoBits) {
 
 TEST(Format, TextsAndPercent) {
   const Case<const char*> cases[] = {
-      {"%s", "abc", "abc"},
-      {"%s", "", ""},
-      {"%6s|", "abc", "   abc|"},
-      {"%-6s|", "abc", "abc   |"},
-      {"%2s", "abcdef", "abcdef"},
-      {"100%% %s", "voll", "100% voll"},
+      {"%s", "abc", "abc"},        {"%s", "", ""},
+      {"%6s|", "abc", "   abc|"},  {"%-6s|", "abc", "abc   |"},
+      {"%2s", "abcdef", "abcdef"}, {"100%% %s", "voll", "100% voll"},
       {"%s", nullptr, "(null)"},
   };
   expect_all(cases, sizeof cases / sizeof cases[0]);
@@ -185,11 +182,8 @@ TEST(Scan, SignedDecimal32) {
 
 TEST(Scan, IntDecimal) {
   const ScanCase cases[] = {
-      {"0", "%d", 1, 0},
-      {" -1", "%d", 1, -1},
-      {"32767", "%d", 1, 32767},
-      {"-32768", "%d", 1, -32768},
-      {"x1", "%d", 0, 0},
+      {"0", "%d", 1, 0},           {" -1", "%d", 1, -1}, {"32767", "%d", 1, 32767},
+      {"-32768", "%d", 1, -32768}, {"x1", "%d", 0, 0},
   };
   for (const ScanCase& c : cases) {
     int v = 12345;
@@ -225,15 +219,15 @@ TEST(Scan, Hexadecimal) {
       int got = rt_sscanf(c.text, c.fmt, &v);
       EXPECT_EQ(got, c.want_count) << "\"" << c.text << "\"";
       if (got == 1) {
-      EXPECT_EQ(v, static_cast<uint32_t>(c.want)) << "\"" << c.text << "\"";
-    }
+        EXPECT_EQ(v, static_cast<uint32_t>(c.want)) << "\"" << c.text << "\"";
+      }
     } else {
       unsigned v = 0;
       int got = rt_sscanf(c.text, c.fmt, &v);
       EXPECT_EQ(got, c.want_count) << "\"" << c.text << "\"";
       if (got == 1) {
-      EXPECT_EQ(v, static_cast<unsigned>(c.want)) << "\"" << c.text << "\"";
-    }
+        EXPECT_EQ(v, static_cast<unsigned>(c.want)) << "\"" << c.text << "\"";
+      }
     }
   }
 }

@@ -19,8 +19,8 @@
 namespace {
 
 using platform::CpuRegs;
-using platform::FarPtr;
 using platform::FarProc;
+using platform::FarPtr;
 
 struct Exit {
   uint8_t code;
@@ -83,9 +83,11 @@ TEST_F(RuntimeTest, OutputIsDosWriteToHandleOne) {
       {"rt_puts", [] { platform::rt_puts("Hallo\r\n"); }, "Hallo\r\n"},
       {"rt_put_far near", [] { platform::rt_put_far(FarPtr("nah")); }, "nah"},
       {"rt_write of nothing", [] { platform::rt_write(FarPtr("ab"), 0); }, ""},
-      {"rt_write with a zero", [] { platform::rt_write(FarPtr("a\0b"), 3); }, std::string("a\0b", 3)},
+      {"rt_write with a zero", [] { platform::rt_write(FarPtr("a\0b"), 3); },
+       std::string("a\0b", 3)},
       {"rt_printf", [] { platform::rt_printf("%d-%s-%04X", -7, "x", 0xBEEFu); }, "-7-x-BEEF"},
-      {"rt_printf beyond any buffer", [&] { platform::rt_printf("<%s|%s>", big.c_str(), big.c_str()); },
+      {"rt_printf beyond any buffer",
+       [&] { platform::rt_printf("<%s|%s>", big.c_str(), big.c_str()); },
        "<" + big + "|" + big + ">"},
       {"rt_puts beyond the transfer buffer", [&] { platform::rt_puts(big.c_str()); }, big},
   };
@@ -112,7 +114,8 @@ TEST_F(RuntimeTest, OutputIsDosWriteToHandleOne) {
 TEST_F(RuntimeTest, FarTextInTheMachineIsWrittenInPlace) {
   hook(0x21);
   const char text[] = "im DOS-Block";
-  for (uint16_t i = 0; i < sizeof text; ++i) pc.mem.wr8(0x3000, static_cast<uint16_t>(0x10 + i), text[i]);
+  for (uint16_t i = 0; i < sizeof text; ++i)
+    pc.mem.wr8(0x3000, static_cast<uint16_t>(0x10 + i), text[i]);
   platform::rt_put_far(FarPtr::at(0x3000, 0x10));
   EXPECT_EQ(out, "im DOS-Block");
   ASSERT_EQ(calls.size(), 1u);

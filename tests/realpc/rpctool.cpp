@@ -27,7 +27,9 @@ using platform::FarPtr;
 
 namespace {
 
-void port_out(uint16_t port, uint8_t v) { __asm__ volatile("outb %%al, %%dx" : : "a"(v), "d"(port)); }
+void port_out(uint16_t port, uint8_t v) {
+  __asm__ volatile("outb %%al, %%dx" : : "a"(v), "d"(port));
+}
 uint8_t port_in(uint16_t port) {
   uint8_t v;
   __asm__ volatile("inb %%dx, %%al" : "=a"(v) : "d"(port));

@@ -65,7 +65,8 @@ bool allocate(uint32_t kb, bool quiet) {
   }
   CpuRegs a = xms(0x89, kb);
   if (a.ax() != 1) {
-    if (!quiet) rt_printf("XMSLAGE alloc %lu KB failed bl %02X\r\n", static_cast<unsigned long>(kb), a.bl());
+    if (!quiet)
+      rt_printf("XMSLAGE alloc %lu KB failed bl %02X\r\n", static_cast<unsigned long>(kb), a.bl());
     return false;
   }
   uint16_t h = a.dx();

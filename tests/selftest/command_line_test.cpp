@@ -27,8 +27,9 @@ TEST(SelftestCommandLine, HelpSaysWhatItDoesAndRunsNoCheck) {
     EXPECT_EQ(r.rc, c.rc) << r.out << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first) << r.out;
     EXPECT_NE(r.out.find("one line per check"), std::string::npos) << r.out;
-    EXPECT_FALSE(std::regex_search(r.out, std::regex("[0-9]+ passed, [0-9]+ failed"))) << "no check ran:\n"
-                                                                                    << r.out;
+    EXPECT_FALSE(std::regex_search(r.out, std::regex("[0-9]+ passed, [0-9]+ failed")))
+        << "no check ran:\n"
+        << r.out;
   }
 }
 

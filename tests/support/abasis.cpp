@@ -43,7 +43,9 @@ uint8_t Fixture::attr(int seite, int z, int s) const {
                             static_cast<uint16_t>(s - 1));
 }
 
-std::string Fixture::row_text(int seite, int z) const { return screen::row_text(*pc_, seite, z - 1); }
+std::string Fixture::row_text(int seite, int z) const {
+  return screen::row_text(*pc_, seite, z - 1);
+}
 
 size_t Fixture::keys_left() const {
   return host_->keys_left() + static_cast<size_t>(pc_->keyboard.buffered());

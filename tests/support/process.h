@@ -62,14 +62,14 @@ inline ::testing::AssertionResult handed_back(const std::string& term, std::stri
 class Proc {
  public:
   struct Setup {
-    std::string stdout_file;        // "" = a pipe
-    bool pty = false;               // standard input, output and error on a terminal
-    int rows = 25, cols = 80;       // of the terminal
-    std::vector<std::string> env;   // "NAME=value" set, "NAME" removed
-    long file_size_limit = -1;      // bytes a file may grow to (a full disk); -1 = none
-    bool stdout_closed = false;     // the pipe's reader is gone before anything is written
-    bool stderr_pipe = false;       // with `pty`: standard error through a pipe all the same
-    std::vector<int> ignored;       // signals ignored when the program starts (nohup: SIGHUP)
+    std::string stdout_file;       // "" = a pipe
+    bool pty = false;              // standard input, output and error on a terminal
+    int rows = 25, cols = 80;      // of the terminal
+    std::vector<std::string> env;  // "NAME=value" set, "NAME" removed
+    long file_size_limit = -1;     // bytes a file may grow to (a full disk); -1 = none
+    bool stdout_closed = false;    // the pipe's reader is gone before anything is written
+    bool stderr_pipe = false;      // with `pty`: standard error through a pipe all the same
+    std::vector<int> ignored;      // signals ignored when the program starts (nohup: SIGHUP)
   };
 
   Proc(const std::string& program, const std::vector<std::string>& args, const Setup& setup) {
@@ -101,7 +101,8 @@ class Proc {
       if (!setup.pty) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
-        const int o = setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
+        const int o =
+            setup.stdout_file.empty() ? out[1] : open(setup.stdout_file.c_str(), O_WRONLY);
         dup2(o, 1);
         dup2(err[1], 2);
         // The reading ends are the test's alone.
@@ -229,7 +230,8 @@ struct Ran {
   std::string out, err;
   std::string summary() const { return last_line(err); }
 };
-inline Ran run_to_end(const std::string& program, const std::vector<std::string>& args, int seconds = 60) {
+inline Ran run_to_end(const std::string& program, const std::vector<std::string>& args,
+                      int seconds = 60) {
   Proc p(program, args, Proc::Setup());
   Ran r;
   EXPECT_TRUE(p.started());

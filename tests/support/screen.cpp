@@ -58,8 +58,8 @@ std::string dump_page(const sim::Pc& pc, int page) {
   std::ostringstream out;
   const auto p = static_cast<uint8_t>(page);
   out << "page " << page << " of mode " << hex2(v.mode()) << "h, " << v.columns() << "x"
-      << int(v.rows()) << ", cursor row " << int(v.cursor_row(p)) << " col "
-      << int(v.cursor_col(p)) << (page == v.active_page() ? " (displayed)" : "") << '\n';
+      << int(v.rows()) << ", cursor row " << int(v.cursor_row(p)) << " col " << int(v.cursor_col(p))
+      << (page == v.active_page() ? " (displayed)" : "") << '\n';
   out << dump_rows(pc, page, 0, v.rows());
   return out.str();
 }
@@ -68,7 +68,7 @@ std::string row_text(const sim::Pc& pc, int page, int row) {
   std::string s;
   for (int col = 0; col < pc.video.columns(); ++col) {
     s += static_cast<char>(pc.video.char_at(static_cast<uint8_t>(page), static_cast<uint16_t>(row),
-                                           static_cast<uint16_t>(col)));
+                                            static_cast<uint16_t>(col)));
   }
   size_t end = s.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : s.substr(0, end + 1);
@@ -93,16 +93,16 @@ std::string row_text(const sim::Pc& pc, int page, int row) {
       bool differs = false;
       for (size_t k = 0; k < t.size(); ++k) {
         const int col = want.col + static_cast<int>(k);
-        uint8_t c = col < v.columns() ? v.char_at(page, static_cast<uint16_t>(row),
-                                                   static_cast<uint16_t>(col))
-                                       : 0;
+        uint8_t c = col < v.columns()
+                        ? v.char_at(page, static_cast<uint16_t>(row), static_cast<uint16_t>(col))
+                        : 0;
         got += cp437_utf8(c);
         expect += cp437_utf8(static_cast<uint8_t>(t[k]));
         if (col >= v.columns() || c != static_cast<uint8_t>(t[k])) differs = true;
       }
       if (differs) {
-        diffs << "row " << row << " col " << want.col << ":\n  want |" << expect
-              << "|\n  got  |" << got << "|\n";
+        diffs << "row " << row << " col " << want.col << ":\n  want |" << expect << "|\n  got  |"
+              << got << "|\n";
         ++bad;
       }
     }
@@ -113,11 +113,12 @@ std::string row_text(const sim::Pc& pc, int page, int row) {
         const int col = want.col + static_cast<int>(k);
         auto it = want.legend.find(a[k]);
         if (it == want.legend.end()) {
-          return ::testing::AssertionFailure() << "attribute code '" << a[k] << "' not in the legend";
+          return ::testing::AssertionFailure()
+                 << "attribute code '" << a[k] << "' not in the legend";
         }
-        uint8_t got = col < v.columns() ? v.attr_at(page, static_cast<uint16_t>(row),
-                                                     static_cast<uint16_t>(col))
-                                         : 0;
+        uint8_t got = col < v.columns()
+                          ? v.attr_at(page, static_cast<uint16_t>(row), static_cast<uint16_t>(col))
+                          : 0;
         if (col >= v.columns() || got != it->second) {
           diffs << "row " << row << " col " << col << ": attribute " << hex2(got) << ", want "
                 << hex2(it->second) << " ('" << a[k] << "')\n";
@@ -133,7 +134,7 @@ std::string row_text(const sim::Pc& pc, int page, int row) {
 }
 
 ::testing::AssertionResult screen_starts_with(const sim::Pc& pc, int page,
-                                             const std::vector<std::string>& rows) {
+                                              const std::vector<std::string>& rows) {
   Expected want;
   want.page = page;
   const size_t cols = pc.video.columns();

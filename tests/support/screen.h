@@ -44,6 +44,6 @@ struct Expected {
 
 // Rows of text from the top left of a page, the rest of each row blank.
 ::testing::AssertionResult screen_starts_with(const sim::Pc& pc, int page,
-                                             const std::vector<std::string>& rows);
+                                              const std::vector<std::string>& rows);
 
 }  // namespace screen

@@ -23,7 +23,7 @@ TEST_F(BiosRows, ScreensEqualThoseOfABiosThatGivesTheRows) {
       {{"/?"}, 2048 * kMb, 1},
       {{"/a"}, 2048 * kMb, 1},
       {{"/ra"}, 3072 * kMb, 1},
-      {{}, 64512, 1},             // the warning and its countdown, then the state
+      {{}, 64512, 1},               // the warning and its countdown, then the state
       {{"/max=5"}, 2048 * kMb, 1},  // an option message
       {{"/max=1000"}, 2048 * kMb, 1},
   };

@@ -70,8 +70,8 @@ class ToolDosRefusal : public Tool, public ::testing::WithParamInterface<DosCase
       EXPECT_GE(reports(&rest, heaptest::kBreakdown), 1);
       EXPECT_TRUE(besy.wDebugFlags & 8) << "monitor out of service";
     } else {
-      const std::string want = heaptest::address_line(who) + heaptest::kNoHeap +
-                               "\nEs sind zur Zeit: ";
+      const std::string want =
+          heaptest::address_line(who) + heaptest::kNoHeap + "\nEs sind zur Zeit: ";
       ASSERT_EQ(rest.compare(0, want.size(), want), 0) << rest;
       rest.erase(0, want.size());
       const size_t digits = rest.find_first_not_of("0123456789");
@@ -145,21 +145,21 @@ TEST_P(ToolDosRefusal, EveryAllocationRefusedInTurn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ToolDosRefusal,
-    ::testing::Values(DosCase{{"/ra"}, 3072 * kMb},           // reservation and state
-                      DosCase{{"/?", "/ra"}, 3072 * kMb},      // help and state
-                      DosCase{{"/max=12"}, 3072 * kMb},        // a box
-                      DosCase{{"/max=100"}, 3072 * kMb}));     // a box with a value
+INSTANTIATE_TEST_SUITE_P(Runs, ToolDosRefusal,
+                         ::testing::Values(DosCase{{"/ra"}, 3072 * kMb},  // reservation and state
+                                           DosCase{{"/?", "/ra"}, 3072 * kMb},  // help and state
+                                           DosCase{{"/max=12"}, 3072 * kMb},    // a box
+                                           DosCase{{"/max=100"},
+                                                   3072 * kMb}));  // a box with a value
 
 // ---- a failing XMS call ------------------------------------------------------------
 
 struct XmsCase {
   const char* name;
   std::vector<sim::XmsFault> faults;
-  bool reserved;          // B is allocated and locked
-  bool a_stays = false;    // A stays allocated: the driver refused to free it
-  uint32_t releases;       // 0Ah calls made
+  bool reserved;         // B is allocated and locked
+  bool a_stays = false;  // A stays allocated: the driver refused to free it
+  uint32_t releases;     // 0Ah calls made
 };
 
 class ToolXmsFailure : public Tool, public ::testing::WithParamInterface<XmsCase> {};
@@ -185,19 +185,20 @@ TEST_P(ToolXmsFailure, FullReservationOrNone) {
   EXPECT_EQ(stdout_, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ToolXmsFailure,
-    ::testing::Values(XmsCase{"keiner", {}, true, false, 1},
-                      XmsCase{"89h von A", {{0x89, 1, 0}}, false, false, 0},
-                      XmsCase{"89h von B", {{0x89, 2, 0}}, false, false, 1},
-                      XmsCase{"0Ch", {{0x0C, 1, 0}}, false, false, 2},
-                      XmsCase{"88h nach A", {{0x88, 2, 0xA0}}, false, false, 1},
-                      XmsCase{"0Ah von A", {{0x0A, 1, 0}}, true, true, 1}),
-    [](const ::testing::TestParamInfo<XmsCase>& i) {
-      std::string n;
-      for (const char* c = i.param.name; *c; ++c) n += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Calls, ToolXmsFailure,
+                         ::testing::Values(XmsCase{"keiner", {}, true, false, 1},
+                                           XmsCase{"89h von A", {{0x89, 1, 0}}, false, false, 0},
+                                           XmsCase{"89h von B", {{0x89, 2, 0}}, false, false, 1},
+                                           XmsCase{"0Ch", {{0x0C, 1, 0}}, false, false, 2},
+                                           XmsCase{
+                                               "88h nach A", {{0x88, 2, 0xA0}}, false, false, 1},
+                                           XmsCase{"0Ah von A", {{0x0A, 1, 0}}, true, true, 1}),
+                         [](const ::testing::TestParamInfo<XmsCase>& i) {
+                           std::string n;
+                           for (const char* c = i.param.name; *c; ++c)
+                             n += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return n;
+                         });
 
 // A failed allocation leaves something in DX that looks like a handle: the
 // tool must not take it for one.

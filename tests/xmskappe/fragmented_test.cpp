@@ -18,13 +18,13 @@ namespace tooltest {
 namespace {
 
 constexpr uint32_t kSeparator = 64;  // KB of another program's block between two free blocks
-constexpr uint16_t kHimem = 33;    // HIMEM.SYS's default: 32 handles (handle 0 is none)
-constexpr uint16_t kMany = 129;   // 128 handles, HIMEM's most
+constexpr uint16_t kHimem = 33;      // HIMEM.SYS's default: 32 handles (handle 0 is none)
+constexpr uint16_t kMany = 129;      // 128 handles, HIMEM's most
 
 // Free blocks of `kb` KB in address order, a block of another program
 // between each two (as the runner's --xms-free lays them out).
 sim::Profile fragmented(const std::vector<uint32_t>& kb, sim::XmsPlacement placement,
-                          uint16_t handles = kHimem) {
+                        uint16_t handles = kHimem) {
   sim::Profile p = machine_with(0, placement);
   for (size_t i = 0; i < kb.size(); ++i) {
     if (i > 0) p.xms.layout.push_back(sim::XmsExtent{kSeparator, true, 0});
@@ -52,7 +52,8 @@ const char* name_of(sim::XmsPlacement p) {
 
 std::string text_of(const FreeList& f) {
   std::string s;
-  for (const auto& g : f) s += " [" + std::to_string(g.first) + " KB: " + std::to_string(g.second) + " KB]";
+  for (const auto& g : f)
+    s += " [" + std::to_string(g.first) + " KB: " + std::to_string(g.second) + " KB]";
   return s.empty() ? " none" : s;
 }
 
@@ -126,10 +127,10 @@ class Store {
 };
 
 struct Outcome {
-  FreeList free_space;              // the free memory after the run
-  uint32_t held = 0;  // allocations that held the target (freed again)
-  uint32_t locked = 0;  // blocks left allocated and locked
-  uint32_t zurueck = 0;   // blocks given back at once because their lock was refused
+  FreeList free_space;   // the free memory after the run
+  uint32_t held = 0;     // allocations that held the target (freed again)
+  uint32_t locked = 0;   // blocks left allocated and locked
+  uint32_t zurueck = 0;  // blocks given back at once because their lock was refused
 };
 
 // Which of `kb` (larger first) sum to the most that is at most `gap`:
@@ -172,15 +173,14 @@ constexpr size_t kHoldMax = 64;  // blocks the tool holds at most
 // given back that keep the most free up to the target, the others locked.
 // A target that cannot be held otherwise is given back, and everything
 // stays as it was.
-Outcome model(const FreeList& before, uint32_t target, sim::XmsPlacement placement, uint32_t handles,
-            uint32_t rounds = 255, bool with_entries = false) {
+Outcome model(const FreeList& before, uint32_t target, sim::XmsPlacement placement,
+              uint32_t handles, uint32_t rounds = 255, bool with_entries = false) {
   Store store(before, placement);
   Outcome s;
   FreeList held;
   auto cost = [&](uint32_t kb) -> uint32_t { return !with_entries || store.splits(kb) ? 1 : 0; };
   auto whole_one = [&]() {
-    while (store.largest() > 0 && held.size() < kHoldMax &&
-           cost(store.largest()) <= handles) {
+    while (store.largest() > 0 && held.size() < kHoldMax && cost(store.largest()) <= handles) {
       handles -= cost(store.largest());
       held.push_back(store.take(store.largest()));
     }
@@ -241,7 +241,8 @@ class Fragmented : public Tool {
   // held or locked, one lock per block left, one free per held block, and
   // the state screen shows the driver as it is.
   void as_model(size_t separator, const Outcome& wanted, uint32_t target = kTarget) {
-    EXPECT_EQ(free_space(), wanted.free_space) << "free:" << text_of(free_space()) << "\nmodel:" << text_of(wanted.free_space);
+    EXPECT_EQ(free_space(), wanted.free_space)
+        << "free:" << text_of(free_space()) << "\nmodel:" << text_of(wanted.free_space);
     EXPECT_TRUE(only_own_handles());
     size_t i = 0;
     for (const sim::XmsHandleInfo& h : pc_->xms.handle_list()) {
@@ -257,7 +258,7 @@ class Fragmented : public Tool {
     EXPECT_EQ(calls(0x0A), wanted.held + wanted.zurueck);
     ASSERT_FALSE(pictures_.empty());
     EXPECT_TRUE(same(pictures_.back(), 0,
-                       after_reservation(pc_->xms.largest_kb(), pc_->xms.free_kb(), target)));
+                     after_reservation(pc_->xms.largest_kb(), pc_->xms.free_kb(), target)));
   }
 };
 
@@ -267,8 +268,8 @@ struct Ziel {
   const char* max;  // the tool's /max= or none
   uint32_t kb;
 };
-const Ziel kTargets[] = {{nullptr, kTarget}, {"/max=128", 128 * kMb}, {"/max=512", 512 * kMb},
-                       {"/max=999", 999 * kMb}};
+const Ziel kTargets[] = {
+    {nullptr, kTarget}, {"/max=128", 128 * kMb}, {"/max=512", 512 * kMb}, {"/max=999", 999 * kMb}};
 
 // 1 to 8 free blocks around the target: smaller ones, the target and a KB
 // either side, larger ones up to three times it; now and then the last
@@ -282,18 +283,10 @@ std::vector<uint32_t> rng(std::mt19937& zz, uint32_t target) {
     uint64_t k = 0;
     switch (std::uniform_int_distribution<int>(0, 5)(zz)) {
       case 0:
-      case 1:
-        k = std::uniform_int_distribution<uint64_t>(64, target - 1)(zz);
-        break;
-      case 2:
-        k = target + std::uniform_int_distribution<int>(-1, 1)(zz);
-        break;
-      case 3:
-        k = std::uniform_int_distribution<uint64_t>(64, 4 * kMb)(zz);
-        break;
-      default:
-        k = std::uniform_int_distribution<uint64_t>(target, 3ull * target)(zz);
-        break;
+      case 1: k = std::uniform_int_distribution<uint64_t>(64, target - 1)(zz); break;
+      case 2: k = target + std::uniform_int_distribution<int>(-1, 1)(zz); break;
+      case 3: k = std::uniform_int_distribution<uint64_t>(64, 4 * kMb)(zz); break;
+      default: k = std::uniform_int_distribution<uint64_t>(target, 3ull * target)(zz); break;
     }
     k = std::min(k, stays);
     kb.push_back(static_cast<uint32_t>(k));
@@ -313,17 +306,15 @@ TEST_F(Fragmented, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
   for (int fall = 0; fall < 1600; ++fall) {
     const Ziel& z = kTargets[std::uniform_int_distribution<int>(0, 3)(zz)];
     const std::vector<uint32_t> kb = rng(zz, z.kb);
-    const sim::XmsPlacement placement =
-        std::uniform_int_distribution<int>(0, 1)(zz) ? sim::XmsPlacement::kFirstFit
-                                                     : sim::XmsPlacement::kBestFit;
+    const sim::XmsPlacement placement = std::uniform_int_distribution<int>(0, 1)(zz)
+                                            ? sim::XmsPlacement::kFirstFit
+                                            : sim::XmsPlacement::kBestFit;
     const bool xms2 = std::uniform_int_distribution<int>(0, 7)(zz) == 0;
     const size_t separator = kb.size() - 1;
     // HIMEM's 32 handles, 128, or just a few left for the tool (0 to n + 1).
     uint16_t handles = kHimem;
     switch (std::uniform_int_distribution<int>(0, 3)(zz)) {
-      case 0:
-        handles = kMany;
-        break;
+      case 0: handles = kMany; break;
       case 1:
         handles = static_cast<uint16_t>(
             1 + separator + std::uniform_int_distribution<size_t>(0, kb.size() + 1)(zz));
@@ -349,7 +340,8 @@ TEST_F(Fragmented, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
       EXPECT_EQ(own_ones(separator).size(), 0u);
       EXPECT_EQ(delays_.size(), seen < z.kb ? 15u : 0u);
       if (!delays_.empty()) {
-        EXPECT_EQ(delays_[0].text(0, 4, 2, 39), "Du hast nur noch frei:   " + field(seen / 1024) + " MB");
+        EXPECT_EQ(delays_[0].text(0, 4, 2, 39),
+                  "Du hast nur noch frei:   " + field(seen / 1024) + " MB");
       }
       ASSERT_EQ(pictures_.size(), 1u);
       if (xms2) {
@@ -382,7 +374,9 @@ TEST_F(Fragmented, RandomLayoutsLeaveExactlyTheTargetFreeInAll) {
       size_t choice_of = free_before_.size();
       for (size_t i = 0; i < free_before_.size(); ++i) {
         if (free_before_[i].second < z.kb) continue;
-        if (choice_of == free_before_.size() || free_before_[i].second < free_before_[choice_of].second) choice_of = i;
+        if (choice_of == free_before_.size() ||
+            free_before_[i].second < free_before_[choice_of].second)
+          choice_of = i;
         if (placement == sim::XmsPlacement::kFirstFit) break;
       }
       if (enough && choice_of < free_before_.size()) {
@@ -454,8 +448,8 @@ TEST_F(Fragmented, RandomLayoutsWithAFullHandleTableKeepTheMostWholeBlocksAllow)
     const uint32_t unused = std::uniform_int_distribution<int>(0, 3)(zz) == 0 ? 1 : 0;
     const uint32_t others = std::uniform_int_distribution<uint32_t>(0, 3)(zz);
     const sim::XmsPlacement placement = std::uniform_int_distribution<int>(0, 1)(zz)
-                                        ? sim::XmsPlacement::kFirstFit
-                                        : sim::XmsPlacement::kBestFit;
+                                            ? sim::XmsPlacement::kFirstFit
+                                            : sim::XmsPlacement::kBestFit;
     SCOPED_TRACE("case " + std::to_string(fall) + ": " + name_of(placement) + ", " + text_of(kb) +
                  (z.max ? std::string(" ") + z.max : "") + ", " + std::to_string(unused) +
                  " unused entries");
@@ -553,7 +547,8 @@ TEST_F(Fragmented, EightEntriesWholeBlocksSummingToTheTarget) {
   // 600, 500 and 520 MB: the largest first would keep 600 MB; 500 and 520
   // are exactly the target, no line.
   runs_of(himemx(mb({600, 500, 520}), 0), {"/ra"});
-  EXPECT_EQ(free_space(), (FreeList{{600 * kMb + kSeparator, 500 * kMb}, {1100 * kMb + 2 * kSeparator, 520 * kMb}}));
+  EXPECT_EQ(free_space(), (FreeList{{600 * kMb + kSeparator, 500 * kMb},
+                                    {1100 * kMb + 2 * kSeparator, 520 * kMb}}));
   EXPECT_TRUE(same(pictures_.back(), 0, state_page(state_free(520 * kMb, kTarget))));
   // A block larger than the target in a full table: whole blocks leave
   // nothing free at all.
@@ -572,7 +567,8 @@ TEST_F(Fragmented, TwoBlocksBelowTheTargetHoldItTogether) {
     SCOPED_TRACE(name_of(placement));
     runs_of(fragmented(mb({900, 900}), placement), {});
     const uint32_t second_two = 900 * kMb + kSeparator;
-    EXPECT_EQ(blocks_held(), (Blocks{{900 * kMb, kSeparator, 0}, {second_two + 120 * kMb, 780 * kMb, 1}}));
+    EXPECT_EQ(blocks_held(),
+              (Blocks{{900 * kMb, kSeparator, 0}, {second_two + 120 * kMb, 780 * kMb, 1}}));
     EXPECT_EQ(free_space(), (FreeList{{0, 900 * kMb}, {second_two, 120 * kMb}}));
     EXPECT_TRUE(pictures_.empty()) << "more than the target in all: no warning, no screen";
     EXPECT_TRUE(delays_.empty());
@@ -588,10 +584,10 @@ TEST_F(Fragmented, EverySmallerBlockIsLockedToo) {
   runs_of(fragmented(mb({2048, 900, 1000}), sim::XmsPlacement::kFirstFit), {"/ra"});
   const uint32_t t = kSeparator, b2 = 2048 * kMb + t, b3 = b2 + 900 * kMb + t;
   EXPECT_EQ(blocks_held(), (Blocks{{2048 * kMb, t, 0},
-                                {b2 + 900 * kMb, t, 0},
-                                {kTarget, 1028 * kMb, 1},
-                                {b3, 1000 * kMb, 1},
-                                {b2, 900 * kMb, 1}}));
+                                   {b2 + 900 * kMb, t, 0},
+                                   {kTarget, 1028 * kMb, 1},
+                                   {b3, 1000 * kMb, 1},
+                                   {b2, 900 * kMb, 1}}));
   EXPECT_EQ(free_space(), (FreeList{{0, kTarget}}));
   ASSERT_EQ(pictures_.size(), 1u);
   EXPECT_TRUE(same(pictures_[0], 0, state_page(state_free(kTarget, kTarget))));
@@ -602,7 +598,9 @@ TEST_F(Fragmented, BestFitHoldsTheTargetInTheSmallestBlockThatFits) {
   // 1500 MB block and the 4 MB behind the target are locked.
   runs_of(fragmented(mb({1500, 1024}), sim::XmsPlacement::kBestFit), {"/ra"});
   const uint32_t second_two = 1500 * kMb + kSeparator;
-  EXPECT_EQ(blocks_held(), (Blocks{{1500 * kMb, kSeparator, 0}, {0, 1500 * kMb, 1}, {second_two + kTarget, 4 * kMb, 1}}));
+  EXPECT_EQ(blocks_held(), (Blocks{{1500 * kMb, kSeparator, 0},
+                                   {0, 1500 * kMb, 1},
+                                   {second_two + kTarget, 4 * kMb, 1}}));
   EXPECT_EQ(free_space(), (FreeList{{second_two, kTarget}}));
 }
 
@@ -646,15 +644,14 @@ TEST_F(Fragmented, AtMost255BlocksAreLocked) {
   EXPECT_EQ(calls(0x0C), 255u);
   EXPECT_EQ(calls(0x89), 256u);
   EXPECT_EQ(pc_->xms.free_kb(), 128 * kMb + 46 * kMb);
-  as_model(300, model(free_before_, 128 * kMb, sim::XmsPlacement::kFirstFit, 1000, 255),
-             128 * kMb);
+  as_model(300, model(free_before_, 128 * kMb, sim::XmsPlacement::kFirstFit, 1000, 255), 128 * kMb);
 }
 
 TEST_F(Fragmented, ATargetSpreadOverManyBlocksIsHeld) {
   // /max=128 from blocks of 3 MB: 42 held whole and 2 MB of the 43rd; the
   // other 7 blocks and the 1 MB behind the part locked.
   runs_of(fragmented(std::vector<uint32_t>(50, 3 * kMb), sim::XmsPlacement::kFirstFit, 200),
-        {"/max=128", "/ra"});
+          {"/max=128", "/ra"});
   EXPECT_EQ(pc_->xms.free_kb(), 128 * kMb);
   EXPECT_EQ(calls(0x89), 43u + 8u);
   EXPECT_EQ(calls(0x0A), 43u);
@@ -667,7 +664,7 @@ TEST_F(Fragmented, ATargetSpreadOverMoreThan64BlocksTakesWholeBlocks) {
   // 64 the tool holds no more; the 236 blocks it does not hold are more
   // than the target already, so it locks all 64.
   runs_of(fragmented(std::vector<uint32_t>(300, 1000), sim::XmsPlacement::kFirstFit, 1024),
-        {"/max=128", "/ra"});
+          {"/max=128", "/ra"});
   EXPECT_EQ(calls(0x89), 64u);
   EXPECT_EQ(calls(0x0C), 64u);
   EXPECT_EQ(calls(0x0A), 0u);
@@ -693,7 +690,7 @@ const std::vector<uint32_t> kTwo = mb({900, 900});
 class FragmentedFailure : public Fragmented {
  protected:
   void check_it(const std::vector<uint32_t>& kb, const std::vector<sim::XmsFault>& faults,
-              const Outcome& wanted) {
+                const Outcome& wanted) {
     sim::Profile p = fragmented(kb, sim::XmsPlacement::kFirstFit);
     p.xms.faults = faults;
     runs_of(p, {"/ra"});
@@ -783,8 +780,9 @@ TEST_F(FragmentedFailure, TheHandlesRunOut) {
     const size_t separator = kb.size() - 1;
     for (uint32_t u = 0; u <= 5; ++u) {
       SCOPED_TRACE(text_of(kb) + ", " + std::to_string(u) + " handles for the tool");
-      runs_of(fragmented(kb, sim::XmsPlacement::kFirstFit, static_cast<uint16_t>(1 + separator + u)),
-            {"/ra"});
+      runs_of(
+          fragmented(kb, sim::XmsPlacement::kFirstFit, static_cast<uint16_t>(1 + separator + u)),
+          {"/ra"});
       as_model(separator, model(before(kb), kTarget, sim::XmsPlacement::kFirstFit, u));
       if (kb == kTwo && u == 1) EXPECT_EQ(pc_->xms.free_kb(), 900 * kMb);
     }

@@ -17,18 +17,13 @@ enum class Pc { kMuch, kLittle, kXms2, kNoOne, kFull };
 sim::Profile pc_of(Pc art) {
   sim::Profile p = machine_with(2048 * kMb);
   switch (art) {
-    case Pc::kMuch:
-      break;
-    case Pc::kLittle:
-      p.xms.free_kb = 512 * kMb;
-      break;
+    case Pc::kMuch: break;
+    case Pc::kLittle: p.xms.free_kb = 512 * kMb; break;
     case Pc::kXms2:
       p.xms.version = 0x0200;
       p.xms.free_kb = 30000;
       break;
-    case Pc::kNoOne:
-      p.xms.installed = false;
-      break;
+    case Pc::kNoOne: p.xms.installed = false; break;
     case Pc::kFull:
       // HimemX's table with its one entry taken by the free extent: only
       // whole blocks, so the 2 GB are locked and nothing stays free.
@@ -41,16 +36,11 @@ sim::Profile pc_of(Pc art) {
 
 const char* name_of_entry(Pc art) {
   switch (art) {
-    case Pc::kMuch:
-      return "2 GB free";
-    case Pc::kLittle:
-      return "512 MB free";
-    case Pc::kXms2:
-      return "XMS 2.0 driver";
-    case Pc::kNoOne:
-      return "no driver";
-    case Pc::kFull:
-      return "full handle table";
+    case Pc::kMuch: return "2 GB free";
+    case Pc::kLittle: return "512 MB free";
+    case Pc::kXms2: return "XMS 2.0 driver";
+    case Pc::kNoOne: return "no driver";
+    case Pc::kFull: return "full handle table";
   }
   return "?";
 }
@@ -77,20 +67,20 @@ class ReturnToDos : public Tool {
 
 // Every path the tool can end on.
 const Pfad kPfade[] = {
-    {{"/?"}, Pc::kMuch, 1, 1, 23},             // below the help's last line (row 22)
-    {{"/a"}, Pc::kMuch, 1, 1, 16},             // below the state's figures (row 15)
+    {{"/?"}, Pc::kMuch, 1, 1, 23},  // below the help's last line (row 22)
+    {{"/a"}, Pc::kMuch, 1, 1, 16},  // below the state's figures (row 15)
     {{"/ra"}, Pc::kMuch, 1, 1, 16},
-    {{}, Pc::kLittle, 1, 1, 16},                // the warning, then the state
-    {{"/a"}, Pc::kXms2, 1, 1, 15},             // the state ends with the red line (row 14)
-    {{"/?"}, Pc::kXms2, 2, 1, 15},             // the help, then the state
-    {{"/max=12"}, Pc::kMuch, 1, kDosCol, kDosRow},   // the box gives DOS's screen back
+    {{}, Pc::kLittle, 1, 1, 16},                    // the warning, then the state
+    {{"/a"}, Pc::kXms2, 1, 1, 15},                  // the state ends with the red line (row 14)
+    {{"/?"}, Pc::kXms2, 2, 1, 15},                  // the help, then the state
+    {{"/max=12"}, Pc::kMuch, 1, kDosCol, kDosRow},  // the box gives DOS's screen back
     {{"/max=100"}, Pc::kMuch, 1, kDosCol, kDosRow},
     {{"/max=12", "/?"}, Pc::kMuch, 2, 1, 23},  // the help, then the box over it
-    {{}, Pc::kNoOne, 1, 1, 11},               // below the red box (rows 4 to 10)
+    {{}, Pc::kNoOne, 1, 1, 11},                // below the red box (rows 4 to 10)
     {{"/?"}, Pc::kNoOne, 2, 1, 11},
     {{}, Pc::kMuch, 0, kDosCol, kDosRow},  // reserved silently: left where it was
-    {{"/ra"}, Pc::kFull, 1, 1, 18},             // below the line of the target not met (row 17)
-    {{}, Pc::kFull, 0, 1, kDosRow + 1},       // that line on standard output, at DOS's cursor
+    {{"/ra"}, Pc::kFull, 1, 1, 18},        // below the line of the target not met (row 17)
+    {{}, Pc::kFull, 0, 1, kDosRow + 1},    // that line on standard output, at DOS's cursor
     {{"/max=512"}, Pc::kFull, 0, 1, kDosRow + 1},
 };
 
@@ -150,7 +140,7 @@ struct TightCase {
   std::vector<std::string> args;
   Pc pc;
   const char* zeile;  // the line behind the message ("" none)
-  bool reserved;    // the target reserved as with memory enough
+  bool reserved;      // the target reserved as with memory enough
 };
 
 TEST_F(ReturnToDos, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
@@ -165,12 +155,16 @@ TEST_F(ReturnToDos, TooLittleForTheScreensOneMessageNoKeyExitCode8) {
       {{"/max=12"}, Pc::kMuch, "MB nicht mit 3 Zeichen eingegeben\n", false},
       {{"/max=100"}, Pc::kMuch, "Werte von 128-999 zulaessig\n", false},
       {{}, Pc::kNoOne, "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen\n", false},
-      {{}, Pc::kFull, "XMSKAPPE: Ziel nicht genau erreicht: frei bleiben 0 KB statt 1044480 KB\n",
+      {{},
+       Pc::kFull,
+       "XMSKAPPE: Ziel nicht genau erreicht: frei bleiben 0 KB statt 1044480 KB\n",
        false},
   };
-  for (const uint16_t free_space : {static_cast<uint16_t>(kBedarf - 1), static_cast<uint16_t>(64)}) {
+  for (const uint16_t free_space :
+       {static_cast<uint16_t>(kBedarf - 1), static_cast<uint16_t>(64)}) {
     for (const TightCase& f : cases) {
-      SCOPED_TRACE(std::to_string(free_space) + " paragraphs free, " + text_of_entry(Pfad{f.args, f.pc, 0, 0, 0}));
+      SCOPED_TRACE(std::to_string(free_space) + " paragraphs free, " +
+                   text_of_entry(Pfad{f.args, f.pc, 0, 0, 0}));
       ASSERT_EQ(run(with_dos(pc_of(f.pc), free_space), f.args, {}), 8);
       EXPECT_TRUE(pictures_.empty()) << "no wait for a key";
       EXPECT_TRUE(delays_.empty()) << "no countdown";

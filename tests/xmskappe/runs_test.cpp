@@ -100,8 +100,8 @@ TEST_F(ToolRun, KeysTypedDuringTheCountdownDoNotShortenIt) {
 struct MaxCase {
   const char* arg;
   uint32_t target_mb;  // 0: a box, nothing else
-  const char* box;   // the box's text
-  const char* wert;  // the value it names
+  const char* box;     // the box's text
+  const char* wert;    // the value it names
 };
 
 class Max : public Tool, public ::testing::WithParamInterface<MaxCase> {};
@@ -142,7 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MaxCase{"/max=abc", 0, "Werte von 128-999 zulaessig", "5451"},
                       MaxCase{"/max=000", 0, "Werte von 128-999 zulaessig", "Das ist dein Wert"}));
 
-
 // ---- options and their order -------------------------------------------------
 
 // The help screen: a stream over rows 1-24, white on black... black on white.
@@ -178,10 +177,10 @@ PageImage help() {
 }
 
 enum Steps : uint8_t {
-  kHilfe = 1,       // the help screen and its key first
-  kStateText = 2,     // the state screen and its key
-  kReserved = 4,  // the default target reserved
-  kBox = 8,         // a box of /max= and nothing else
+  kHilfe = 1,      // the help screen and its key first
+  kStateText = 2,  // the state screen and its key
+  kReserved = 4,   // the default target reserved
+  kBox = 8,        // a box of /max= and nothing else
 };
 
 struct OptionCase {
@@ -213,8 +212,7 @@ TEST_P(ToolOptions, Sequence) {
     ASSERT_GT(pictures_.size(), w);
     // After the help the state is drawn on a page cleared in the help's colours.
     const uint8_t background = (f.steps & kHilfe) ? 0xF0 : 0x0F;
-    EXPECT_TRUE(
-        same(pictures_[w++], 0, state_page(state_free(free_then, free_then), background)));
+    EXPECT_TRUE(same(pictures_[w++], 0, state_page(state_free(free_then, free_then), background)));
   }
   if (f.steps & kBox) {
     ASSERT_GT(pictures_.size(), w);
@@ -231,11 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolOptions,
     ::testing::Values(
         OptionCase{{}, kReserved}, OptionCase{{"/ra"}, kReserved | kStateText},
-        OptionCase{{"/a"}, kStateText}, OptionCase{{"/?"}, kHilfe},
-        OptionCase{{"/A"}, kReserved}, OptionCase{{"/RA"}, kReserved},
-        OptionCase{{"/Max=512"}, kReserved}, OptionCase{{"x/ra"}, kReserved | kStateText},
-        OptionCase{{"abc/raxyz"}, kReserved | kStateText},
-        OptionCase{{"x/ay"}, kStateText},
+        OptionCase{{"/a"}, kStateText}, OptionCase{{"/?"}, kHilfe}, OptionCase{{"/A"}, kReserved},
+        OptionCase{{"/RA"}, kReserved}, OptionCase{{"/Max=512"}, kReserved},
+        OptionCase{{"x/ra"}, kReserved | kStateText},
+        OptionCase{{"abc/raxyz"}, kReserved | kStateText}, OptionCase{{"x/ay"}, kStateText},
         OptionCase{{"unbekannt", "-a", "/h"}, kReserved},
         // "/a" is examined first and ends the examination.
         OptionCase{{"/max=512", "/a"}, kStateText}, OptionCase{{"/max=12", "/a"}, kStateText},
@@ -243,11 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         // "/max=" first, then "/a".
         OptionCase{{"/a", "/max=600"}, kStateText}, OptionCase{{"/a", "/max=60"}, kBox},
         // "/ra" first, then the help: nothing reserved, the state at the end.
-        OptionCase{{"/?", "/ra"}, kHilfe | kStateText},
-        OptionCase{{"/ra/?"}, kHilfe | kStateText},
+        OptionCase{{"/?", "/ra"}, kHilfe | kStateText}, OptionCase{{"/ra/?"}, kHilfe | kStateText},
         OptionCase{{"/ra", "/max=512"}, kReserved | kStateText, 512},
-        OptionCase{{"/max=512/ra"}, kBox},
-        OptionCase{{"/ra/max=512"}, kReserved | kStateText, 512},
+        OptionCase{{"/max=512/ra"}, kBox}, OptionCase{{"/ra/max=512"}, kReserved | kStateText, 512},
         OptionCase{{"/max=700", "/max=512"}, kReserved, 700}));
 
 TEST_F(ToolRun, HelpTwiceWaitsTwice) {
@@ -284,7 +279,8 @@ StateFigures state_xms2(uint32_t free_kb) {
 TEST_F(ToolRun, Xms2DriverWarnsReservesNothingAndShowsTheRedLine) {
   ASSERT_EQ(run(xms2(64512), {}, keys_for(1)), 0);
   ASSERT_EQ(delays_.size(), 15u);
-  EXPECT_TRUE(same(delays_[0], 0, warning(kTarget, 64512, 14))) << "the total free as 08h reports it";
+  EXPECT_TRUE(same(delays_[0], 0, warning(kTarget, 64512, 14)))
+      << "the total free as 08h reports it";
   ASSERT_EQ(pictures_.size(), 1u);
   EXPECT_TRUE(same(pictures_[0], 0, state_page(state_xms2(64512))));
   EXPECT_EQ(calls(0x89), 0u);
@@ -361,10 +357,10 @@ TEST_F(ToolRun, FragmentedMemoryEveryOtherFreeBlockIsLocked) {
   ASSERT_EQ(run(p, {"/ra"}, keys_for(1)), 0);
   const uint32_t gross = 200 * kMb + 64;
   EXPECT_EQ(blocks_held(), (Blocks{{200 * kMb, 64, 0},
-                                {gross + 2000 * kMb, 64, 1},
-                                {gross + kTarget, 2000 * kMb - kTarget, 1},
-                                {0, 200 * kMb, 1},
-                                {gross + 2000 * kMb + 64, 100 * kMb, 1}}));
+                                   {gross + 2000 * kMb, 64, 1},
+                                   {gross + kTarget, 2000 * kMb - kTarget, 1},
+                                   {0, 200 * kMb, 1},
+                                   {gross + 2000 * kMb + 64, 100 * kMb, 1}}));
   EXPECT_EQ(free_space(), (FreeList{{gross, kTarget}}));
   ASSERT_EQ(pictures_.size(), 1u);
   EXPECT_TRUE(same(pictures_[0], 0, state_page(state_free(kTarget, kTarget))));
@@ -438,7 +434,8 @@ TEST_F(ToolRun, SecondRunSeesTheLockedBlockAndReservesFromWhatIsFree) {
 
   // A smaller target reserves again from what is free now.
   ASSERT_EQ(run(p, {"/max=512", "/ra"}, keys_for(1)), 0);
-  EXPECT_EQ(blocks_held(), (Blocks{{kTarget, 3072 * kMb - kTarget, 1}, {512 * kMb, kTarget - 512 * kMb, 1}}));
+  EXPECT_EQ(blocks_held(),
+            (Blocks{{kTarget, 3072 * kMb - kTarget, 1}, {512 * kMb, kTarget - 512 * kMb, 1}}));
   EXPECT_EQ(free_space(), (FreeList{{0, 512 * kMb}}));
   ASSERT_EQ(pictures_.size(), 1u);
   EXPECT_TRUE(same(pictures_[0], 0, state_page(state_free(512 * kMb, 512 * kMb))));

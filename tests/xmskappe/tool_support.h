@@ -20,13 +20,13 @@ int xmskappe_test_main(int argc, char** argv);
 
 namespace tooltest {
 
-constexpr uint32_t kMb = 1024;          // KB
+constexpr uint32_t kMb = 1024;            // KB
 constexpr uint32_t kTarget = 1020 * kMb;  // the default target, KB
 
 // A VGA colour PC with an XMS 3.00 driver whose extended memory is one free
 // extent of `free_kb`, blocks placed as HIMEM places them.
 inline sim::Profile machine_with(uint32_t free_kb,
-                            sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit) {
+                                 sim::XmsPlacement placement = sim::XmsPlacement::kFirstFit) {
   sim::Profile p;
   p.xms.free_kb = free_kb;
   p.xms.placement = placement;
@@ -61,11 +61,11 @@ class Tool : public boxtest::BoxFixture {
   // A wait beyond the keys, an exit through DOS or a call into nowhere
   // throws.
   int run(const sim::Profile& p, std::initializer_list<const char*> args,
-           const std::vector<sim::ScriptKey>& keys = {}) {
+          const std::vector<sim::ScriptKey>& keys = {}) {
     return run(p, std::vector<std::string>(args.begin(), args.end()), keys);
   }
   int run(const sim::Profile& p, const std::vector<std::string>& args,
-           const std::vector<sim::ScriptKey>& keys) {
+          const std::vector<sim::ScriptKey>& keys) {
     start(p, keys);
     // The screen at every key wait, and how much standard output stood then.
     stdout_at_wait_.clear();
@@ -138,12 +138,12 @@ class Tool : public boxtest::BoxFixture {
     const xmstest::HandleError f = xmstest::foreign_handles(pc_->xms);
     if (f.call == 0) return ::testing::AssertionSuccess();
     if (f.foreign_function) {
-      return ::testing::AssertionFailure() << "call " << f.call << ": unexpected function "
-                                           << std::hex << int(f.function) << "h";
+      return ::testing::AssertionFailure()
+             << "call " << f.call << ": unexpected function " << std::hex << int(f.function) << "h";
     }
     return ::testing::AssertionFailure()
-           << "call " << f.call << ": function " << std::hex << int(f.function)
-           << "h with handle " << f.handle << ", which no allocation of the run returned";
+           << "call " << f.call << ": function " << std::hex << int(f.function) << "h with handle "
+           << f.handle << ", which no allocation of the run returned";
   }
 
   // The heap's high-water mark in paragraphs: the end of the highest block
@@ -160,9 +160,9 @@ class Tool : public boxtest::BoxFixture {
       }
     }
     constexpr platform::FarProc kHook21 = 0xD0000310;  // no simulated code there
-    const platform::FarProc alt =
-        static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4)) |
-        static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4 + 2)) << 16;
+    const platform::FarProc alt = static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4)) |
+                                  static_cast<platform::FarProc>(pc().mem.rd16(0, 0x21 * 4 + 2))
+                                      << 16;
     pc().mem.wr16(0, 0x21 * 4, platform::far_proc_off(kHook21));
     pc().mem.wr16(0, 0x21 * 4 + 2, platform::far_proc_seg(kHook21));
     pc().set_handler(kHook21, [this, basis, alt](platform::CpuRegs& r) {
@@ -232,7 +232,7 @@ inline ::testing::AssertionResult same(const boxtest::Picture& b, int p, const P
         sh += hex;
       }
       diffs_text += "row " + std::to_string(z) + "\n  is     |" + t + "|\n  wanted |" +
-                wanted.text[z - 1] + "|\n  is     " + ah + "\n  wanted " + sh + "\n";
+                    wanted.text[z - 1] + "|\n  is     " + ah + "\n  wanted " + sh + "\n";
     }
   }
   if (diffs_text.empty()) return ::testing::AssertionSuccess();

@@ -62,8 +62,8 @@ TEST_F(XmsTreiber, FreeMemoryQueriesAboveAndBelow64MB) {
     uint32_t free_kb;
     uint16_t largest2;
   } const cases[] = {
-      {0, 0}, {1024, 1024}, {65535, 65535}, {65536, 0xFFFF}, {1044481, 0xFFFF},
-      {4194303, 0xFFFF},  // 4 GiB - 1 KiB
+      {0, 0},          {1024, 1024},      {65535, 65535},
+      {65536, 0xFFFF}, {1044481, 0xFFFF}, {4194303, 0xFFFF},  // 4 GiB - 1 KiB
   };
   for (const Fall& f : cases) {
     SCOPED_TRACE(f.free_kb);

@@ -55,6 +55,8 @@ struct Ueberlauf {
 TEST_F(DiagnosticView, OpenedByEachOverflowCase) {
   std::string rows;
   for (int i = 0; i < 30; ++i) rows += "zeile\n";
+  // One case a row, as written.
+  // clang-format off
   const std::vector<Ueberlauf> cases = {
       {"case A: no window", std::string(3000, 'x'), 1, 1, O, O, O,
        "Debug-Aufruf aus : Text zu Lang / keine zentrierung",
@@ -72,6 +74,7 @@ TEST_F(DiagnosticView, OpenedByEachOverflowCase) {
        "Debug-Aufruf aus : Text zu Lang / Zeilenzentr.- JA   /  Spaltenzentr.- JA",
        {"2", "1", "3", "3", "", "", "0", "YES", "NO", "NO", "NO", "NO", "NO", "YES"}, true},
   };
+  // clang-format on
   for (const Ueberlauf& f : cases) {
     SCOPED_TRACE(f.name);
     std::vector<sim::ScriptKey> keys = {key::esc, key::enter};
@@ -93,8 +96,9 @@ TEST_F(DiagnosticView, OpenedByEachOverflowCase) {
     }
     EXPECT_EQ(b.attr(7, 5, 23) >> 4, 4) << "hg sample";
     EXPECT_EQ(b.attr(7, 6, 23) >> 4, 15) << "vg sample";
-    EXPECT_EQ(b.text(7, 16, 1, 80),
-              "Original - Text  | \\n (Zeilenumbruch) werden als dieses: \"\xB2\" Zeichen dargestellt");
+    EXPECT_EQ(
+        b.text(7, 16, 1, 80),
+        "Original - Text  | \\n (Zeilenumbruch) werden als dieses: \"\xB2\" Zeichen dargestellt");
     EXPECT_EQ(b.attr(7, 17, 1), 0x1E);
     EXPECT_EQ(b.text(7, 20, 1, 25), "Text nach Zentriervorgang");
     EXPECT_EQ(b.attr(7, 21, 1), 0x20);
@@ -145,7 +149,9 @@ TEST_F(DiagnosticView, FourChoicesAndEsc) {
   EXPECT_EQ(w1.seite, 7);
   EXPECT_EQ(w1.text(7, 1, 1, 19), "Original - Text  | ");
   EXPECT_EQ(w1.attr(7, 1, 1), 0x75);
-  EXPECT_EQ(w1.text(7, 2, 1, 10), "ab\xB2" "cd wort");
+  EXPECT_EQ(w1.text(7, 2, 1, 10),
+            "ab\xB2"
+            "cd wort");
   EXPECT_EQ(w1.attr(7, 2, 1), 0xE1);
   // 2: the laid-out text, black on green.
   const Picture& w2 = choice_of[1]->picture;
@@ -173,7 +179,8 @@ TEST_F(DiagnosticView, RangeErrorInTheChoice) {
   ASSERT_GE(waits_at_.size(), 4u);
   bool box = false;
   for (int z = 1; z <= 25; ++z)
-    if (waits_at_[2].picture.row_text(7, z).find("Du darfst noch einmal") != std::string::npos) box = true;
+    if (waits_at_[2].picture.row_text(7, z).find("Du darfst noch einmal") != std::string::npos)
+      box = true;
   EXPECT_TRUE(box);
   EXPECT_EQ(waits_at_[3].picture.text(7, 25, 1, 80).find("Debug-Aufruf"), 14u) << "asked again";
 }
@@ -242,7 +249,9 @@ TEST_F(DiagnosticView, OriginOutOfRange) {
   anztdebug("t", "t", 0, 0, 1, 1, 0, 7, 0, O, O, 0, 9);
   ASSERT_EQ(waits_at_.size(), 1u);
   EXPECT_EQ(waits_at_[0].picture.text(7, 25, 1, 80),
-            middle("falsche Herkunft des Debug-Aufrufes \xDC" "bergeben !!!", 80));
+            middle("falsche Herkunft des Debug-Aufrufes \xDC"
+                   "bergeben !!!",
+                   80));
   EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0x0F));
 }
 

@@ -24,7 +24,7 @@ class Anzt : public boxtest::BoxFixture {
   // A machine with the library initialised; pages 0 and 7 (or the given
   // ones) hold the pattern.
   void ready(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = sim::Profile(),
-              std::vector<int> seiten = {0, 7}) {
+             std::vector<int> seiten = {0, 7}) {
     start(p, keys);
     init_dprint();
     for (int s : seiten) pattern(s);
@@ -34,7 +34,7 @@ class Anzt : public boxtest::BoxFixture {
 
 // Cells of a rectangle: the rows' characters and one attribute.
 ::testing::AssertionResult field(const Picture& b, int p, int zeile, int spalte,
-                                const std::vector<std::string>& rows, uint8_t attr) {
+                                 const std::vector<std::string>& rows, uint8_t attr) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const int z = zeile + static_cast<int>(i);
     const std::string ist = b.text(p, z, spalte, static_cast<int>(rows[i].size()));
@@ -45,9 +45,8 @@ class Anzt : public boxtest::BoxFixture {
     }
   }
   if (rows.empty()) return ::testing::AssertionSuccess();
-  return boxtest::rect_attr(b, p, {zeile, spalte, static_cast<int>(rows.size()),
-                                   static_cast<int>(rows[0].size())},
-                            attr);
+  return boxtest::rect_attr(
+      b, p, {zeile, spalte, static_cast<int>(rows.size()), static_cast<int>(rows[0].size())}, attr);
 }
 
 // ---- case A: no window -------------------------------------------------------
@@ -77,11 +76,13 @@ struct FlowCase {
   std::string text;
   int16_t spalte, zeile;
   std::vector<std::pair<std::pair<int, int>, std::string>> cells;  // (row, col): text
-  std::pair<int, int> then;                                      // cursor column, row
-  Rect untouched;                                                 // pattern stays
+  std::pair<int, int> then;                                        // cursor column, row
+  Rect untouched;                                                  // pattern stays
 };
 
 TEST_F(Anzt, FlowOverWholeRowsAndTheCursorBehindTheText) {
+  // One case a row, as written.
+  // clang-format off
   const std::vector<FlowCase> cases = {
       {"line break fills the row", "ab\n", 5, 3, {{{3, 5}, "ab" + std::string(74, ' ')}}, {1, 4},
        {4, 1, 1, 80}},
@@ -94,12 +95,14 @@ TEST_F(Anzt, FlowOverWholeRowsAndTheCursorBehindTheText) {
        {{{10, 1}, "a" + std::string(79, ' ')}, {{11, 1}, std::string(80, ' ')}, {{12, 1}, "b"}},
        {2, 12}, {12, 2, 1, 79}},
   };
+  // clang-format on
   for (const auto& f : cases) {
     SCOPED_TRACE(f.name);
     ready();
     anzt(f.text.c_str(), f.spalte, f.zeile, O, O, 2, 15, O, O, O);
     const Picture b = now();
-    for (const auto& [wo, text] : f.cells) EXPECT_TRUE(field(b, 0, wo.first, wo.second, {text}, 0x2F));
+    for (const auto& [wo, text] : f.cells)
+      EXPECT_TRUE(field(b, 0, wo.first, wo.second, {text}, 0x2F));
     EXPECT_TRUE(boxtest::rect_pattern(b, 0, f.untouched));
     EXPECT_EQ(cursor(0), f.then);
     EXPECT_EQ(vga.bFarbeHg, 2);
@@ -125,6 +128,8 @@ TEST_F(Anzt, WindowsCentreBreakAndClear) {
     const int l = (w - static_cast<int>(s.size())) / 2;
     return std::string(l, ' ') + s + std::string(w - l - s.size(), ' ');
   };
+  // One case a row, as written.
+  // clang-format off
   const std::vector<WindowCase> cases = {
       {"five lines in a 69 x 7 window", "Kein Treiber\nda\n\nbitte\nHIMEM.SYS laden", 2, 4, 69, 7,
        O, 69,
@@ -145,6 +150,7 @@ TEST_F(Anzt, WindowsCentreBreakAndClear) {
        {std::string(80, ' '), middle("x", 80), std::string(80, ' ')}, {1, 1}},
       {"window as wide as the screen", "abc", 1, 1, 80, 1, O, 80, {middle("abc", 80)}, {1, 2}},
   };
+  // clang-format on
   for (const auto& f : cases) {
     SCOPED_TRACE(f.name);
     ready();  // no keys: neither a box nor a wait
@@ -178,7 +184,7 @@ struct BoxCase {
   std::function<void()> call;
   std::string meldung;  // in the text window (rows 5 to 24)
   std::string names;    // row 4
-  std::string values;    // rows 1 to 3
+  std::string values;   // rows 1 to 3
   bool vv;              // multi-value box: one more key
   // the output afterwards on page 0 (rows from (zeile, spalte))
   int zeile, spalte;
@@ -194,6 +200,8 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
   const std::string wide_names =
       "aktuelle Startspalte   |    Anzahl Spalten    |    max. Bildschirmspalten";
   const std::string deep_names = "Startzeile  ||  Anzahl Zeilen  ||  max. Bildschirmzeilen";
+  // One case a row, as written.
+  // clang-format off
   const std::vector<BoxCase> cases = {
       {"asp 0", [] { anzt("abc", 1, 1, 0, O, 4, 15, O, O, O); }, "Was soll diese Anzahl Spalten ?",
        "asp", "0", false, 1, 1, {middle("abc", 80)}, {1, 2}},
@@ -239,13 +247,14 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
        "Ihr Text passt nicht in ihr Fenster", "asp  | azei", "3   |   3", true, 1, 1,
        {"a b", "c d", "e f"}, {1, 4}},
   };
+  // clang-format on
   for (const auto& f : cases) {
     SCOPED_TRACE(f.name);
     // box prompt (step wait), for a multi-value box one more key, then the
     // step wait of the anzt that reported: Alt+End ends step mode there
     // An overflow opens the diagnostic view first: Esc ends it.
     const bool view = f.meldung.find("passt nicht") != std::string::npos ||
-                         f.meldung.find("Spaltenzentr") != std::string::npos;
+                      f.meldung.find("Spaltenzentr") != std::string::npos;
     std::vector<sim::ScriptKey> keys = {key::enter};
     if (view) keys.insert(keys.begin(), key::esc);
     if (f.vv) keys.push_back(key::enter);
@@ -268,7 +277,7 @@ TEST_F(Anzt, RangeChecksReportOnTheHighestPageAndGoOnCorrected) {
     if (f.names.empty()) {
       // The view left its page cleared.
       EXPECT_TRUE(view ? boxtest::rect_attr(box, 7, {1, 2, 4, 78}, 0x0F)
-                          : boxtest::rect_pattern(box, 7, {1, 2, 4, 78}))
+                       : boxtest::rect_pattern(box, 7, {1, 2, 4, 78}))
           << "a box without values";
     } else {
       EXPECT_EQ(boxtest::rect_text(box, 7, {4, 2, 1, 78}), f.names);
@@ -322,8 +331,9 @@ TEST_F(Anzt, CursorRecordOffTheScreenStartsAtTheTopLeft) {
   bCurspos[0][1] = 40;
   anzt("abc", O, O, O, O, 4, 15, O, O, O);
   ASSERT_EQ(pictures_.size(), 2u);
-  EXPECT_NE(boxtest::rect_text(pictures_[0], 7, {5, 2, 20, 78}).find("Was soll diese Startspalte ?"),
-            std::string::npos);
+  EXPECT_NE(
+      boxtest::rect_text(pictures_[0], 7, {5, 2, 20, 78}).find("Was soll diese Startspalte ?"),
+      std::string::npos);
   EXPECT_NE(boxtest::rect_text(pictures_[1], 7, {5, 2, 20, 78}).find("Was soll diese Startzeile ?"),
             std::string::npos);
   EXPECT_TRUE(field(now(), 0, 1, 1, {"abc"}, 0x4F));
@@ -344,7 +354,8 @@ TEST_F(Anzt, GeometryGrownDuringTheCallKeepsTheLayoutInItsBuffer) {
   EXPECT_TRUE(pc().dos.walk(&chain)) << "the MCB chain is intact";
   EXPECT_EQ(basis.wSpeiAnz, 0);
   EXPECT_EQ(stdout_, "") << "no report of the heap monitor";
-  for (int z = 1; z <= 50; ++z) EXPECT_EQ(row_text(0, z).find('x'), std::string::npos) << "row " << z;
+  for (int z = 1; z <= 50; ++z)
+    EXPECT_EQ(row_text(0, z).find('x'), std::string::npos) << "row " << z;
 }
 
 // ---- step mode ---------------------------------------------------------------
@@ -369,12 +380,14 @@ TEST_F(Anzt, StepModeWaitsAfterEachOutputUntilAltEnd) {
 struct BlinkCase {
   const char* name;
   int16_t hg, vg, seite, blinkkontr, flags;
-  int written;   // page of the text
-  int partner;       // partner page written, -1 none
+  int written;  // page of the text
+  int partner;  // partner page written, -1 none
   uint8_t attr, attr_partner;
 };
 
 TEST_F(Anzt, BlinkModeWritesThePartnerPageWithExchangedColours) {
+  // One case a row, as written.
+  // clang-format off
   const BlinkCase cases[] = {
       {"blinking background", 0x81, 14, 0, O, O, 0, 4, 0x1E, 0xEE},
       {"blinking foreground", 1, 0x8E, 0, O, O, 0, 4, 0x1E, 0x11},
@@ -385,6 +398,7 @@ TEST_F(Anzt, BlinkModeWritesThePartnerPageWithExchangedColours) {
       {"blink control given, upper page: no partner", 0x81, 14, 5, 0, O, 5, -1, 0x1E, 0},
       {"blink control given, highest page", 0x81, 14, 7, 0, O, 7, -1, 0x1E, 0},
   };
+  // clang-format on
   for (const auto& f : cases) {
     SCOPED_TRACE(f.name);
     ready({}, sim::Profile(), {0, 1, 2, 3, 4, 5, 6, 7});

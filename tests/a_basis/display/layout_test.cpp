@@ -26,7 +26,7 @@ class Layout : public abtest::Fixture {
   // Lays the text out into a host buffer of exactly `groesse` bytes (ASan
   // sees a write past it); returns the buffer's text, *anz the count.
   std::string lay_out(const std::string& text, int16_t spalte, int16_t asp, int16_t azei,
-                   uint16_t zentr, uint16_t* anz, size_t groesse = 0) {
+                      uint16_t zentr, uint16_t* anz, size_t groesse = 0) {
     if (groesse == 0) groesse = (static_cast<size_t>(azei) + 1) * vga.wSpalten + 1;
     std::vector<char> buffer(groesse, '\x7F');
     *anz = textzentrier(FarPtr::of(buffer.data()), FarPtr(text.c_str()), spalte, asp, azei, zentr);
@@ -153,19 +153,20 @@ TEST_F(Layout, FlowShapeOnFortyColumns) {
 // buffer, (R + 3) * C + 3 bytes, and inside (azei + 1) * C + 1 bytes for
 // arguments in range.
 TEST_F(Layout, NeverWritesPastTheScreenSizedBuffer) {
-  const std::vector<std::string> texts = {
-      std::string(5000, '\n'), std::string(5000, 'x'), std::string(5000, ' ') + "x",
-      [] {
-        std::string s;
-        for (int i = 0; i < 2000; ++i) s += "a ";
-        return s;
-      }(),
-      [] {
-        std::string s;
-        for (int i = 0; i < 500; ++i) s += "abcdefghij\n";
-        return s;
-      }(),
-      ""};
+  const std::vector<std::string> texts = {std::string(5000, '\n'),
+                                          std::string(5000, 'x'),
+                                          std::string(5000, ' ') + "x",
+                                          [] {
+                                            std::string s;
+                                            for (int i = 0; i < 2000; ++i) s += "a ";
+                                            return s;
+                                          }(),
+                                          [] {
+                                            std::string s;
+                                            for (int i = 0; i < 500; ++i) s += "abcdefghij\n";
+                                            return s;
+                                          }(),
+                                          ""};
   const int16_t columns[] = {OHNE_ANGABE, -1, 1, 41, 80, 81};
   const int16_t values[] = {OHNE_ANGABE, -1, 0, 1, 26, 41, 51, 80, 81, 32767};
   const uint16_t centres[] = {0, 1, 3, 4, 9, 16};
@@ -253,15 +254,15 @@ TEST_F(Layout, FastAndGeneralPathGiveTheSameLayoutAtTheSegmentEnd) {
   struct Shape {
     int16_t spalte, asp, azei;
     uint16_t zentr;
-  } const shapes[] = {{75, 80, 3, 0},        {1, 8, 6, ZENTR_SP | ZENTR_ZEI}, {1, 12, 5, ZENTR_SP},
-                      {1, 80, 25, 0},        {1, 80, 25, ZENTR_SP | ZENTR_ZEI},
-                      {3, 7, 4, ZENTR_SP | ZENTR_LINKS}};
+  } const shapes[] = {
+      {75, 80, 3, 0}, {1, 8, 6, ZENTR_SP | ZENTR_ZEI},   {1, 12, 5, ZENTR_SP},
+      {1, 80, 25, 0}, {1, 80, 25, ZENTR_SP | ZENTR_ZEI}, {3, 7, 4, ZENTR_SP | ZENTR_LINKS}};
   struct Place {
     const std::string* text;
     int32_t past_end;  // terminator's offset - FFFFh: <= 0 in the segment
     bool fast;
-  } const layouts[] = {{&short_one, 0, true},   {&short_one, -1, true},  {&short_one, 1, false},
-                     {&short_one, 20, false}, {&long_one, -1, false}, {&long_one, -3000, false}};
+  } const layouts[] = {{&short_one, 0, true},   {&short_one, -1, true}, {&short_one, 1, false},
+                       {&short_one, 20, false}, {&long_one, -1, false}, {&long_one, -3000, false}};
   for (const auto& l : layouts) {
     const std::string& text = *l.text;
     const uint16_t off = static_cast<uint16_t>(0xFFFF + l.past_end - text.size());
@@ -278,8 +279,8 @@ TEST_F(Layout, FastAndGeneralPathGiveTheSameLayoutAtTheSegmentEnd) {
       const std::string near = lay_out(text, f.spalte, f.asp, f.azei, f.zentr, &count_near);
       std::vector<char> buffer((static_cast<size_t>(f.azei) + 1) * 80 + 1, '\x7F');
       uint16_t length = 0;
-      const uint16_t anz = textzentrier_n(FarPtr::of(buffer.data()), far, f.spalte, f.asp,
-                                          f.azei, f.zentr, &length);
+      const uint16_t anz =
+          textzentrier_n(FarPtr::of(buffer.data()), far, f.spalte, f.asp, f.azei, f.zentr, &length);
       EXPECT_EQ(std::string(buffer.data()), near)
           << "text of " << text.size() << " at 2000:" << std::hex << off << std::dec << " asp "
           << f.asp << " zentr " << f.zentr;
@@ -332,11 +333,11 @@ TEST_F(Layout, OneByteTexts) {
     }
     std::vector<char> buffer((static_cast<size_t>(f.azei) + 1) * 80 + 1, '\x7F');
     uint16_t length = 0;
-    const uint16_t anz = textzentrier_n(FarPtr::of(buffer.data()), text, f.spalte, f.asp, f.azei,
-                                        f.zentr, &length);
+    const uint16_t anz =
+        textzentrier_n(FarPtr::of(buffer.data()), text, f.spalte, f.asp, f.azei, f.zentr, &length);
     EXPECT_EQ(std::string(buffer.data()), f.expected_value)
-        << "'" << f.text << "' at offset " << f.off << ", spalte " << f.spalte << ", asp "
-        << f.asp << ", azei " << f.azei << ", zentr " << f.zentr;
+        << "'" << f.text << "' at offset " << f.off << ", spalte " << f.spalte << ", asp " << f.asp
+        << ", azei " << f.azei << ", zentr " << f.zentr;
     EXPECT_EQ(anz, f.anz) << "'" << f.text << "' asp " << f.asp << " zentr " << f.zentr;
     EXPECT_EQ(length, strlen(buffer.data())) << "'" << f.text << "' zentr " << f.zentr;
   }
@@ -401,7 +402,7 @@ TEST_F(Layout, AddbiszeimaxAdvancesOnlyWhenTheBlockFits) {
     int32_t result;
     int16_t then;
   } const cases[] = {
-      {20, 3, 3, 0x7FFFFFFF, 23}, {20, 3, 4, NO_ERFOLG, 20}, {1, 0, 0, NO_ERFOLG, 1},
+      {20, 3, 3, 0x7FFFFFFF, 23}, {20, 3, 4, NO_ERFOLG, 20},  {1, 0, 0, NO_ERFOLG, 1},
       {1, 0, 1, 0x7FFFFFFF, 1},   {-5, 2, 1, 0x7FFFFFFF, -3}, {25, 0, 1, 0x7FFFFFFF, 25},
   };
   for (const auto& f : cases) {

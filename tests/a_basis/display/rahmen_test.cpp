@@ -31,7 +31,7 @@ class Rahmen : public boxtest::BoxFixture {
 // in `ohne` on page p: its cells in `attr`, the parts left out and the
 // inside still the pattern.
 ::testing::AssertionResult frame_is(const Picture& b, int p, int typ, int s, int z, int asp,
-                                      int azei, int ohne, uint8_t attr) {
+                                    int azei, int ohne, uint8_t attr) {
   const uint8_t* zei = reinterpret_cast<const uint8_t*>(rahmenzei) + typ * 6;
   for (int zz = z; zz < z + azei; ++zz) {
     for (int ss = s; ss < s + asp; ++ss) {
@@ -51,9 +51,9 @@ class Rahmen : public boxtest::BoxFixture {
       }
       const bool pattern = teil < 0 || (ohne & (1 << teil));
       const uint8_t is_c = b.char_at(p, zz, ss), is_a = b.attr(p, zz, ss);
-      const bool ok = pattern ? is_c == boxtest::pattern_char(p, zz, ss) &&
-                                   is_a == boxtest::kPatternAttr
-                             : is_c == c && is_a == attr;
+      const bool ok =
+          pattern ? is_c == boxtest::pattern_char(p, zz, ss) && is_a == boxtest::kPatternAttr
+                  : is_c == c && is_a == attr;
       if (!ok) {
         char m[128];
         snprintf(m, sizeof m, "page %d row %d col %d: %02X/%02X, expected %s %02X/%02X", p, zz, ss,
@@ -83,7 +83,8 @@ TEST_F(Rahmen, CharactersOfTheTenTypes) {
   EXPECT_EQ(strlen(rahmenzei), 60u);
   EXPECT_EQ(std::string(rahmenzei, 12), "\xC4\xB3\xDA\xC0\xBF\xD9\xCD\xBA\xC9\xC8\xBB\xBC");
   const char alle[8] = {'\xB0', '\xB1', '\xB2', '\x03', '\xDB', '\x01', '\x02', '\x04'};
-  for (int t = 2; t < 10; ++t) EXPECT_EQ(std::string(rahmenzei + t * 6, 6), std::string(6, alle[t - 2]));
+  for (int t = 2; t < 10; ++t)
+    EXPECT_EQ(std::string(rahmenzei + t * 6, 6), std::string(6, alle[t - 2]));
 }
 
 TEST_F(Rahmen, EveryTypeDrawnAroundAnUntouchedInside) {
@@ -104,7 +105,8 @@ TEST_F(Rahmen, EveryTypeDrawnAroundAnUntouchedInside) {
 }
 
 TEST_F(Rahmen, PartsLeftOut) {
-  const int16_t masks[] = {O, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x0F, 0xF0, 0xFF, 0x5A};
+  const int16_t masks[] = {O,    0x01, 0x02, 0x04, 0x08, 0x10, 0x20,
+                           0x40, 0x80, 0x0F, 0xF0, 0xFF, 0x5A};
   for (int16_t ohne : masks) {
     SCOPED_TRACE("ohne " + std::to_string(ohne));
     ready();
@@ -169,12 +171,12 @@ struct BoxCase {
 // outputs do not wait.
 TEST_F(Rahmen, SizeAndTypeBoxesThenTheCorrectedFrame) {
   const BoxCase cases[] = {
-      {"asp 1", 0, 10, 5, 1, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "1", false, 0,
-       10, 5, 2, 4},
-      {"asp 81", 0, 10, 5, 81, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "81", false,
+      {"asp 1", 0, 10, 5, 1, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "1", false,
        0, 10, 5, 2, 4},
-      {"azei 0", 0, 10, 5, 6, 0, "Falsche Anzahlzeilen in Funktion \"rahmen\"", "azei", "0", false, 0,
-       10, 5, 6, 2},
+      {"asp 81", 0, 10, 5, 81, 4, "Falsche Anzahlspalten in Funktion \"rahmen\"", "asp", "81",
+       false, 0, 10, 5, 2, 4},
+      {"azei 0", 0, 10, 5, 6, 0, "Falsche Anzahlzeilen in Funktion \"rahmen\"", "azei", "0", false,
+       0, 10, 5, 6, 2},
       {"beyond the right edge", 1, 70, 5, 20, 4, "Falscher Wert [Startspalte + Anzahlspalten -1]",
        "Startspalte  | Anzahlspalten", "70   |   20", true, 1, 70, 5, 11, 4},
       {"beyond the bottom", 1, 10, 20, 6, 10, "Falscher Wert [Startzeile + Anzahlzeilen -1]",
@@ -242,8 +244,8 @@ TEST_F(Rahmen, WithoutABlockNothingIsDrawn) {
   for (int pg = 0; pg <= vga.bMaxSeite; ++pg)
     for (int z = 1; z <= 25; ++z)
       for (int s = 1; s <= 80; ++s)
-        EXPECT_FALSE(b.attr(pg, z, s) == 0x1F && frame_chars.find(static_cast<char>(b.char_at(pg, z, s))) !=
-                                                     std::string::npos)
+        EXPECT_FALSE(b.attr(pg, z, s) == 0x1F &&
+                     frame_chars.find(static_cast<char>(b.char_at(pg, z, s))) != std::string::npos)
             << "page " << pg << " row " << z << " col " << s;
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }

@@ -29,8 +29,8 @@ TEST_F(FarHeap, SizesBecomeParagraphsRoundedUp) {
     uint32_t bytes;
     uint16_t paragraphs;
   } const cases[] = {{0, 0},           {1, 1},          {15, 1},          {16, 1},
-                      {17, 2},          {0xFFF0, 0xFFF}, {0xFFF1, 0x1000}, {0x10000, 0x1000},
-                      {0x5FFF0, 0x5FFF}};
+                     {17, 2},          {0xFFF0, 0xFFF}, {0xFFF1, 0x1000}, {0x10000, 0x1000},
+                     {0x5FFF0, 0x5FFF}};
   for (const Fall& f : cases) {
     start();
     const FarPtr p = farmalloc1(f.bytes, "anzt");

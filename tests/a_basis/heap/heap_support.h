@@ -39,7 +39,8 @@ inline const std::string kClosing =
     "\n\n\n  Sie duerfen jetzt dreimal eine Taste betaetigen eh es weitergeht !!!";
 inline const std::string kTherefore =
     "\nDeshalb koennen sie Speicher weder schliessen noch dessen Groesse aendern.";
-inline const std::string kNothingYet = "\nSie haben noch gar keinen Speicher geholt!!!" + kTherefore;
+inline const std::string kNothingYet =
+    "\nSie haben noch gar keinen Speicher geholt!!!" + kTherefore;
 inline const std::string kBent = "\nSie haben ihren Zeiger verbogen !" + kTherefore;
 inline const std::string kNoHeap = "\nEs ist kein neuer Speicher mehr aus dem HEAP zu Holen";
 inline std::string no_block(unsigned entries) {

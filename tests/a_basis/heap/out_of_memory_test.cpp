@@ -163,8 +163,7 @@ const std::vector<Step>& input_steps() {
        },
        typing("ab", {sim::key::f1, sim::key::space, sim::key::left, sim::key::ins,
                      sim::key::ch('x'), sim::key::del, sim::key::backspace, sim::key::enter})},
-      {"eing_dez",
-       [] { eing_dez("Zahl", nullptr, 1, 4); },
+      {"eing_dez", [] { eing_dez("Zahl", nullptr, 1, 4); },
        typing("7", {sim::key::enter, sim::key::space, sim::key::ch('3'), sim::key::enter})},
       {"anztdebug",
        [] {

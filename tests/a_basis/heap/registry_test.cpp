@@ -512,8 +512,8 @@ TEST_F(Registry, Switches) {
     uint8_t (*mode)();
     uint16_t bit;
   } const cases[] = {{speiuebein, speiuebaus, speiuebmode, 0x20},
-                      {bsspeiuebein, bsspeiuebaus, bsspeiuebmode, 0x10},
-                      {menuspeiuebein, menuspeiuebaus, menuspeiuebmode, 0x08}};
+                     {bsspeiuebein, bsspeiuebaus, bsspeiuebmode, 0x10},
+                     {menuspeiuebein, menuspeiuebaus, menuspeiuebmode, 0x08}};
   start();
   for (const Fall& f : cases) {
     besy.wSchalter = 0x8001;

@@ -26,7 +26,7 @@ struct Fall {
   std::string before;  // buffer contents before the call
   uint16_t vorgabe;
   int32_t result;
-  std::string text;    // the buffer afterwards, up to its terminator
+  std::string text;   // the buffer afterwards, up to its terminator
   std::string cells;  // row `zeile` from column `from_off` afterwards (then row + 1, '|')
   std::pair<int, int> cursor_last;  // cursor column, row at the last wait
 };
@@ -59,6 +59,8 @@ class Editor : public inputtest::InputFixture {
 const sim::ScriptKey kEnter = key::enter, kEsc = key::esc;
 
 TEST_F(Editor, KeyScriptsThroughTheKeyTable) {
+  // One case a row, as written.
+  // clang-format off
   const std::vector<Fall> cases = {
       {"overwrite: a full text takes further characters on its last place",
        keys_for("abcd", {kEnter}), 3, 10, 12, 5, "", 0, EING_OK, "abd", "abd", {12, 5}},
@@ -115,6 +117,7 @@ TEST_F(Editor, KeyScriptsThroughTheKeyTable) {
       {"maxanz 0 takes nothing", keys_for("ab", {kEnter}), 0, 10, 30, 5, "", 0, EING_OK, "", "",
        {10, 5}},
   };
+  // clang-format on
   for (const Fall& f : cases) {
     SCOPED_TRACE(f.name);
     const int32_t r = run(f);
@@ -123,9 +126,10 @@ TEST_F(Editor, KeyScriptsThroughTheKeyTable) {
     EXPECT_TRUE(guard_ok(f.maxanz)) << "written behind maxanz + 1 bytes";
     const int from_off = f.from_off == O ? 1 : f.from_off;
     const boxtest::Picture b = now();
-    std::string ist = b.text(0, f.zeile, from_off, static_cast<int>(f.cells.find('|') == std::string::npos
-                                                                  ? f.cells.size()
-                                                                  : f.cells.find('|')));
+    std::string ist =
+        b.text(0, f.zeile, from_off,
+               static_cast<int>(f.cells.find('|') == std::string::npos ? f.cells.size()
+                                                                       : f.cells.find('|')));
     const size_t bar = f.cells.find('|');
     if (bar != std::string::npos) {
       const int w = f.bis - f.from_off + 1;
@@ -155,8 +159,12 @@ TEST_F(Editor, CharactersInTheGivenColoursAndNothingElseDrawn) {
 }
 
 TEST_F(Editor, CursorShapeShowsTheMode) {
-  const Fall f = {"", keys_for("a", {key::ins, key::ch('b'), key::ins, kEnter}), 10, 10, 30, 5,
-                  "", 0, EING_OK, "ab", "ab", {12, 5}};
+  const Fall f = {"",      keys_for("a", {key::ins, key::ch('b'), key::ins, kEnter}),
+                  10,      10,
+                  30,      5,
+                  "",      0,
+                  EING_OK, "ab",
+                  "ab",    {12, 5}};
   run(f);
   ASSERT_EQ(waits_at_.size(), 5u);
   EXPECT_FALSE(waits_at_[0].cursor.block) << "overwrite mode: two lines";
@@ -169,8 +177,12 @@ TEST_F(Editor, CursorShapeShowsTheMode) {
 }
 
 TEST_F(Editor, HelpScreenAndBack) {
-  const Fall f = {"", keys_for("ab", {key::f1, key::space, key::ch('c'), kEnter}), 10, 10, 30, 5,
-                  "", 0, EING_OK, "abc", "abc", {13, 5}};
+  const Fall f = {"",      keys_for("ab", {key::f1, key::space, key::ch('c'), kEnter}),
+                  10,      10,
+                  30,      5,
+                  "",      0,
+                  EING_OK, "abc",
+                  "abc",   {13, 5}};
   run(f);
   ASSERT_EQ(waits_at_.size(), 6u);
   const boxtest::Picture& help = waits_at_[3].picture;
@@ -227,8 +239,18 @@ TEST_F(Editor, StartAfterEndOfTheField) {
 
 TEST_F(Editor, FieldEndsAtTheLastRow) {
   // Field 70-79 from row 24: two rows of 10 cells, whatever maxanz says.
-  const Fall f = {"", keys_for("abcdefghijklmnopqrstuvwxyz", {kEnter}), 40, 70, 79, 24, "", 0,
-                  EING_OK, "abcdefghijklmnopqrsz", "abcdefghij|klmnopqrsz", {79, 25}};
+  const Fall f = {"",
+                  keys_for("abcdefghijklmnopqrstuvwxyz", {kEnter}),
+                  40,
+                  70,
+                  79,
+                  24,
+                  "",
+                  0,
+                  EING_OK,
+                  "abcdefghijklmnopqrsz",
+                  "abcdefghij|klmnopqrsz",
+                  {79, 25}};
   run(f);
   EXPECT_EQ(text(), f.text);
   EXPECT_TRUE(guard_ok(f.maxanz));

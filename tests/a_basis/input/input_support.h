@@ -28,8 +28,7 @@ struct WaitShot {
 
 class InputFixture : public boxtest::BoxFixture {
  protected:
-  void ready(const std::vector<sim::ScriptKey>& keys = {},
-              const sim::Profile& p = sim::Profile()) {
+  void ready(const std::vector<sim::ScriptKey>& keys = {}, const sim::Profile& p = sim::Profile()) {
     start(p, keys);
     init_dprint();
     waits_at_.clear();
@@ -53,10 +52,10 @@ class InputFixture : public boxtest::BoxFixture {
 
 // The keys of a text, then more keys.
 inline std::vector<sim::ScriptKey> keys_for(const std::string& text,
-                                          const std::vector<sim::ScriptKey>& then = {}) {
+                                            const std::vector<sim::ScriptKey>& then = {}) {
   std::vector<sim::ScriptKey> k = key::text(text);
   k.insert(k.end(), then.begin(), then.end());
   return k;
 }
 
-}  // namespace eingtest
+}  // namespace inputtest

@@ -60,7 +60,7 @@ TEST_F(Taste, CodesOfTheKeysTheLibraryKnows) {
       {key::grey_ins, taste::EINFG, 0},
       {key::grey_del, taste::ENTF, 0},
       {key::ctrl_break, 0x0000, 0},
-      {0x00E0, 0x0000, 0},  // character E0h typed as Alt+224
+      {0x00E0, 0x0000, 0},     // character E0h typed as Alt+224
       {0x0082, 0x0082, 0x82},  // a code page 437 letter through its Alt-number
   };
   for (const Fall& f : cases) {

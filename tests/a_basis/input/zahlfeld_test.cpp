@@ -65,12 +65,12 @@ TEST_F(Zahlfeld, BoxGeometryAsCells) {
        "Eingabe von 1 bis 4"},
       {"40 x 25", 1, false, false, "anzt-Debug-Auswahl", 1, 4, 9, 2, 21, 2, 1,
        "Eingabe von 1 bis 4"},
-      {"80 x 50: the box in the middle", 3, true, false, "anzt-Debug-Auswahl", 1, 4, 29, 23, 21,
-       2, 1, "Eingabe von 1 bis 4"},
+      {"80 x 50: the box in the middle", 3, true, false, "anzt-Debug-Auswahl", 1, 4, 29, 23, 21, 2,
+       1, "Eingabe von 1 bis 4"},
       {"wide range on 40 columns: the frame stays on the screen", 1, false, false, "Zahl",
        -2147483647 - 1, 2147483647, 2, 2, 38, 1, 11, "Eingabe von -2147483648 bis 2147483647"},
-      {"hexadecimal, title rows from length + 40", 3, false, true, "Wert", 0x10, 0xFF, 27, 2, 25,
-       2, 2, "Eingabe von 0x10 bis 0xFF"},
+      {"hexadecimal, title rows from length + 40", 3, false, true, "Wert", 0x10, 0xFF, 27, 2, 25, 2,
+       2, "Eingabe von 0x10 bis 0xFF"},
   };
   for (const Geometry& g : cases) {
     SCOPED_TRACE(g.name);
@@ -120,9 +120,9 @@ struct Eingabe {
   const char* name;
   bool hex;
   int32_t min, max;
-  std::string first_typed;  // typed first: a range error, or no number
+  std::string first_typed;   // typed first: a range error, or no number
   std::string value_in_box;  // the value the box shows; "" for the box without one
-  std::string and_then;  // typed then: accepted
+  std::string and_then;      // typed then: accepted
   int32_t result;
 };
 
@@ -141,17 +141,16 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
       {"a lone minus", false, -9, 9, "-", "", "-9", -9},
       {"a lone plus", false, -9, 9, "+", "", "+9", 9},
       {"two signs", false, -99, 99, "--5", "", "-5", -5},
-      {"beyond 32 bits", false, -2147483647 - 1, 2147483647, "99999999999", "",
-       "2147483647", 2147483647},
+      {"beyond 32 bits", false, -2147483647 - 1, 2147483647, "99999999999", "", "2147483647",
+       2147483647},
       {"one beyond the largest", false, -2147483647 - 1, 2147483647, "2147483648", "",
        "-2147483647", -2147483647},
       {"hexadecimal above the range", true, 0x10, 0x1F, "20", "0x20", "1f", 0x1F},
-      {"hexadecimal: 8 digits above 7FFFFFFF read negative", true, -5, 5, "FFFFFFF0",
-       "0xFFFFFFF0", "FFFFFFFF", -1},
-      {"hexadecimal -1 is FFFFFFFF, compared signed", true, 0x10, 0xFFFF, "-1", "0xFFFFFFFF",
-       "+1F", 0x1F},
-      {"hexadecimal with a sign, accepted", true, -0x10, 0x10, "-0x20", "0xFFFFFFE0", "-10",
-       -0x10},
+      {"hexadecimal: 8 digits above 7FFFFFFF read negative", true, -5, 5, "FFFFFFF0", "0xFFFFFFF0",
+       "FFFFFFFF", -1},
+      {"hexadecimal -1 is FFFFFFFF, compared signed", true, 0x10, 0xFFFF, "-1", "0xFFFFFFFF", "+1F",
+       0x1F},
+      {"hexadecimal with a sign, accepted", true, -0x10, 0x10, "-0x20", "0xFFFFFFE0", "-10", -0x10},
       {"hexadecimal no number", true, 0x10, 0xFF, "zz", "", "1A", 0x1A},
       {"hexadecimal G", true, 0x10, 0xFFFF, "G", "", "0x1F", 0x1F},
       {"hexadecimal x", true, 0x10, 0xFFFF, "x", "", "1f", 0x1F},
@@ -196,7 +195,8 @@ TEST_F(Zahlfeld, RangeErrorAndNoNumberAskAgain) {
     // After the box: the field is empty again.
     const size_t nach = static_cast<size_t>(box - waits_at_.data()) + 1;
     ASSERT_LT(nach, waits_at_.size());
-    EXPECT_EQ(waits_at_[nach].picture.buffer, waits_at_[0].picture.buffer) << "the box as it was at first";
+    EXPECT_EQ(waits_at_[nach].picture.buffer, waits_at_[0].picture.buffer)
+        << "the box as it was at first";
     const inputtest::Cursor c = waits_at_[nach].cursor;
     EXPECT_TRUE(boxtest::rect_attr(waits_at_[nach].picture, 0, {c.zeile, c.spalte, 1, 1}, 0xA0));
     EXPECT_EQ(waits_at_[nach].picture.char_at(0, c.zeile, c.spalte), ' ');
@@ -280,30 +280,14 @@ struct Text {
 
 TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
   const Text cases[] = {
-      {false, "12", true, 12},
-      {false, "   12", true, 12},
-      {false, "12   ", true, 12},
-      {false, " -5 ", true, -5},
-      {false, "+5", true, 5},
-      {false, "00000000012", true, 12},
-      {false, "0", true, 0},
-      {false, "12ab", false, 0},
-      {false, "42x", false, 0},
-      {false, "1 2", false, 0},
-      {false, "12.", false, 0},
-      {false, "12-", false, 0},
-      {false, "- 5", false, 0},
-      {true, "1A", true, 0x1A},
-      {true, " 1a ", true, 0x1A},
-      {true, "0x1A", true, 0x1A},
-      {true, "0X1a", true, 0x1A},
-      {true, "-0x10", true, -0x10},
-      {true, "00000010", true, 0x10},
-      {true, "20zz", false, 0},
-      {true, "1A G", false, 0},
-      {true, "0x", false, 0},
-      {true, "0xg", false, 0},
-      {true, "1 A", false, 0},
+      {false, "12", true, 12},        {false, "   12", true, 12}, {false, "12   ", true, 12},
+      {false, " -5 ", true, -5},      {false, "+5", true, 5},     {false, "00000000012", true, 12},
+      {false, "0", true, 0},          {false, "12ab", false, 0},  {false, "42x", false, 0},
+      {false, "1 2", false, 0},       {false, "12.", false, 0},   {false, "12-", false, 0},
+      {false, "- 5", false, 0},       {true, "1A", true, 0x1A},   {true, " 1a ", true, 0x1A},
+      {true, "0x1A", true, 0x1A},     {true, "0X1a", true, 0x1A}, {true, "-0x10", true, -0x10},
+      {true, "00000010", true, 0x10}, {true, "20zz", false, 0},   {true, "1A G", false, 0},
+      {true, "0x", false, 0},         {true, "0xg", false, 0},    {true, "1 A", false, 0},
   };
   for (const Text& t : cases) {
     SCOPED_TRACE(std::string(t.hex ? "eing_hex " : "eing_dez ") + "\"" + t.text + "\"");
@@ -319,7 +303,8 @@ TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
     EXPECT_EQ(r, t.number ? t.wert : 7);
     int box_count = 0;
     for (const inputtest::WaitShot& w : waits_at_) {
-      box_count += row_with(w.picture, t.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl") != 0;
+      box_count +=
+          row_with(w.picture, t.hex ? "Das ist keine Hexadezimalzahl" : "Das ist keine Zahl") != 0;
     }
     EXPECT_EQ(box_count, t.number ? 0 : 1);
     TearDown();
@@ -331,24 +316,15 @@ TEST_F(Zahlfeld, OnlyBlanksMayFollowTheNumber) {
 // modulo 2^32: 4294967297 to 1), and so is any number of eleven places.
 TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
   const Text cases[] = {
-      {false, "2147483647", true, 2147483647},
-      {false, "02147483647", true, 2147483647},
-      {false, "-2147483647", true, -2147483647},
-      {false, "1999999999", true, 1999999999},
-      {false, "-1000000000", true, -1000000000},
-      {false, "2147483648", false, 0},
-      {false, "02147483648", false, 0},
-      {false, "-2147483649", false, 0},
-      {false, "2999999999", false, 0},
-      {false, "3000000000", false, 0},
-      {false, "4294967295", false, 0},
-      {false, "4294967296", false, 0},
-      {false, "4294967297", false, 0},
-      {false, "04294967297", false, 0},
-      {false, "-4294967297", false, 0},
-      {false, "-3000000000", false, 0},
-      {false, "9999999999", false, 0},
-      {false, "10000000000", false, 0},
+      {false, "2147483647", true, 2147483647},   {false, "02147483647", true, 2147483647},
+      {false, "-2147483647", true, -2147483647}, {false, "1999999999", true, 1999999999},
+      {false, "-1000000000", true, -1000000000}, {false, "2147483648", false, 0},
+      {false, "02147483648", false, 0},          {false, "-2147483649", false, 0},
+      {false, "2999999999", false, 0},           {false, "3000000000", false, 0},
+      {false, "4294967295", false, 0},           {false, "4294967296", false, 0},
+      {false, "4294967297", false, 0},           {false, "04294967297", false, 0},
+      {false, "-4294967297", false, 0},          {false, "-3000000000", false, 0},
+      {false, "9999999999", false, 0},           {false, "10000000000", false, 0},
       {false, "42949672970", false, 0},
   };
   for (const Text& t : cases) {
@@ -364,7 +340,8 @@ TEST_F(Zahlfeld, DecimalBoundAtTenPlaces) {
     int box_count = 0;
     for (const inputtest::WaitShot& w : waits_at_) {
       box_count += row_with(w.picture, "(oder eine mit mehr als 32 Bit)") != 0;
-      EXPECT_EQ(row_with(w.picture, "dein Eingegebener Wert"), 0) << "no wrapped value in a range box";
+      EXPECT_EQ(row_with(w.picture, "dein Eingegebener Wert"), 0)
+          << "no wrapped value in a range box";
     }
     EXPECT_EQ(box_count, t.number ? 0 : 1);
     TearDown();
@@ -378,7 +355,8 @@ TEST_F(Zahlfeld, AFullFieldOverwrittenByLettersIsNoNumber) {
   EXPECT_EQ(eing_dez("Titel", nullptr, 0, 99), 5);
   ASSERT_GE(waits_at_.size(), 5u);
   const inputtest::Cursor c = waits_at_[4].cursor;
-  EXPECT_EQ(waits_at_[4].picture.text(0, c.zeile, c.spalte - 1, 2), "1b") << "the field before Enter";
+  EXPECT_EQ(waits_at_[4].picture.text(0, c.zeile, c.spalte - 1, 2), "1b")
+      << "the field before Enter";
   EXPECT_NE(row_with(waits_at_[5].picture, "Das ist keine Zahl"), 0);
 }
 

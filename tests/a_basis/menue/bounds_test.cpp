@@ -16,14 +16,17 @@ TEST_F(MenuBounds, BarWithItemsPlusOneFreeColumns) {
   struct Fall {
     int16_t asp;
     std::vector<int> begin_at;  // the items' first columns, from column 10
-    const char* zeile;        // the item row between the frame lines
+    const char* zeile;          // the item row between the frame lines
   };
   // Three items of 2: S = 6. asp 12: inside 10, free 4 = n + 1, gap 1,
   // the first one column in; asp 11: free 3, packed from the first column.
   const Fall cases[] = {
       {12, {12, 15, 18}, "\xB3 Aa Bb Cc \xB3"},
-      {11, {11, 14, 17}, "\xB3" "Aa Bb Cc \xB3"},
-      {15, {12, 15, 18}, "\xB3 Aa Bb Cc    \xB3"},  // free 7: gap 7 / 4 = 1
+      {11,
+       {11, 14, 17},
+       "\xB3"
+       "Aa Bb Cc \xB3"},
+      {15, {12, 15, 18}, "\xB3 Aa Bb Cc    \xB3"},   // free 7: gap 7 / 4 = 1
       {16, {13, 17, 21}, "\xB3  Aa  Bb  Cc  \xB3"},  // free 8: gap 2
   };
   for (const Fall& f : cases) {
@@ -64,7 +67,6 @@ TEST_F(MenuBounds, SelectionCharacterInTheLastColumn) {
   EXPECT_EQ(bCurspos[0][0], 1) << "behind the text, as anzt leaves it: the next row's start";
   EXPECT_EQ(bCurspos[0][1], 4);
   EXPECT_EQ(vga.bFarbeVg, 15) << "the foreground restored";
-
 }
 
 }  // namespace

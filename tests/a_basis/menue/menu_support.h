@@ -66,8 +66,9 @@ inline std::vector<std::string> char_at(const boxtest::Picture& b, int p, int z,
 }
 // The attributes of the same cells as letters of `names` (attribute ->
 // letter), '?' for any other, one string per row.
-inline std::vector<std::string> colours_of(const boxtest::Picture& b, int p, int z, int s, int h, int w,
-                                       const std::vector<std::pair<uint8_t, char>>& names) {
+inline std::vector<std::string> colours_of(const boxtest::Picture& b, int p, int z, int s, int h,
+                                           int w,
+                                           const std::vector<std::pair<uint8_t, char>>& names) {
   std::vector<std::string> v;
   for (int i = 0; i < h; ++i) {
     std::string t;
@@ -82,4 +83,4 @@ inline std::vector<std::string> colours_of(const boxtest::Picture& b, int p, int
   return v;
 }
 
-}  // namespace menuetest
+}  // namespace menutest

@@ -60,10 +60,10 @@ TEST_F(Menubearb, MtestCallsExactlyTheFunctionOfTheKeysItem) {
     const char* called;  // calls of f0..f4
   };
   const Fall cases[] = {
-      {'B', 0, "00100"},       // f2 dealt with it
-      {'A', 'A', "01000"},     // f1 did not
+      {'B', 0, "00100"},    // f2 dealt with it
+      {'A', 'A', "01000"},  // f1 did not
       {'C', 'C', "00010"},
-      {'b', 'b', "00000"},     // case-sensitive
+      {'b', 'b', "00000"},  // case-sensitive
       {'D', 'D', "00000"},
       {0x4200, 0x4200, "00000"},  // 'B' in the high byte: a key without a character
       {0x3042, 0x3042, "00000"},  // scan code 30h with 'B': not a key code getch2 gives
@@ -138,7 +138,7 @@ TEST_F(Menubearb, AMenuOpenedTwiceIsClosedTwice) {
 
 struct BoxCase {
   const char* name;
-  int before;        // menus A opened before (with its three functions)
+  int before;  // menus A opened before (with its three functions)
   const MENU_FKT* fkt;
   uint8_t art;
   uint16_t key, result;
@@ -230,7 +230,8 @@ TEST_F(Menubearb, LargeAndEmptyTables) {
   std::vector<std::pair<std::string, std::string>> p;
   std::vector<MENU_FKT> fkt;
   for (int i = 0; i < 255; ++i) {
-    p.push_back({"Punkt" + std::string(1, static_cast<char>(i + 1)), std::string(1, static_cast<char>(i + 1))});
+    p.push_back({"Punkt" + std::string(1, static_cast<char>(i + 1)),
+                 std::string(1, static_cast<char>(i + 1))});
     fkt.push_back(i == 254 ? f4 : f1);
   }
   fkt.push_back(nullptr);
@@ -267,8 +268,9 @@ TEST_F(Menubearb, NullTablesReadNothing) {
   menusenk(nullptr, 5, 5, OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE,
            OHNE_ANGABE);
   ASSERT_EQ(pictures_.size(), 2u);
-  EXPECT_NE(boxtest::rect_text(pictures_[1], 7, {5, 2, 20, 78}).find("Name des Menues nicht versorgt"),
-            std::string::npos);
+  EXPECT_NE(
+      boxtest::rect_text(pictures_[1], 7, {5, 2, 20, 78}).find("Name des Menues nicht versorgt"),
+      std::string::npos);
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 

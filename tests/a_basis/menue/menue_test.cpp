@@ -36,11 +36,20 @@ struct VerticalCase {
 };
 
 TEST_F(Menus, VerticalMenuCellByCell) {
-  const std::vector<std::string> narrow = {"\xDAMenue\xBF", "\xB3" "Datei\xB3", "\xB3" "Ende \xB3",
-                                        "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"};
+  const std::vector<std::string> narrow = {"\xDAMenue\xBF",
+                                           "\xB3"
+                                           "Datei\xB3",
+                                           "\xB3"
+                                           "Ende \xB3",
+                                           "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"};
   const std::vector<std::string> narrow_f = {"RRRRRRR", "RWIIIIR", "RWIIIIR", "RRRRRRR"};
-  const std::vector<std::string> wide = {"\xDAMenue\xBF", "\xB3     \xB3", "\xB3" "Datei\xB3",
-                                         "\xB3     \xB3", "\xB3" "Ende \xB3",
+  const std::vector<std::string> wide = {"\xDAMenue\xBF",
+                                         "\xB3     \xB3",
+                                         "\xB3"
+                                         "Datei\xB3",
+                                         "\xB3     \xB3",
+                                         "\xB3"
+                                         "Ende \xB3",
                                          "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"};
   const std::vector<std::string> wide_f = {"RRRRRRR", "RIIIIIR", "RWIIIIR",
                                            "RIIIIIR", "RWIIIIR", "RRRRRRR"};
@@ -124,7 +133,7 @@ struct HorizontalCase {
   uint8_t start_mode;
   int16_t spalte, zeile, asp;
   uint8_t abstand;
-  int z, width;              // top row and width as drawn
+  int z, width;             // top row and width as drawn
   std::vector<int> starts;  // item columns on the middle row
 };
 
@@ -154,7 +163,8 @@ TEST_F(Menus, HorizontalMenuSpreadsItsItems) {
     EXPECT_EQ(b.char_at(0, f.z + h - 1, s + f.width - 1), 0xD9);
     std::string line(static_cast<size_t>(f.width - 2), ' ');
     const char* texts[] = {"Datei", "Bild", "Extras"};
-    for (int i = 0; i < 3; ++i) line.replace(static_cast<size_t>(f.starts[i] - s - 1), strlen(texts[i]), texts[i]);
+    for (int i = 0; i < 3; ++i)
+      line.replace(static_cast<size_t>(f.starts[i] - s - 1), strlen(texts[i]), texts[i]);
     EXPECT_EQ(b.text(0, middle, s + 1, f.width - 2), line);
     EXPECT_EQ(b.attr(0, middle, f.starts[0]), 0x14) << "D";
     EXPECT_EQ(b.attr(0, middle, f.starts[1]), 0x14) << "B";
@@ -204,7 +214,8 @@ TEST_F(Menus, BarItemsNeverReachOverTheRightFrameLine) {
                     .find("Die Menuepunkttexte sind um x-Zeichen (s.o.) zu lang  !!!"),
                 std::string::npos);
       EXPECT_EQ(boxtest::rect_text(pictures_[0], 7, {4, 2, 1, 78}), "interne Berechnung");
-      EXPECT_EQ(boxtest::rect_text(pictures_[0], 7, {1, 2, 3, 78}), "|" + std::to_string(f.too_much) + "|");
+      EXPECT_EQ(boxtest::rect_text(pictures_[0], 7, {1, 2, 3, 78}),
+                "|" + std::to_string(f.too_much) + "|");
       EXPECT_TRUE(boxtest::rect_pattern(b, 0, {4, 9, 5, f.asp + 2})) << "nothing drawn";
     } else {
       EXPECT_EQ(b.char_at(0, 6, 10 + f.asp - 1), 0xB3);
@@ -219,11 +230,11 @@ TEST_F(Menus, BarItemsNeverReachOverTheRightFrameLine) {
 struct MisuseCase {
   const char* name;
   std::function<void()> act;
-  int waits;              // 1 or 2 (anzerrvv)
-  std::string text;       // a line of the box's text
-  std::string names;      // its second text row, "-" for none
-  std::string values;      // its value rows, "-" for none
-  bool drawn_one;        // the menu drawn all the same
+  int waits;           // 1 or 2 (anzerrvv)
+  std::string text;    // a line of the box's text
+  std::string names;   // its second text row, "-" for none
+  std::string values;  // its value rows, "-" for none
+  bool drawn_one;      // the menu drawn all the same
 };
 
 const Table& two() {
@@ -260,8 +271,9 @@ const std::string kSumme = "Startspalte  | Anzahlspalten";
 
 TEST_F(Menus, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
   const MisuseCase cases[] = {
-      {"senk: name wider than asp", [] { menusenk(long_name().menu(), 5, 5, 5, 1, 1, 15, O, O, O, O); },
-       2, "Name des Menues laenger als deine Vorgabe (asp)  !!!", "Langname", "5   |   3", false},
+      {"senk: name wider than asp",
+       [] { menusenk(long_name().menu(), 5, 5, 5, 1, 1, 15, O, O, O, O); }, 2,
+       "Name des Menues laenger als deine Vorgabe (asp)  !!!", "Langname", "5   |   3", false},
       {"senk: items wider than asp", [] { menusenk(two().menu(), 5, 5, 6, 1, 1, 15, O, O, O, O); },
        2, "Text im Menues laenger als deine Vorgabe (asp)  !!!", "Datei", "6   |   1", false},
       {"senk: given width past the edge",
@@ -294,16 +306,13 @@ TEST_F(Menus, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
        true},
       {"pkt: selection character missing",
        [] { menusenk(item("Datei", "x").menu(), 5, 5, O, 1, 1, 15, O, O, O, O); }, 1,
-       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"x\"     Text \"Datei\"", "-",
-       true},
+       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"x\"     Text \"Datei\"", "-", true},
       {"pkt: lower case for upper case",
        [] { menusenk(item("Datei", "d").menu(), 5, 5, O, 1, 1, 15, O, O, O, O); }, 1,
-       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"d\"     Text \"Datei\"", "-",
-       true},
+       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"d\"     Text \"Datei\"", "-", true},
       {"pkt: empty selection text",
        [] { menusenk(item("Datei", "").menu(), 5, 5, O, 1, 1, 15, O, O, O, O); }, 1,
-       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"\"     Text \"Datei\"", "-",
-       true},
+       "Das Auswahl-Zeichen ist im Menuepunkt-Text", "Zeichen \"\"     Text \"Datei\"", "-", true},
       {"wag: asp 2", [] { menuwag(three().menu(), 50, 5, 2, 1, 1, 15, O, O, O, O); }, 1,
        "Falsche Anzahlspalten in Funktion \"menuwag\"", "asp", "2", true},
       {"wag: from the last column the corrected width holds no bar either",
@@ -319,8 +328,9 @@ TEST_F(Menus, EveryMisuseBoxAndWhatIsDrawnAfterIt) {
        "Startzeile  | Anzahlzeilen", "24   |   3", false},
       {"wag: no name", [] { menuwag(without_name().menu(), 1, 5, O, 1, 1, 15, O, O, O, O); }, 1,
        "Name des Menues nicht versorgt !!!", "-", "-", false},
-      {"wag: name wider than the bar", [] { menuwag(three().menu(), 1, 5, 5, 1, 1, 15, O, O, O, O); },
-       1, "Name des Menues um x-Zeichen (s.o.) zu lang !!!", "Haupt1", "1", false},
+      {"wag: name wider than the bar",
+       [] { menuwag(three().menu(), 1, 5, 5, 1, 1, 15, O, O, O, O); }, 1,
+       "Name des Menues um x-Zeichen (s.o.) zu lang !!!", "Haupt1", "1", false},
       {"wag: an item wider than the screen",
        [] { menuwag(wide_one().menu(), 1, 5, O, 1, 1, 15, O, O, O, O); }, 1,
        "Die Menuepunkttexte sind um x-Zeichen (s.o.) zu lang  !!!", "interne Berechnung", "23",

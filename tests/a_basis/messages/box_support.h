@@ -22,8 +22,8 @@ struct Picture {
   uint16_t length = 0;          // page length
   uint16_t columns = 0;
   uint8_t rows = 0;
-  uint8_t seite = 0;            // displayed page
-  uint16_t key = 0;           // at a wait: the key that answered it
+  uint8_t seite = 0;  // displayed page
+  uint16_t key = 0;   // at a wait: the key that answered it
 
   uint16_t off(int p, int z, int s) const {
     return static_cast<uint16_t>(p * length + 2 * ((z - 1) * columns + (s - 1)));

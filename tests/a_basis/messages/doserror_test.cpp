@@ -19,15 +19,14 @@ std::string text(uint16_t code) {
 }
 
 const char kUnset[] = "\"errorz1\": Eierkopf errcode ist gar nicht gesetzt\n";
-const char kUnknown[] =
-    "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";
+const char kUnknown[] = "\"errorz1\": Diese Zahl von Microsoft in deutsch noch nicht aufgenommen\n";
 
 TEST(Doserror, CodesOutsideTheTable) {
   struct Fall {
     uint16_t code;
     const char* text;
   } const cases[] = {
-      {0, kUnset},   {91, kUnknown},
+      {0, kUnset},        {91, kUnknown},
       {182, kUnknown},    {183, "error:  gemeinsames Segment existiert schon"},
       {184, kUnknown},    {255, kUnknown},
       {0xFFFF, kUnknown},

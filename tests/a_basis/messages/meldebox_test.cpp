@@ -44,31 +44,72 @@ struct Fall {
   Family family;
   int digit;  // 0 page box, 1 saved and awaited, 2 only drawn
   std::function<uint16_t()> call;
-  std::string second_one;             // second text or value name, "" = none
-  std::string wert;              // value text shown, "" = none
+  std::string second_one;  // second text or value name, "" = none
+  std::string wert;        // value text shown, "" = none
   bool prompt;
-  Teil last_one;                  // part drawn last (its colours stay current)
+  Teil last_one;  // part drawn last (its colours stay current)
 };
 
 const std::vector<Fall>& cases() {
   static const std::vector<Fall> f = {
-      {"anzerrt", PAGE_BOX, 0, [] { anzerrt("Meldung"); return 0; }, "", "", true, P},
-      {"anzerrtz", PAGE_BOX, 0, [] { anzerrtz("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true, P},
-      {"anzerrv", PAGE_BOX, 0, [] { anzerrv("Meldung", "Wertname", -1500); return 0; }, "Wertname",
-       "-1500", true, P},
-      {"anzerrt1", ERROR_BOX, 1, [] { anzerrt1("Meldung"); return 0; }, "", "", true, P},
-      {"anzerrtz1", ERROR_BOX, 1, [] { anzerrtz1("Meldung", "Zusatz"); return 0; }, "Zusatz", "", true,
-       Z},
-      {"anzerrv1", ERROR_BOX, 1, [] { anzerrv1("Meldung", "Wertname", 1500); return 0; }, "Wertname",
-       "1500", false, W},
-      {"anzerrvx1", ERROR_BOX, 1, [] { anzerrvx1("Meldung", "Wertname", 255); return 0; }, "Wertname",
-       "0xFF", true, W},
-      {"anzerrt2", ERROR_BOX, 2, [] { anzerrt2("Meldung"); return 0; }, "", "", false, T},
+      {"anzerrt", PAGE_BOX, 0,
+       [] {
+         anzerrt("Meldung");
+         return 0;
+       },
+       "", "", true, P},
+      {"anzerrtz", PAGE_BOX, 0,
+       [] {
+         anzerrtz("Meldung", "Zusatz");
+         return 0;
+       },
+       "Zusatz", "", true, P},
+      {"anzerrv", PAGE_BOX, 0,
+       [] {
+         anzerrv("Meldung", "Wertname", -1500);
+         return 0;
+       },
+       "Wertname", "-1500", true, P},
+      {"anzerrt1", ERROR_BOX, 1,
+       [] {
+         anzerrt1("Meldung");
+         return 0;
+       },
+       "", "", true, P},
+      {"anzerrtz1", ERROR_BOX, 1,
+       [] {
+         anzerrtz1("Meldung", "Zusatz");
+         return 0;
+       },
+       "Zusatz", "", true, Z},
+      {"anzerrv1", ERROR_BOX, 1,
+       [] {
+         anzerrv1("Meldung", "Wertname", 1500);
+         return 0;
+       },
+       "Wertname", "1500", false, W},
+      {"anzerrvx1", ERROR_BOX, 1,
+       [] {
+         anzerrvx1("Meldung", "Wertname", 255);
+         return 0;
+       },
+       "Wertname", "0xFF", true, W},
+      {"anzerrt2", ERROR_BOX, 2,
+       [] {
+         anzerrt2("Meldung");
+         return 0;
+       },
+       "", "", false, T},
       {"anzt1", NOTE_BOX, 1, [] { return anzt1("Meldung"); }, "", "", true, P},
       {"anztz1", NOTE_BOX, 1, [] { return anztz1("Meldung", "Zusatz"); }, "Zusatz", "", true, Z},
       {"anzv1", NOTE_BOX, 1, [] { return anzv1("Meldung", "Wertname", 2147483647); }, "Wertname",
        "2147483647", true, W},
-      {"anzt2", NOTE_BOX, 2, [] { anzt2("Meldung"); return 0; }, "", "", false, T},
+      {"anzt2", NOTE_BOX, 2,
+       [] {
+         anzt2("Meldung");
+         return 0;
+       },
+       "", "", false, T},
   };
   return f;
 }
@@ -87,8 +128,8 @@ class Meldebox : public boxtest::BoxFixture {
 
 // Checks one part on page p: present with its text in its colours, or,
 // where the box has no such part, the pattern untouched.
-void check_part(const Picture& b, int p, const Rect& f, uint8_t attr, bool present, const std::string& text,
-                 const char* was) {
+void check_part(const Picture& b, int p, const Rect& f, uint8_t attr, bool present,
+                const std::string& text, const char* was) {
   SCOPED_TRACE(was);
   if (!present) {
     EXPECT_TRUE(boxtest::rect_pattern(b, p, f));
@@ -103,8 +144,9 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
   for (int columns : {80, 40}) {
     for (const Fall& fall : cases()) {
       SCOPED_TRACE(std::string(fall.name) + " on " + std::to_string(columns) + " columns");
-      const std::vector<sim::ScriptKey> keys =
-          fall.digit == 2 ? std::vector<sim::ScriptKey>{} : std::vector<sim::ScriptKey>{sim::key::esc};
+      const std::vector<sim::ScriptKey> keys = fall.digit == 2
+                                                   ? std::vector<sim::ScriptKey>{}
+                                                   : std::vector<sim::ScriptKey>{sim::key::esc};
       ready(columns, keys);
       const uint16_t key = fall.call();
 
@@ -131,7 +173,8 @@ TEST_F(Meldebox, EachBoxDrawsItsFamilysPartsOnItsPageAndCleansUpAfterTheKey) {
         EXPECT_TRUE(boxtest::rect_pattern(b, p, {4, 1, 14, left_side}));
         EXPECT_TRUE(boxtest::rect_pattern(b, p, {4, columns - left_side + 1, 14, left_side}));
       }
-      check_part(b, p, g.second_one, c.second_one, !fall.second_one.empty(), fall.second_one, "second text");
+      check_part(b, p, g.second_one, c.second_one, !fall.second_one.empty(), fall.second_one,
+                 "second text");
       check_part(b, p, g.wert, c.wert, !fall.wert.empty(), fall.wert, "value");
       check_part(b, p, g.prompt, c.prompt, fall.prompt, "beliebige Taste druecken", "prompt");
       EXPECT_TRUE(boxtest::rect_pattern(b, p == 0 ? 7 : 0, {1, 1, 25, columns}))
@@ -287,8 +330,10 @@ TEST_F(Meldebox, NoteBoxReturnsTheKeyCode) {
   const struct {
     uint16_t key;
     uint16_t code;
-  } cases[] = {{sim::key::esc, 0x1B}, {sim::key::alt_end, 0x9F00}, {sim::key::f1, 0x3B00},
-                {sim::key::ch('j'), 'j'}};
+  } cases[] = {{sim::key::esc, 0x1B},
+               {sim::key::alt_end, 0x9F00},
+               {sim::key::f1, 0x3B00},
+               {sim::key::ch('j'), 'j'}};
   for (const auto& f : cases) {
     SCOPED_TRACE(f.code);
     ready(80, {f.key, f.key, f.key});
@@ -304,18 +349,21 @@ TEST_F(Meldebox, NoteBoxReturnsTheKeyCode) {
 // is the one refused: then the value is left out and the rest of the box
 // is shown and awaited as usual.
 TEST_F(Meldebox, NoBlockForTheValueLeavesTheValueOut) {
-  EXPECT_TRUE(first_refusal_for("anzerrv", [] { anzerrv("Meldung", "Wertname", 1500); }, [this] {
-    ASSERT_FALSE(pictures_.empty());
-    const Picture& b = pictures_.back();  // the step wait of the prompt
-    EXPECT_EQ(b.seite, 7);
-    EXPECT_EQ(b.row_text(7, 23), "beliebige Taste druecken");
-    EXPECT_TRUE(boxtest::rect_attr(b, 7, {23, 2, 1, 78}, 0xA0));
-    for (int z = 1; z <= 3; ++z) EXPECT_EQ(b.row_text(7, z).find("1500"), std::string::npos);
-    EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0x0F));
-    EXPECT_EQ(pc().video.active_page(), 0);
-    EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
-    EXPECT_EQ(basis.wSpeiAnz, 0);
-  })) << "no refusal reached the value's block";
+  EXPECT_TRUE(first_refusal_for(
+      "anzerrv", [] { anzerrv("Meldung", "Wertname", 1500); },
+      [this] {
+        ASSERT_FALSE(pictures_.empty());
+        const Picture& b = pictures_.back();  // the step wait of the prompt
+        EXPECT_EQ(b.seite, 7);
+        EXPECT_EQ(b.row_text(7, 23), "beliebige Taste druecken");
+        EXPECT_TRUE(boxtest::rect_attr(b, 7, {23, 2, 1, 78}, 0xA0));
+        for (int z = 1; z <= 3; ++z) EXPECT_EQ(b.row_text(7, z).find("1500"), std::string::npos);
+        EXPECT_TRUE(boxtest::page_cleared(now(), 7, 0x0F));
+        EXPECT_EQ(pc().video.active_page(), 0);
+        EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
+        EXPECT_EQ(basis.wSpeiAnz, 0);
+      }))
+      << "no refusal reached the value's block";
 }
 
 }  // namespace

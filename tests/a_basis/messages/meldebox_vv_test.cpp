@@ -190,8 +190,9 @@ TEST_F(MeldeboxVv, AnzvvWithCountZeroShowsTheValueBox) {
   EXPECT_EQ(boxtest::rect_text(b, 7, {1, 2, 3, 78}), "|0|");
   EXPECT_NE(boxtest::rect_text(b, 7, {5, 2, 20, 78}).find("Fehler in Funktion anzvv"),
             std::string::npos);
-  EXPECT_NE(boxtest::rect_text(b, 7, {5, 2, 20, 78}).find("Wollen sie nun eine ausgeben oder nicht ???"),
-            std::string::npos);
+  EXPECT_NE(
+      boxtest::rect_text(b, 7, {5, 2, 20, 78}).find("Wollen sie nun eine ausgeben oder nicht ???"),
+      std::string::npos);
   EXPECT_EQ(basis.wSpeiAnz, 0);
 }
 
@@ -205,8 +206,9 @@ TEST_F(MeldeboxVv, AValueLineLongerThanItsBlockIsCut) {
   ready({sim::key::enter, sim::key::enter, sim::key::enter, sim::key::enter});
   anzerrvv1("Meldung", "viele", 130, V130);
   ASSERT_EQ(pictures_.size(), 1u);
-  EXPECT_NE(boxtest::rect_text(pictures_[0], 0, {4, 10, 1, 60}).find("-2147483648   |   -2147483648"),
-            std::string::npos);
+  EXPECT_NE(
+      boxtest::rect_text(pictures_[0], 0, {4, 10, 1, 60}).find("-2147483648   |   -2147483648"),
+      std::string::npos);
   EXPECT_TRUE(chain_ok());
   anzvv1("Meldung", "viele", 130, V130);
   EXPECT_TRUE(chain_ok());
@@ -232,16 +234,20 @@ TEST_F(MeldeboxVv, AnzvvLineIsCutAtItsBlockToo) {
 // Without a block for the line both the line and the test of the count are
 // left out; the box is shown and awaited as usual.
 TEST_F(MeldeboxVv, NoBlockForTheLineLeavesLineAndCountTestOut) {
-  EXPECT_TRUE(first_refusal_for("anzerrvv1", [] { anzerrvv1("Meldung", "Namen", 0); }, [this] {
-    ASSERT_FALSE(pictures_.empty());
-    for (const Picture& b : pictures_) {
-      for (int s = 0; s < 8; ++s) {
-        for (int r = 1; r <= 25; ++r) EXPECT_EQ(b.row_text(s, r).find("Fehler in Funktion"), std::string::npos);
-      }
-    }
-    EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
-    EXPECT_EQ(basis.wSpeiAnz, 0);
-  })) << "no refusal reached the line's block";
+  EXPECT_TRUE(first_refusal_for(
+      "anzerrvv1", [] { anzerrvv1("Meldung", "Namen", 0); },
+      [this] {
+        ASSERT_FALSE(pictures_.empty());
+        for (const Picture& b : pictures_) {
+          for (int s = 0; s < 8; ++s) {
+            for (int r = 1; r <= 25; ++r)
+              EXPECT_EQ(b.row_text(s, r).find("Fehler in Funktion"), std::string::npos);
+          }
+        }
+        EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 25, 80}));
+        EXPECT_EQ(basis.wSpeiAnz, 0);
+      }))
+      << "no refusal reached the line's block";
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(Stream, LongTextScrollsManyTimesWithinItsWindow) {
   for (int i = 0; i < 300; ++i) t += static_cast<char>('a' + i % 26);
   anzstream(t.c_str(), nr);
   // 300 characters in rows of 10: the last three rows of the text
-  EXPECT_EQ(window(0, 11, 31, 3, 10), (std::vector<std::string>{
-                                           t.substr(270, 10), t.substr(280, 10), t.substr(290, 10)}));
+  EXPECT_EQ(window(0, 11, 31, 3, 10),
+            (std::vector<std::string>{t.substr(270, 10), t.substr(280, 10), t.substr(290, 10)}));
   EXPECT_EQ(sAnzStream[0].bRollAnz, 27);
   EXPECT_EQ(sAnzStream[0].bStatus & 2, 2);
   EXPECT_TRUE(boxtest::rect_pattern(now(), 0, {1, 1, 10, 80}));

@@ -145,7 +145,8 @@ TEST_F(Conversions, LongInDezStaysInTwelveBytesForEveryFormatByte) {
       std::string number = std::to_string(static_cast<long long>(wert));
       size_t field = static_cast<size_t>(art & 0x7F) < 11 ? static_cast<size_t>(art & 0x7F) : 11;
       char fill = (wert >= 0 && (art & 0x80) != 0) ? '0' : ' ';
-      std::string wanted = number.size() < field ? std::string(field - number.size(), fill) + number : number;
+      std::string wanted =
+          number.size() < field ? std::string(field - number.size(), fill) + number : number;
       ASSERT_EQ(b.text(), wanted) << "wert " << wert << " art " << art;
       ASSERT_LE(b.benutzt(), static_cast<size_t>(LONG_IN_DEZ_MAX))
           << "wert " << wert << " art " << art;
@@ -158,7 +159,7 @@ TEST_F(Conversions, Utiny00InDezGivesTwoDigitsModulo100) {
     uint8_t wert;
     const char* text;
   } const cases[] = {{7, "07"},  {123, "23"}, {255, "55"}, {0, "00"},
-                      {99, "99"}, {100, "00"}, {10, "10"},  {200, "00"}};
+                     {99, "99"}, {100, "00"}, {10, "10"},  {200, "00"}};
   for (const auto& f : cases) {
     Buffer b;
     utiny00_in_dez(b.p(), f.wert);

@@ -35,7 +35,8 @@ class ValueOutput : public abtest::Fixture {
 
   // A machine whose keyboard BIOS is hooked: every wait for a key (INT 16h
   // AH=00h/10h) first records the displayed page.
-  void make_machine(const std::vector<sim::ScriptKey>& keys, const sim::Profile& p = sim::Profile()) {
+  void make_machine(const std::vector<sim::ScriptKey>& keys,
+                    const sim::Profile& p = sim::Profile()) {
     machine(p, keys);
     pictures_.clear();
     constexpr platform::FarProc kHook16 = 0xD0000010;
@@ -184,7 +185,7 @@ TEST_F(ValueOutput, AnzvxAboveEightDigitsShowsTheBoxOfLongInHexThenEightDigits) 
 // reports nothing): the number appears whole or not at all, always without
 // a report, and nothing of the call stays registered.
 TEST_F(ValueOutput, WithDosRefusingARequestTheNumberIsNotShown) {
-  int refused_one = 0;                  // cases without the number
+  int refused_one = 0;                 // cases without the number
   for (int art = 0; art < 3; ++art) {  // one request, every later one, one resize or request
     for (uint32_t k = 1; k <= 12; ++k) {
       make_machine(std::vector<sim::ScriptKey>(40, key::ch('x')));
@@ -243,7 +244,7 @@ TEST_F(ValueOutput, EmptyQuelltextShowsThePageBoxOfTheComparison) {
       zeile1 = zeile1 || b.row_text(z).find("Bloedmann es ist gar kein Quelltext vorhanden") !=
                              std::string::npos;
       greeting = greeting || b.row_text(z).find(std::string("Ein schoenen Gruss von: ") + f.name) !=
-                           std::string::npos;
+                                 std::string::npos;
     }
     EXPECT_TRUE(zeile1 && greeting) << f.name << "\n" << b.dump;
     EXPECT_EQ(b.attribut(5, 2), 0xC0) << f.name << "\n" << b.dump;

@@ -8,10 +8,10 @@
 
 namespace {
 
+using boxtest::pattern_char;
 using boxtest::Rect;
 using boxtest::rect_attr;
 using boxtest::rect_pattern;
-using boxtest::pattern_char;
 using screentest::profile_of;
 
 class ScreenOutput : public screentest::Screen {
@@ -96,7 +96,10 @@ TEST_F(ScreenOutput, MurprintWithALengthWritesThatManyCells) {
     uint16_t length, width;
     std::vector<std::string> rows;
   } const cases[] = {
-      {0, 80, {}}, {3, 80, {"ABC"}}, {10, 80, {"ABCDEFGHIJ"}}, {5, 2, {"AB", "CD", "E"}},
+      {0, 80, {}},
+      {3, 80, {"ABC"}},
+      {10, 80, {"ABCDEFGHIJ"}},
+      {5, 2, {"AB", "CD", "E"}},
   };
   for (const auto& f : cases) {
     ready();
@@ -235,8 +238,8 @@ class ScreenRoll : public ScreenOutput {
   ::testing::AssertionResult row_is(int p, int r, int quelle, int s, int asp) {
     for (int c = s; c < s + asp; ++c) {
       if (z(p, r, c) != pattern_char(p, quelle, c)) {
-        return ::testing::AssertionFailure() << "page " << p << " row " << r << " col " << c
-                                             << " is not row " << quelle;
+        return ::testing::AssertionFailure()
+               << "page " << p << " row " << r << " col " << c << " is not row " << quelle;
       }
     }
     return ::testing::AssertionSuccess();
@@ -309,7 +312,8 @@ TEST_F(ScreenRoll, ARegionOffTheScreenIsReportedAndNothingScrolls) {
   EXPECT_EQ(b.seite, 7);
   // The page box covers columns 2 to 79 of the highest page.
   EXPECT_EQ(boxtest::rect_text(b, 7, {2, 2, 1, 78}), "1   |   5   |   75   |   10");
-  EXPECT_EQ(boxtest::rect_text(b, 7, {4, 2, 1, 78}), "akt.Zeile || Anz.Zeilen || akt. Spalte || Anz. Spalten");
+  EXPECT_EQ(boxtest::rect_text(b, 7, {4, 2, 1, 78}),
+            "akt.Zeile || Anz.Zeilen || akt. Spalte || Anz. Spalten");
   EXPECT_GT(row_with(b, 7, "\"roll\""), 0);
   EXPECT_GT(row_with(b, 7, "meldet diesen Fehler"), 0);
   EXPECT_GT(row_with(b, 7, "Werte wurden aus \"???\" uebergeben"), 0);

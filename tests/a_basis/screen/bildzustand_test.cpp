@@ -34,15 +34,15 @@ class ScreenDisplay : public screentest::Screen {
   void pruefen(const boxtest::Picture& b, const std::vector<Fenster>& window) {
     for (const Fenster& f : window) {
       const Rect field{f.zeile, f.spalte, f.height, f.width};
-      EXPECT_EQ(boxtest::rect_text(b, 0, field), f.text) << "window at row " << f.zeile << " col "
-                                                         << f.spalte;
-      EXPECT_TRUE(boxtest::rect_attr(b, 0, field, f.attr)) << "window at row " << f.zeile << " col "
-                                                          << f.spalte;
+      EXPECT_EQ(boxtest::rect_text(b, 0, field), f.text)
+          << "window at row " << f.zeile << " col " << f.spalte;
+      EXPECT_TRUE(boxtest::rect_attr(b, 0, field, f.attr))
+          << "window at row " << f.zeile << " col " << f.spalte;
     }
   }
   // A frame of the characters of its type (double line, or 01h all round).
   void check_frame(const boxtest::Picture& b, int zeile, int spalte, int height, int width,
-                      bool twice, uint8_t attr) {
+                   bool twice, uint8_t attr) {
     const int bottom = zeile + height - 1, right_side = spalte + width - 1;
     auto ist = [&](int z, int s, uint8_t c) {
       EXPECT_EQ(b.char_at(0, z, s), c) << "frame cell " << z << "," << s;
@@ -138,7 +138,8 @@ TEST_F(ScreenDisplay, WithoutVgaTheNoteIsRedAndEveryBoxOneRowLower) {
 }
 
 TEST_F(ScreenDisplay, FortyColumnsUseTheShortTexts) {
-  const boxtest::Picture& b = show_on(profile_of(VideoAdapter::kVgaColour, sim::RegenRule::kRound2K, 1));
+  const boxtest::Picture& b =
+      show_on(profile_of(VideoAdapter::kVgaColour, sim::RegenRule::kRound2K, 1));
   // H = 20, c = 6, d = 9
   pruefen(b, {
                  {11, 2, 1, 6, "akt.", 0x21},

@@ -8,8 +8,8 @@
 
 namespace {
 
-using boxtest::rect_pattern;
 using boxtest::pattern_char;
+using boxtest::rect_pattern;
 using screentest::profile_of;
 
 class ScreenStack : public screentest::Screen {
@@ -27,7 +27,8 @@ class ScreenStack : public screentest::Screen {
   }
   std::string owner_name(int i) const {
     const uint32_t n = speiptr.get32(static_cast<uint16_t>(i * 8 + 4));
-    platform::FarPtr t = platform::FarPtr::at(static_cast<uint16_t>(n >> 16), static_cast<uint16_t>(n));
+    platform::FarPtr t =
+        platform::FarPtr::at(static_cast<uint16_t>(n >> 16), static_cast<uint16_t>(n));
     std::string s;
     for (uint16_t k = 0; t.get8(k) != 0; ++k) s += static_cast<char>(t.get8(k));
     return s;
@@ -90,7 +91,8 @@ TEST_F(ScreenStack, TheSeventeenthPushIsRefused) {
   EXPECT_EQ(boxtest::rect_text(pictures_[0], 7, {2, 2, 1, 78}), "16   |   16");
   EXPECT_EQ(boxtest::rect_text(pictures_[0], 7, {4, 2, 1, 78}),
             "momentane BSPUSH's || maximale BSPUSH's");
-  EXPECT_GT(row_with(pictures_[0], 7, "Die restlichen Bildschirme werden nicht so sehr gelingen"), 0);
+  EXPECT_GT(row_with(pictures_[0], 7, "Die restlichen Bildschirme werden nicht so sehr gelingen"),
+            0);
   EXPECT_EQ(vga.bBsPushAnz, 16);
   EXPECT_EQ(basis.wSpeiAnz, 16u);
   // The pops give back the screens from the last saved on.
@@ -150,8 +152,9 @@ TEST_F(ScreenStack, WrongUsesAreReported) {
   EXPECT_EQ(pictures_[0].seite, 7);
   EXPECT_GT(row_with(pictures_[0], 7, "Sie haben gar keinen Bildschirme  ge'PUSH't"), 0);
   EXPECT_GT(row_with(pictures_[0], 7, "Welchen wollen sie  'POP'en"), 0);
-  EXPECT_GT(row_with(pictures_[0], 7, "dass der Bildschirmpuffer durch einen vollen HEAP verloren ging."),
-            0);
+  EXPECT_GT(
+      row_with(pictures_[0], 7, "dass der Bildschirmpuffer durch einen vollen HEAP verloren ging."),
+      0);
   EXPECT_TRUE(rect_pattern(now(), 0, {1, 1, 25, 80}));
   bs(0x62, OHNE_ANGABE);
   ASSERT_EQ(pictures_.size(), 2u);
@@ -203,7 +206,8 @@ TEST_F(ScreenStack, APageSavedWithoutPartnerFillsBothPagesOfThePair) {
   ready();
   bs(BSPUSH, 1);
   const uint16_t n = 80 * 25;
-  for (uint16_t i = 0; i < 2 * n; ++i) sBsStapel[0].put8(static_cast<uint16_t>(6 + 2 * n + i), 0xEE);
+  for (uint16_t i = 0; i < 2 * n; ++i)
+    sBsStapel[0].put8(static_cast<uint16_t>(6 + 2 * n + i), 0xEE);
   blinkein();
   overdraw(1);
   bs(BSPOP, 1);
@@ -232,8 +236,8 @@ TEST_F(ScreenStack, APairSavedInBlinkModeRestoresOnlyThePageWithoutIt) {
 // have come back, the rest of the page stays as it is, nothing is read
 // beyond the block.
 struct Geometry {
-  uint16_t before, after;  // mode codes
-  uint8_t rows, columns;  // overlap restored
+  uint16_t before, after;                // mode codes
+  uint8_t rows, columns;                 // overlap restored
   int16_t cursor_col_at, cursor_row_at;  // saved cursor, and where it comes back
   int16_t sp2, ze2;
 };

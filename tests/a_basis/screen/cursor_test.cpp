@@ -19,9 +19,9 @@ class ScreenCursor : public screentest::Screen {
 };
 
 struct Shape {
-  uint8_t start, ende;     // the BIOS shape before initialisation
-  uint8_t start2;          // shape byte of every page afterwards
-  bool neu;                // the library set a new shape
+  uint8_t start, ende;  // the BIOS shape before initialisation
+  uint8_t start2;       // shape byte of every page afterwards
+  bool neu;             // the library set a new shape
 };
 
 std::ostream& operator<<(std::ostream& o, const Shape& f) {

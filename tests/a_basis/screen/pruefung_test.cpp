@@ -16,7 +16,7 @@ class ScreenCheck : public screentest::Screen {
   // closing line; afterwards that page is cleared black on white and the
   // former page is shown again.
   void page_box(const std::string& values, const std::string& names, const std::string& name,
-                 const std::string& closing, int before = 0) {
+                const std::string& closing, int before = 0) {
     ASSERT_EQ(pictures_.size(), 2u);  // the step wait and the box's own
     const boxtest::Picture& b = pictures_[0];
     const int p = vga.bMaxSeite;
@@ -74,10 +74,13 @@ TEST_P(ScreenCheckRange, ReportedOnTheHighestPageAndTheWorkingPageTaken) {
   start(profile_of(), screentest::two_waits());
   setbsseite(2, "test", 1);
   int16_t s = f.seite;
-  if (f.with_blink) kontseite(&s, "probe"); else kontseiteohnebli(&s, "probe");
+  if (f.with_blink)
+    kontseite(&s, "probe");
+  else
+    kontseiteohnebli(&s, "probe");
   EXPECT_EQ(s, 2);
   page_box(f.values, "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe", "ausgeloest",
-            2);
+           2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ScreenCheckRange,
@@ -108,7 +111,7 @@ TEST_F(ScreenCheck, BlinkModeLimitSwitchesBlinkModeOffAndKeepsThePage) {
   EXPECT_EQ(s, 4);
   EXPECT_EQ(besy.bBlinkModus, 0);
   page_box("4   |   3", "Ausgewaehlte Bildschirmseite   |   Im Blinkmodus hoechste Seite", "probe",
-            "augeloest");
+           "augeloest");
   // Without blink mode the page check lets upper pages through.
   kontseiteohnebli(&s, "probe");
   EXPECT_EQ(pictures_.size(), 2u);
@@ -142,7 +145,7 @@ TEST_F(ScreenCheck, HighestPageZeroShowsTheBoxOnTheVisiblePage) {
   int16_t s = 1;
   kontseite(&s, "probe");
   page_box("1   |   0", "Ihre ausgewaehlte Seite | Hoechste Bildschirmseite", "probe",
-            "ausgeloest");
+           "ausgeloest");
   EXPECT_EQ(s, 0);
 }
 
@@ -151,7 +154,7 @@ struct Start {
   int16_t spalte, zeile;
   int16_t spalte2, zeile2;
   const char* meldung;  // value shown, or nullptr for none
-  bool column_error;   // the column is reported, else the row
+  bool column_error;    // the column is reported, else the row
 };
 
 std::ostream& operator<<(std::ostream& o, const Start& f) {
@@ -177,8 +180,10 @@ TEST_P(ScreenStart, RelativeAndWrongPositions) {
   EXPECT_EQ(b.seite, 7);
   EXPECT_EQ(b.row_text(7, 2), f.meldung);
   EXPECT_EQ(b.row_text(7, 4), "probe");
-  EXPECT_GT(row_with(b, 7, f.column_error ? "Was soll diese Startspalte ?" : "Was soll diese Startzeile ?"),
-            0);
+  EXPECT_GT(
+      row_with(b, 7,
+               f.column_error ? "Was soll diese Startspalte ?" : "Was soll diese Startzeile ?"),
+      0);
   EXPECT_GT(row_with(b, 7, "Meldung aus \"korrstart\""), 0);
   EXPECT_EQ(pc().video.active_page(), 0);
 }

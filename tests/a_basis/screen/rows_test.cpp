@@ -46,8 +46,8 @@ class ScreenRows : public screentest::Screen, public ::testing::WithParamInterfa
     EXPECT_TRUE(boxtest::page_cleared(b, 0, 0x1E));
     EXPECT_EQ(raw_differs(2u * m.rows * m.columns, 0xAA), 0x8000u)
         << "nothing written after the last row";
-    anzt("letzte Zeile", 1, static_cast<int16_t>(vga.bZeilen), OHNE_ANGABE, 1, 1, 15,
-         OHNE_ANGABE, OHNE_ANGABE, OHNE_ANGABE);
+    anzt("letzte Zeile", 1, static_cast<int16_t>(vga.bZeilen), OHNE_ANGABE, 1, 1, 15, OHNE_ANGABE,
+         OHNE_ANGABE, OHNE_ANGABE);
     EXPECT_EQ(now().text(0, m.rows, 1, 12), "letzte Zeile");
     anzerrt1("Zeilen gezaehlt");
     EXPECT_EQ(pictures_.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(ScreenRowRule, BlockAndDataAreaDecide) {
   struct Fall {
     const char* name;
     uint8_t block, data_area;  // 22h, 0040:0084
-    uint8_t height;                // 23h
+    uint8_t height;            // 23h
     uint8_t rows;
   } const cases[] = {
       {"rows - 1 in both", 24, 24, 16, 25},

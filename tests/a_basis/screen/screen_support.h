@@ -15,8 +15,8 @@ namespace screentest {
 
 // A profile with the given adapter, start mode and page length rule.
 inline sim::Profile profile_of(sim::VideoAdapter a = sim::VideoAdapter::kVgaColour,
-                           sim::RegenRule r = sim::RegenRule::kRound2K,
-                           uint8_t mode = sim::VideoProfile::kAdapterDefault) {
+                               sim::RegenRule r = sim::RegenRule::kRound2K,
+                               uint8_t mode = sim::VideoProfile::kAdapterDefault) {
   sim::Profile p;
   p.video.adapter = a;
   p.video.regen = r;
@@ -84,4 +84,4 @@ class Screen : public boxtest::BoxFixture {
   std::function<void(uint8_t*)> block_;
 };
 
-}  // namespace scrtest
+}  // namespace screentest

@@ -56,13 +56,11 @@ TEST_P(ScreenModeCode, ModeFontAndState) {
   EXPECT_TRUE(pictures_.empty());  // no state display
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ScreenModeCode,
-                         ::testing::Values(Code{4025, 1, 0x14, 40, 25, 16, 7},
-                                           Code{4028, 1, 0x11, 40, 28, 14, 7},
-                                           Code{4050, 1, 0x12, 40, 50, 8, 7},
-                                           Code{8025, 3, 0x14, 80, 25, 16, 7},
-                                           Code{8028, 3, 0x11, 80, 28, 14, 4},
-                                           Code{8050, 3, 0x12, 80, 50, 8, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ScreenModeCode,
+    ::testing::Values(Code{4025, 1, 0x14, 40, 25, 16, 7}, Code{4028, 1, 0x11, 40, 28, 14, 7},
+                      Code{4050, 1, 0x12, 40, 50, 8, 7}, Code{8025, 3, 0x14, 80, 25, 16, 7},
+                      Code{8028, 3, 0x11, 80, 28, 14, 4}, Code{8050, 3, 0x12, 80, 50, 8, 3}));
 
 TEST_F(ScreenMode, AWrongCodeIsReportedAndTheModeStays) {
   ready(screentest::one_wait());

@@ -85,11 +85,12 @@ TEST_P(ScreenAdapter, SegmentGeometryAndPages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, ScreenAdapter,
-    ::testing::Values(Adapter{"VgaColour", VideoAdapter::kVgaColour, 0xFF, 0xB800, 1, 3, 80, 4096, 7},
-                      Adapter{"VgaColour40", VideoAdapter::kVgaColour, 1, 0xB800, 1, 1, 40, 2048, 7},
-                      Adapter{"VgaMono", VideoAdapter::kVgaMono, 0xFF, 0xB000, 1, 7, 80, 4096, 7},
-                      Adapter{"Ega", VideoAdapter::kEga, 0xFF, 0xB800, 0, 3, 80, 4096, 7},
-                      Adapter{"Ega40", VideoAdapter::kEga, 1, 0xB800, 0, 1, 40, 2048, 7}),
+    ::testing::Values(
+        Adapter{"VgaColour", VideoAdapter::kVgaColour, 0xFF, 0xB800, 1, 3, 80, 4096, 7},
+        Adapter{"VgaColour40", VideoAdapter::kVgaColour, 1, 0xB800, 1, 1, 40, 2048, 7},
+        Adapter{"VgaMono", VideoAdapter::kVgaMono, 0xFF, 0xB000, 1, 7, 80, 4096, 7},
+        Adapter{"Ega", VideoAdapter::kEga, 0xFF, 0xB800, 0, 3, 80, 4096, 7},
+        Adapter{"Ega40", VideoAdapter::kEga, 1, 0xB800, 0, 1, 40, 2048, 7}),
     [](const ::testing::TestParamInfo<Adapter>& i) { return std::string(i.param.name); });
 
 TEST_F(ScreenState, WithoutTheStateServiceTheModeChangeKeepsTheBiosPageDistance) {
@@ -147,40 +148,39 @@ TEST_P(ScreenPages, HighestPageKeepsEveryPageInside32K) {
   EXPECT_EQ(raw(ende - 1), 0x0F);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ScreenPages,
-    ::testing::Values(Modus{RegenRule::kRound2K, 8025, 25, 4096, 7},
-                      Modus{RegenRule::kRound2K, 8028, 28, 6144, 4},
-                      Modus{RegenRule::kRound2K, 8050, 50, 8192, 3},
-                      Modus{RegenRule::kRound2K, 4025, 25, 2048, 7},
-                      Modus{RegenRule::kRound2K, 4028, 28, 4096, 7},
-                      Modus{RegenRule::kRound2K, 4050, 50, 4096, 7},
-                      Modus{RegenRule::kPlus256, 8025, 25, 4256, 6},
-                      Modus{RegenRule::kPlus256, 8028, 28, 4736, 5},
-                      // 32768 / 8256 = 3 pages; a fourth would still end
-                      // within 32 KiB (at 32768), but 32 KiB hold only three
-                      // page lengths.
-                      Modus{RegenRule::kPlus256, 8050, 50, 8256, 2},
-                      Modus{RegenRule::kPlus256, 4025, 25, 2256, 7},
-                      Modus{RegenRule::kPlus256, 4050, 50, 4256, 6},
-                      // DOSBox 0.74: the page length stays as mode 3 or 1
-                      // set it, shorter than a screen: only page 0.
-                      Modus{RegenRule::kKeep, 8025, 25, 4096, 7},
-                      Modus{RegenRule::kKeep, 8028, 28, 4096, 0},
-                      Modus{RegenRule::kKeep, 8050, 50, 4096, 0},
-                      Modus{RegenRule::kKeep, 4028, 28, 2048, 0},
-                      Modus{RegenRule::kKeep, 4050, 50, 2048, 0}),
-    mode_name);
+INSTANTIATE_TEST_SUITE_P(Rules, ScreenPages,
+                         ::testing::Values(Modus{RegenRule::kRound2K, 8025, 25, 4096, 7},
+                                           Modus{RegenRule::kRound2K, 8028, 28, 6144, 4},
+                                           Modus{RegenRule::kRound2K, 8050, 50, 8192, 3},
+                                           Modus{RegenRule::kRound2K, 4025, 25, 2048, 7},
+                                           Modus{RegenRule::kRound2K, 4028, 28, 4096, 7},
+                                           Modus{RegenRule::kRound2K, 4050, 50, 4096, 7},
+                                           Modus{RegenRule::kPlus256, 8025, 25, 4256, 6},
+                                           Modus{RegenRule::kPlus256, 8028, 28, 4736, 5},
+                                           // 32768 / 8256 = 3 pages; a fourth would still end
+                                           // within 32 KiB (at 32768), but 32 KiB hold only three
+                                           // page lengths.
+                                           Modus{RegenRule::kPlus256, 8050, 50, 8256, 2},
+                                           Modus{RegenRule::kPlus256, 4025, 25, 2256, 7},
+                                           Modus{RegenRule::kPlus256, 4050, 50, 4256, 6},
+                                           // DOSBox 0.74: the page length stays as mode 3 or 1
+                                           // set it, shorter than a screen: only page 0.
+                                           Modus{RegenRule::kKeep, 8025, 25, 4096, 7},
+                                           Modus{RegenRule::kKeep, 8028, 28, 4096, 0},
+                                           Modus{RegenRule::kKeep, 8050, 50, 4096, 0},
+                                           Modus{RegenRule::kKeep, 4028, 28, 2048, 0},
+                                           Modus{RegenRule::kKeep, 4050, 50, 2048, 0}),
+                         mode_name);
 
 // A BIOS block with unusual figures (the simulated BIOS writes 80 x 25 and
 // then the test changes the block).
 struct Block {
   const char* name;
-  uint8_t seiten;  // 29h page count
+  uint8_t seiten;   // 29h page count
   uint16_t length;  // 07h page length
-  uint8_t rows;  // 22h rows
-  uint8_t akt;     // 1Dh displayed page
-  uint8_t max;     // expected highest page
+  uint8_t rows;     // 22h rows
+  uint8_t akt;      // 1Dh displayed page
+  uint8_t max;      // expected highest page
   uint8_t rows_after;
 };
 
@@ -214,8 +214,7 @@ TEST_P(ScreenBlock, PageLimitsHold) {
   fill_raw(0xAA);
   cls(0, 15, vga.bMaxSeite);
   murprint("Ende", 0, static_cast<uint16_t>(vga.bZeilen - 1), 4, 0x70, vga.bMaxSeite);
-  EXPECT_EQ(raw_differs(vga.bMaxSeite * vga.wSeitenLaenge + 2u * vga.bZeilen * 80, 0xAA),
-            0x8000u);
+  EXPECT_EQ(raw_differs(vga.bMaxSeite * vga.wSeitenLaenge + 2u * vga.bZeilen * 80, 0xAA), 0x8000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +241,9 @@ TEST_F(ScreenState, MoreThan80ColumnsIsReportedOnStandardOutputAndAwaited) {
 TEST_F(ScreenState, BlinkModeWorkingPageIsTheLowerPageOfThePair) {
   start_logged(profile_of());
   blinkein();
-  struct { uint8_t shown, working, blink; } cases[] = {{0, 0, 4}, {6, 2, 6}, {3, 3, 7}, {4, 0, 4}};
+  struct {
+    uint8_t shown, working, blink;
+  } cases[] = {{0, 0, 4}, {6, 2, 6}, {3, 3, 7}, {4, 0, 4}};
   for (const auto& f : cases) {
     setbsseiteohnebli(f.shown, "test", 1);
     EXPECT_EQ(vga.bArbeitsSeite, f.working) << "page " << int(f.shown);
@@ -256,8 +257,9 @@ TEST_F(ScreenState, ColoursAndBlinkExchange) {
   EXPECT_EQ(farbe(1, 14), 0x1E);
   EXPECT_EQ(farbe(17, 30), 0x1E);
   EXPECT_EQ(farbe(0x81, 0x8E), 0x1E);
-  struct { int16_t hg, vg, hg2, vg2; } cases[] = {
-      {0x81, 14, 14, 14}, {1, 0x8E, 1, 1}, {0x81, 0x8E, 0x8E, 0x81}, {1, 14, 1, 14}};
+  struct {
+    int16_t hg, vg, hg2, vg2;
+  } cases[] = {{0x81, 14, 14, 14}, {1, 0x8E, 1, 1}, {0x81, 0x8E, 0x8E, 0x81}, {1, 14, 1, 14}};
   for (const auto& f : cases) {
     int16_t hg = f.hg, vg = f.vg;
     farbebli(&hg, &vg);

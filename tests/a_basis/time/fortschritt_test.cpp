@@ -20,7 +20,7 @@ using boxtest::Picture;
 using boxtest::Rect;
 
 constexpr uint8_t kFrameAttr = 0x9E;  // light blue, yellow
-constexpr uint8_t kBarAttr = 0x0A;  // black, light green
+constexpr uint8_t kBarAttr = 0x0A;    // black, light green
 const char kTitleText[] = "Kopieren";
 
 class Fortschritt : public boxtest::BoxFixture {
@@ -124,7 +124,7 @@ TEST_F(Fortschritt, RunOn80x25) {
 TEST_F(Fortschritt, LastBlockOnTheRightEdge) {
   ready(8025, std::vector<sim::ScriptKey>(52, sim::key::enter));
   anzfortschritt(kTitleText, 3, 1);  // to column trunc(78 / 3) + 2 = 28
-  besy.wDebugFlags |= 1;         // every anzt waits for a key
+  besy.wDebugFlags |= 1;             // every anzt waits for a key
   EXPECT_EQ(anzfortschritt(kTitleText, 3, 3), 0);
   besy.wDebugFlags &= ~1;
   ASSERT_EQ(pictures_.size(), 52u) << "one wait per block, columns 29 to 80";
@@ -140,11 +140,10 @@ TEST_F(Fortschritt, FortyColumnsAndFiftyRows) {
     int bis;
   };
   const Fall cases[] = {
-      {4025, 10, 50, 21},   // trunc(0.5 * 38) + 2
-      {4025, 10, 1, 2},
-      {8050, 23, 50, 41},   // frame rows 22..24
-      {4050, 23, 75, 30},   // trunc(0.75 * 38) + 2
-      {8028, 12, 33.4L, 28},  // 28 rows: frame rows 11..13
+      {4025, 10, 50, 21},                         // trunc(0.5 * 38) + 2
+      {4025, 10, 1, 2},      {8050, 23, 50, 41},  // frame rows 22..24
+      {4050, 23, 75, 30},                         // trunc(0.75 * 38) + 2
+      {8028, 12, 33.4L, 28},                      // 28 rows: frame rows 11..13
   };
   for (const Fall& f : cases) {
     SCOPED_TRACE("mode " + std::to_string(f.mode) + ", akt " + std::to_string(double(f.akt)));
@@ -170,15 +169,24 @@ TEST_F(Fortschritt, RefusedCalls) {
   const char* kSmaller = "\"anzfortschritt\" meldet:||max darf nicht kleiner akt sein";
   const char* kNumbers = "\"anzfortschritt\" meldet:||max und akt muessen Zahlen ab 0 sein";
   const Fall cases[] = {
-      {0, 0, false, kZero},       {0, 0, true, kZero},         {10, 11, false, kSmaller},
-      {10, 11, true, kSmaller},   {0, nan, false, kZero},      {-5, -3, false, kSmaller},
-      {nan, 1, false, kNumbers},   {1, nan, true, kNumbers},     {inf, 1, false, kNumbers},
-      {inf, inf, false, kNumbers}, {-5, -10, false, kNumbers},   {100, -1, true, kNumbers},
-      {100, -1e300L, false, kNumbers}, {LDBL_MAX, -inf, false, kNumbers},
+      {0, 0, false, kZero},
+      {0, 0, true, kZero},
+      {10, 11, false, kSmaller},
+      {10, 11, true, kSmaller},
+      {0, nan, false, kZero},
+      {-5, -3, false, kSmaller},
+      {nan, 1, false, kNumbers},
+      {1, nan, true, kNumbers},
+      {inf, 1, false, kNumbers},
+      {inf, inf, false, kNumbers},
+      {-5, -10, false, kNumbers},
+      {100, -1, true, kNumbers},
+      {100, -1e300L, false, kNumbers},
+      {LDBL_MAX, -inf, false, kNumbers},
   };
   for (const Fall& f : cases) {
-    SCOPED_TRACE("max " + std::to_string(double(f.max)) + ", akt " +
-                 std::to_string(double(f.akt)) + (f.first_running ? ", run under way" : ""));
+    SCOPED_TRACE("max " + std::to_string(double(f.max)) + ", akt " + std::to_string(double(f.akt)) +
+                 (f.first_running ? ", run under way" : ""));
     ready(8025, {sim::key::enter});
     if (f.first_running) {
       ASSERT_EQ(anzfortschritt(kTitleText, 100, 50), 1);
@@ -186,7 +194,8 @@ TEST_F(Fortschritt, RefusedCalls) {
     EXPECT_EQ(anzfortschritt(kTitleText, f.max, f.akt), 0);
     ASSERT_EQ(pictures_.size(), 1u) << "one box, one key";
     const Picture& box = pictures_[0];
-    EXPECT_EQ(boxtest::rect_text(box, 0, Rect{8, 10, 9, 60}), std::string("|||") + f.meldung + "|||")
+    EXPECT_EQ(boxtest::rect_text(box, 0, Rect{8, 10, 9, 60}),
+              std::string("|||") + f.meldung + "|||")
         << "the error box's window";
     EXPECT_TRUE(boxtest::rect_attr(box, 0, Rect{8, 10, 9, 60}, 0x4B));
     // Around the box: the frame and the bar as drawn.

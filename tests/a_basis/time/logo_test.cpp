@@ -41,7 +41,7 @@ std::vector<std::pair<int, int>> ring_order(int columns, int rows) {
 
 struct DelayShot {
   uint32_t ms;
-  size_t tests;  // key tests since the delay before
+  size_t tests;     // key tests since the delay before
   Picture picture;  // only for waits of 5000 ms
 };
 
@@ -89,8 +89,8 @@ class Logo : public boxtest::BoxFixture {
   // Attribute of a cell of page 0 as the library lays the page out (its
   // own record of columns and rows, also where it differs from the BIOS's).
   uint8_t cell(int x, int y, int teil) const {
-    const uint32_t o = pc_->video.buffer_linear() +
-                       2u * static_cast<uint32_t>((y - 1) * vga.wSpalten + (x - 1));
+    const uint32_t o =
+        pc_->video.buffer_linear() + 2u * static_cast<uint32_t>((y - 1) * vga.wSpalten + (x - 1));
     return pc_->mem.base()[o + static_cast<uint32_t>(teil)];
   }
 
@@ -101,7 +101,8 @@ class Logo : public boxtest::BoxFixture {
       for (int x = 1; x <= vga.wSpalten; ++x)
         if (cell(x, y, 1) != a) return;
     std::vector<uint8_t> z;
-    for (const auto& c : ring_order(vga.wSpalten, vga.bZeilen)) z.push_back(cell(c.first, c.second, 0));
+    for (const auto& c : ring_order(vga.wSpalten, vga.bZeilen))
+      z.push_back(cell(c.first, c.second, 0));
     ends_.push_back(z);
   }
 
@@ -137,7 +138,8 @@ class Logo : public boxtest::BoxFixture {
         for (int z = 1; z <= 25; ++z) {
           for (int s = 1; s <= 40; ++s) {
             const bool inside_it = z >= 10 && z <= 14 && s >= 8 && s <= 31;
-            ASSERT_EQ(b.attr(p, z, s), inside_it ? window : seite) << "page " << p << " " << z << "/" << s;
+            ASSERT_EQ(b.attr(p, z, s), inside_it ? window : seite)
+                << "page " << p << " " << z << "/" << s;
           }
         }
         const int left_side = 8 + static_cast<int>(24 - text.size()) / 2;
@@ -171,8 +173,8 @@ class Logo : public boxtest::BoxFixture {
 
   std::vector<DelayShot> waits_;
   std::vector<std::vector<uint8_t>> ends_;  // characters at each pass end, in spiral order
-  std::map<size_t, uint16_t> keys_;        // key pushed during the n-th delay
-  size_t tests_ = 0;                         // key tests since the last delay
+  std::map<size_t, uint16_t> keys_;         // key pushed during the n-th delay
+  size_t tests_ = 0;                        // key tests since the last delay
 };
 
 TEST_F(Logo, NinePassesOn80x25) {
@@ -206,7 +208,8 @@ TEST_F(Logo, PaceOfTheCharacters) {
   murlogo();
   ASSERT_GT(waits_.size(), 1500u);
   const std::vector<uint32_t> first_one = {1500, 749, 562, 457, 387, 337, 299};
-  for (size_t i = 0; i < first_one.size(); ++i) EXPECT_EQ(waits_[i].ms, first_one[i]) << "wait " << i;
+  for (size_t i = 0; i < first_one.size(); ++i)
+    EXPECT_EQ(waits_[i].ms, first_one[i]) << "wait " << i;
   std::vector<std::vector<uint32_t>> pieces(1);
   for (size_t i = 0; i + 2 < waits_.size(); ++i) {
     if (waits_[i].tests > 1000) pieces.emplace_back();
@@ -239,7 +242,7 @@ TEST_F(Logo, AltEndEndsThePassesAtAMoveDownLeftOrUp) {
   struct Fall {
     const char* was;
     std::map<size_t, uint16_t> keys_for;  // during the n-th delay
-    size_t drawn;                      // cells painted when the passes end
+    size_t drawn;                         // cells painted when the passes end
     size_t read_back;                     // keys read
   };
   const uint16_t alt_end_at = sim::key::alt_end;
@@ -249,8 +252,14 @@ TEST_F(Logo, AltEndEndsThePassesAtAMoveDownLeftOrUp) {
       {"moving left along the last row", {{150, alt_end_at}}, 150, 1},
       {"moving up the first column", {{190, alt_end_at}}, 190, 1},
       {"moving down in the second ring", {{300, alt_end_at}}, 300, 1},
-      {"after other keys", {{90, sim::key::enter}, {95, 0x2D78}, {120, sim::key::esc},
-                            {130, sim::key::end}, {140, alt_end_at}}, 140, 5},
+      {"after other keys",
+       {{90, sim::key::enter},
+        {95, 0x2D78},
+        {120, sim::key::esc},
+        {130, sim::key::end},
+        {140, alt_end_at}},
+       140,
+       5},
       {"the grey End with Alt is the same key", {{110, 0x9F00}}, 110, 1},
   };
   for (const Fall& f : cases) {

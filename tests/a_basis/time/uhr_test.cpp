@@ -168,7 +168,8 @@ TEST_F(Uhr, DateAndTimeBoxForEveryArt) {
             a = f.attr_date_frame;
             c = (top || bottom) && (left_side || right_side)
                     ? (top ? (left_side ? 0xC9 : 0xBB) : (left_side ? 0xC8 : 0xBC))
-                    : (top || bottom) ? 0xCD : 0xBA;
+                : (top || bottom) ? 0xCD
+                                  : 0xBA;
           }
         }
         if (s >= f.text_spalte && s < f.text_spalte + 8) {
@@ -197,8 +198,14 @@ TEST_F(Uhr, DateAndTimeBoxRelativeToTheCursor) {
   datumuhrzeit(0x2000 + 5, -2, O, O, O, O);  // column 35, row 10
   const Picture b = now();
   EXPECT_EQ(b.text(0, 10, 35, 10), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(b.text(0, 11, 35, 10), "\xBA" "09.05.03" "\xBA");
-  EXPECT_EQ(b.text(0, 12, 35, 10), "\xBA" "24.12.99" "\xBA");
+  EXPECT_EQ(b.text(0, 11, 35, 10),
+            "\xBA"
+            "09.05.03"
+            "\xBA");
+  EXPECT_EQ(b.text(0, 12, 35, 10),
+            "\xBA"
+            "24.12.99"
+            "\xBA");
   EXPECT_EQ(b.text(0, 13, 35, 10), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
   // The cursor ends below the frame, as rahmen leaves it.
   EXPECT_EQ(bCurspos[0][0], 35);

@@ -3,8 +3,8 @@
 // FIFOs or in use by another run, terminals that cannot show the screen
 // or are too small, and Ctrl+C in the live mode. Every run is bounded in
 // time: a run that hangs fails its test.
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -61,7 +61,9 @@ class RunnerProcess : public test_support::TempDir {
 
 // How the runner names the signals that end a run.
 std::string named(int sig) {
-  return sig == SIGINT ? std::string("Ctrl+C") : sig == SIGQUIT ? std::string("Ctrl+\\") : strsignal(sig);
+  return sig == SIGINT    ? std::string("Ctrl+C")
+         : sig == SIGQUIT ? std::string("Ctrl+\\")
+                          : strsignal(sig);
 }
 
 // ---- standard output -----------------------------------------------------------------
@@ -96,7 +98,8 @@ TEST_F(RunnerProcess, StandardOutputClosedByItsReaderGivesExitCode4) {
   // says so and gives its summary, instead of dying of SIGPIPE (141).
   Proc::Setup s;
   s.stdout_closed = true;
-  output_lost({Args{"--keys=Enter", "/a"}, Args{"--keys=Enter", "--screens=waits", "--cells", "/ra"}}, s);
+  output_lost(
+      {Args{"--keys=Enter", "/a"}, Args{"--keys=Enter", "--screens=waits", "--cells", "/ra"}}, s);
 }
 
 // ---- state files that are no files -------------------------------------------------
@@ -121,9 +124,10 @@ TEST_F(RunnerProcess, DevicesFifosAndHugeFilesAreRefusedAtOnce) {
       Proc p(a, Proc::Setup{});
       EXPECT_EQ(p.finish(5), 2) << "refused at once: " << p.err;
       EXPECT_EQ(p.out, "");
-      EXPECT_EQ(p.err.compare(0, std::string("xmskappe: --state=" + c.file + ": " + c.message).size(),
-                              "xmskappe: --state=" + c.file + ": " + c.message),
-                0)
+      EXPECT_EQ(
+          p.err.compare(0, std::string("xmskappe: --state=" + c.file + ": " + c.message).size(),
+                        "xmskappe: --state=" + c.file + ": " + c.message),
+          0)
           << p.err;
       EXPECT_EQ(count(p.err, "\n"), 1u) << p.err;
     }
@@ -148,7 +152,8 @@ TEST_F(RunnerProcess, ARunWaitsForTheOtherRunOnItsStateFile) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     Proc p({"--state=" + name}, Proc::Setup{});
-    const std::string note = "xmskappe: --state=" + name + ": another run uses this PC; waiting for it to end\n";
+    const std::string note =
+        "xmskappe: --state=" + name + ": another run uses this PC; waiting for it to end\n";
     ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
     usleep(300 * 1000);
     struct stat st;
@@ -180,8 +185,9 @@ TEST_F(RunnerProcess, AStateFileThatCannotBeWrittenIsLeftAsItWas) {
     Proc p(a, full);
     EXPECT_EQ(p.finish(), 4) << p.err;
     // The message names the file, not the temporary one it was written as.
-    EXPECT_NE(p.err.find("xmskappe: --state=" + file + ": " + file + ": write failed: File too large\n"),
-              std::string::npos)
+    EXPECT_NE(
+        p.err.find("xmskappe: --state=" + file + ": " + file + ": write failed: File too large\n"),
+        std::string::npos)
         << p.err;
     // Nothing ran: no figures (the machine's "no driver" and a peak of 0
     // bytes would be untrue).
@@ -198,7 +204,8 @@ TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
   const std::string file = dir_ + "/pc.xms";
   std::vector<std::unique_ptr<Proc>> runs;
   for (const char* max : {"/max=900", "/max=800", "/max=700", "/max=600", "/max=500"}) {
-    runs.emplace_back(new Proc({"--state=" + file, "--keys=Enter", "--screens=none", max}, Proc::Setup{}));
+    runs.emplace_back(
+        new Proc({"--state=" + file, "--keys=Enter", "--screens=none", max}, Proc::Setup{}));
   }
   std::vector<std::pair<uint64_t, uint64_t>> chain;  // free before, after
   size_t reserved = 0;
@@ -206,18 +213,21 @@ TEST_F(RunnerProcess, RunsAtTheSameTimeTakeTurns) {
     ASSERT_EQ(r->finish(60), 0) << r->err;
     std::smatch m;
     const std::string sum = last_line(r->err);
-    ASSERT_TRUE(std::regex_search(sum, m, std::regex("before: free ([0-9]+) KB.*after: free ([0-9]+) KB")))
+    ASSERT_TRUE(
+        std::regex_search(sum, m, std::regex("before: free ([0-9]+) KB.*after: free ([0-9]+) KB")))
         << sum;
     chain.emplace_back(std::stoull(m[1]), std::stoull(m[2]));
     reserved += m[1] != m[2] ? 1 : 0;
     // Besides the summary at most the note that it waited.
-    const std::string wait = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
+    const std::string wait =
+        "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
     EXPECT_EQ(count(r->err, "\n"), 1u + count(r->err, wait)) << r->err;
   }
   std::sort(chain.rbegin(), chain.rend());
   EXPECT_EQ(chain[0].first, 2097152u);
   for (size_t i = 1; i < chain.size(); ++i) {
-    EXPECT_EQ(chain[i].first, chain[i - 1].second) << "run " << i << " did not start where the one before ended";
+    EXPECT_EQ(chain[i].first, chain[i - 1].second)
+        << "run " << i << " did not start where the one before ended";
   }
   EXPECT_EQ(chain.back().second, 500u * 1024);
   const std::string text = slurp(file);
@@ -251,14 +261,17 @@ TEST_F(RunnerProcess, ATerminalWithoutCursorAddressingGetsTheScriptedRun) {
     Proc p({"/a"}, s);
     ASSERT_TRUE(p.started());
     EXPECT_EQ(p.finish(), 3) << p.term;
-    EXPECT_NE(p.term.find("xmskappe: " + c.cause +
-                          ": the run is scripted (keys from --keys, screens to standard output)\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        p.term.find("xmskappe: " + c.cause +
+                    ": the run is scripted (keys from --keys, screens to standard output)\r\n"),
+        std::string::npos)
         << p.term;
     EXPECT_NE(p.term.find("=== screen 0: wait for key (page 0, 80x25) ==="), std::string::npos);
-    EXPECT_NE(p.term.find("xmskappe: run ended: the program waits for a key (screen 0) and no --keys "
-                          "were given: " + c.cause + ", so the run is scripted (keys from --keys)\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        p.term.find("xmskappe: run ended: the program waits for a key (screen 0) and no --keys "
+                    "were given: " +
+                    c.cause + ", so the run is scripted (keys from --keys)\r\n"),
+        std::string::npos)
         << p.term;
     EXPECT_EQ(p.term.find("\033[?1049h"), std::string::npos) << "no full-screen mode";
   }
@@ -280,8 +293,9 @@ TEST_F(RunnerProcess, ATerminalSmallerThanTheScreenSaysSoOnce) {
   Proc p({"/a"}, s);
   ASSERT_TRUE(p.started());
   // The note on the terminal's last row for a while.
-  ASSERT_TRUE(p.until([&] { return p.term.find("screen 80x25 cropped to 60x20") != std::string::npos; }))
-      << p.term;
+  ASSERT_TRUE(p.until([&] {
+    return p.term.find("screen 80x25 cropped to 60x20") != std::string::npos;
+  })) << p.term;
   // Resized, and smaller again: redrawn, no second note; the note at the
   // end names the size of the last crop.
   p.resize(22, 70);
@@ -291,8 +305,9 @@ TEST_F(RunnerProcess, ATerminalSmallerThanTheScreenSaysSoOnce) {
   usleep(300 * 1000);
   p.type("\r");
   EXPECT_EQ(p.finish(), 0) << p.term;
-  const std::string said = "xmskappe: the terminal (50x18) was smaller than the screen (80x25): its top "
-                           "left part was shown\r\n";
+  const std::string said =
+      "xmskappe: the terminal (50x18) was smaller than the screen (80x25): its top "
+      "left part was shown\r\n";
   EXPECT_EQ(count(p.term, said), 1u) << p.term;
   EXPECT_EQ(count(p.term, "smaller than the screen"), 1u) << "once";
   EXPECT_EQ(last_line(p.term).compare(0, 22, "xmskappe: exit code 0 "), 0) << p.term;
@@ -309,8 +324,10 @@ TEST_F(RunnerProcess, CtrlCInTheLiveModeEndsWithTheSummary) {
   EXPECT_EQ(p.finish(), 130) << p.term;
   std::string after;
   ASSERT_TRUE(test_support::handed_back(p.term, &after));
-  EXPECT_NE(after.find("xmskappe: run ended: interrupted by Ctrl+C\r\n"), std::string::npos) << after;
-  EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
+  EXPECT_NE(after.find("xmskappe: run ended: interrupted by Ctrl+C\r\n"), std::string::npos)
+      << after;
+  EXPECT_EQ(
+      last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
       << after;
 }
 
@@ -340,9 +357,12 @@ TEST_F(RunnerProcess, EverySignalEndsTheLiveModeWithTheTerminalRestored) {
     EXPECT_EQ(p.finish(), 128 + c.first) << p.term;
     std::string after;
     ASSERT_TRUE(test_support::handed_back(p.term, &after));
-    EXPECT_NE(after.find("xmskappe: run ended: interrupted by " + named(c.first) + "\r\n"), std::string::npos)
+    EXPECT_NE(after.find("xmskappe: run ended: interrupted by " + named(c.first) + "\r\n"),
+              std::string::npos)
         << after;
-    EXPECT_EQ(last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "), 0)
+    EXPECT_EQ(
+        last_line(after).compare(0, 55, "xmskappe: exit code none (the run was cut short) | XMS "),
+        0)
         << after;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
   }
@@ -356,7 +376,8 @@ TEST_F(RunnerProcess, ASignalEndsTheWaitForAnotherRunsLock) {
   for (int sig : runner::kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
     Proc p({"--state=" + file, "--keys=Enter", "/ra"}, Proc::Setup{});
-    const std::string note = "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
+    const std::string note =
+        "xmskappe: --state=" + file + ": another run uses this PC; waiting for it to end\n";
     ASSERT_TRUE(p.until([&] { return p.err.find(note) != std::string::npos; }, 10)) << p.err;
     p.signal(sig);
     EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
@@ -430,7 +451,8 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
   const std::string file = dir_ + "/pc.xms";
   for (int sig : runner::kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
-    Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"}, Proc::Setup{});
+    Proc p({"--state=" + file, "--reboot", "--xms-free=512M", "--real-time", "--keys=Enter"},
+           Proc::Setup{});
     ASSERT_TRUE(p.started());
     struct stat st;
     // The signal once the run holds its lock, however long its start takes.
@@ -439,7 +461,8 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
     p.signal(sig);
     EXPECT_EQ(p.finish(5), 128 + sig) << p.err;
     EXPECT_EQ(p.out, "") << "no screen of a run cut short";
-    EXPECT_NE(p.err.find("xmskappe: run ended: interrupted by " + named(sig) + "\n"), std::string::npos)
+    EXPECT_NE(p.err.find("xmskappe: run ended: interrupted by " + named(sig) + "\n"),
+              std::string::npos)
         << p.err;
     const std::string sum =
         "xmskappe: exit code none (the run was cut short) | XMS before: free 524288 KB, largest "
@@ -447,7 +470,9 @@ TEST_F(RunnerProcess, ASignalInAScriptedRunEndsItWithTheSummary) {
         "heap blocks still registered: 0 | conventional memory peak: ";
     EXPECT_EQ(last_line(p.err).compare(0, sum.size(), sum), 0) << p.err;
     EXPECT_NE(stat((file + ".lock").c_str(), &st), 0) << "the lock file goes with the run";
-    EXPECT_EQ(slurp(file), "SIMXMS 3\nhandles 33\nplacement first-fit\nfree_entries no\nextended_kb 524288\nend\n");
+    EXPECT_EQ(
+        slurp(file),
+        "SIMXMS 3\nhandles 33\nplacement first-fit\nfree_entries no\nextended_kb 524288\nend\n");
   }
 }
 

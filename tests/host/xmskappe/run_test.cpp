@@ -3,8 +3,8 @@
 // goes to standard output and standard error, the files, the saved XMS
 // state across runs, runs that cannot go on, and how little conventional
 // memory a /ra run needs.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,11 +19,11 @@
 
 #include "host/run.h"
 #include "host/screens.h"
-#include "xmskappe/xms_treiber.h"
 #include "tests/support/abasis.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/xmskappe_program.h"
+#include "xmskappe/xms_treiber.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ struct Outcome {
   int rc = -1;
   std::string out, err;
   // Standard error's last line: the summary.
-  std::string summary() const {
-    return test_support::last_line(err);
-  }
+  std::string summary() const { return test_support::last_line(err); }
   // The blocks of standard output, one per screen: header, then lines.
   std::vector<std::vector<std::string>> screens() const {
     std::vector<std::vector<std::string>> s;
@@ -73,7 +71,6 @@ class Runner : public test_support::TempDir {
     o.err = err.str();
     return o;
   }
-
 };
 
 // A screen block holds this text on one of its rows.
@@ -133,7 +130,8 @@ TEST_F(Runner, ReserveAndShowTheState) {
   ASSERT_EQ(s.size(), 2u) << o.out;
   EXPECT_EQ(s[0][0], "=== screen 0: wait for key (page 0, 80x25) ===");
   EXPECT_EQ(s[1][0], "=== screen 1: final (page 0, 80x25) ===");
-  EXPECT_EQ(s[0][2], "  allgemeine Info zum Erweiterungspeicher > 1MB   XMS-Funktion (K.P. V1.00)     ");
+  EXPECT_EQ(s[0][2],
+            "  allgemeine Info zum Erweiterungspeicher > 1MB   XMS-Funktion (K.P. V1.00)     ");
   EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
   EXPECT_TRUE(shows(s[0], " XMS Revisions Nr.: 03.01"));
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
@@ -166,7 +164,8 @@ TEST_F(Runner, BelowTheTargetTheWarningCountsDownInVirtualTime) {
   ASSERT_EQ(s.size(), 17u) << "15 delays, the wait, the end";
   for (int n = 0; n < 15; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(s[n][0], "=== screen " + std::to_string(n) + ": delay of 1000 ms (page 0, 80x25) ===");
+    EXPECT_EQ(s[n][0],
+              "=== screen " + std::to_string(n) + ": delay of 1000 ms (page 0, 80x25) ===");
     EXPECT_EQ(s[n][2].substr(0, 37), " Das soll uebrig bleiben:        1020");
     EXPECT_EQ(s[n][4].substr(0, 37), " Du hast nur noch frei:           512");
     char count[16];  // "%2d s" of any int
@@ -233,7 +232,8 @@ TEST_F(Runner, NoDriverShowsTheRedBox) {
   ASSERT_EQ(s[0].size(), 52u) << "25 rows, the attributes line and 25 rows";
   EXPECT_TRUE(shows(s[0], "Kein XMS - Treiber (HIMEM.SYS) vorhanden / geladen"));
   EXPECT_EQ(s[0][26], "--- attributes ---");
-  EXPECT_EQ(s[0][27 + 3].substr(2, 2 * 69), hex_attrs(0x4F, 69)) << "row 4, columns 2..70 white on red";
+  EXPECT_EQ(s[0][27 + 3].substr(2, 2 * 69), hex_attrs(0x4F, 69))
+      << "row 4, columns 2..70 white on red";
   EXPECT_EQ(xms_part(o.summary()), "xmskappe: exit code 0 | XMS: no driver");
 }
 
@@ -251,7 +251,8 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
   } cases[] = {
       {{"--xms-free=2G,900M,1000M"},
        "free 4042752 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 4 1052672 KB locks 1, handle 5 1024000 KB locks 1, handle 6 921600 KB locks 1 | "
+       "allocated: handle 4 1052672 KB locks 1, handle 5 1024000 KB locks 1, handle 6 921600 KB "
+       "locks 1 | "
        "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        1044480},
       // No block holds the target: the first 900 MB and 120 MB of the second.
@@ -261,22 +262,26 @@ TEST_F(Runner, FragmentedMemoryIsReservedDownToTheTargetInAll) {
        921600},
       {{"--xms-free=1G,1500M"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "allocated: handle 3 1536000 KB locks 1, handle 4 4096 KB locks 1 | allocated before the "
+       "run: handle 1 "
        "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,1G"},
        "free 2584576 KB, largest 1536000 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1 | allocated before the run: handle 1 "
+       "allocated: handle 3 1048576 KB locks 1, handle 4 491520 KB locks 1 | allocated before the "
+       "run: handle 1 "
        "64 KB locks 0",
        1044480},
       {{"--xms-free=2G,1G", "--xms-placement=best-fit"},
        "free 3145728 KB, largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left "
-       "allocated: handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1 | allocated before the run: handle 1 "
+       "allocated: handle 3 2097152 KB locks 1, handle 4 4096 KB locks 1 | allocated before the "
+       "run: handle 1 "
        "64 KB locks 0",
        1044480},
       {{"--xms-free=1500M,300M,1100M", "--", "/max=512"},
        "free 2969600 KB, largest 1536000 KB | after: free 524288 KB, largest 524288 KB | left "
-       "allocated: handle 4 1126400 KB locks 1, handle 5 1011712 KB locks 1, handle 6 307200 KB locks 1 | "
+       "allocated: handle 4 1126400 KB locks 1, handle 5 1011712 KB locks 1, handle 6 307200 KB "
+       "locks 1 | "
        "allocated before the run: handle 1 64 KB locks 0, handle 2 64 KB locks 0",
        524288},
   };
@@ -314,8 +319,9 @@ TEST_F(Runner, LessThanTheTargetInAllWarnsWithTheTotal) {
   const auto s = o.screens();
   ASSERT_EQ(s.size(), 17u) << o.out;
   EXPECT_TRUE(shows(s[0], " Du hast nur noch frei:           900 MB")) << o.out;
-  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: none | allocated before the run: handle 1 64 KB "
-                               "locks 0 "),
+  EXPECT_NE(o.summary().find("after: free 921600 KB, largest 512000 KB | left allocated: none | "
+                             "allocated before the run: handle 1 64 KB "
+                             "locks 0 "),
             std::string::npos)
       << o.summary();
 }
@@ -326,7 +332,8 @@ TEST_F(Runner, DosboxMachineWarnsAsDosboxDoes) {
   // The conventional memory peak counts the tool's own block there too.
   auto block = [](const std::string& summary) {
     std::smatch m;
-    return std::regex_search(summary, m, std::regex("= program block ([0-9]+) ")) ? m[1].str() : "?";
+    return std::regex_search(summary, m, std::regex("= program block ([0-9]+) ")) ? m[1].str()
+                                                                                  : "?";
   };
   EXPECT_EQ(block(o.summary()), block(run({"--keys=Enter", "/ra"}).summary())) << o.summary();
   const auto s = o.screens();
@@ -346,14 +353,16 @@ TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
   EXPECT_TRUE(shows(s[0], " XMS Version:       03.00"));
   // No --keys: the run is scripted because this is no terminal, and says so.
   const std::string first = o.err.substr(0, o.err.find('\n'));
-  EXPECT_TRUE(std::regex_match(first, std::regex("xmskappe: run ended: the program waits for a key "
-                                                 "\\(screen 0\\) and no --keys were given: standard "
-                                                 "(input|output) is not a terminal, so the run is "
-                                                 "scripted \\(keys from --keys\\)")))
+  EXPECT_TRUE(
+      std::regex_match(first, std::regex("xmskappe: run ended: the program waits for a key "
+                                         "\\(screen 0\\) and no --keys were given: standard "
+                                         "(input|output) is not a terminal, so the run is "
+                                         "scripted \\(keys from --keys\\)")))
       << first;
   const Outcome none = run({"--keys=", "/ra"});
-  EXPECT_EQ(none.err.substr(0, none.err.find('\n')),
-            "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
+  EXPECT_EQ(
+      none.err.substr(0, none.err.find('\n')),
+      "xmskappe: run ended: the program waits for a key (screen 0) and --keys has none to type");
   EXPECT_EQ(xms_part(o.summary()),
             "xmskappe: exit code none (the run was cut short) | XMS before: free 2097152 KB, "
             "largest 2097152 KB | after: free 1044480 KB, largest 1044480 KB | left allocated: "
@@ -361,7 +370,8 @@ TEST_F(Runner, AWaitWithNoKeyLeftEndsTheRun) {
 
   const Outcome two = run({"--keys=Enter", "/? /ra"});  // one argument: "/?" and "/ra" in it
   EXPECT_EQ(two.rc, runner::kExitRunEnded);
-  EXPECT_NE(two.err.find("(screen 1) and --keys has no key left to type"), std::string::npos) << two.err;
+  EXPECT_NE(two.err.find("(screen 1) and --keys has no key left to type"), std::string::npos)
+      << two.err;
 }
 
 TEST_F(Runner, BadOptionsWriteNothing) {
@@ -398,7 +408,8 @@ TEST_F(Runner, AMachineOptionBehindTheToolsArgumentIsNamed) {
             "xmskappe: --reboot stands behind the program's argument x and goes to the "
             "program (options come first)\n");
   // After "--", or not a machine option: the tool's, without a word.
-  for (const Args& a : {Args{"--keys=Enter", "--", "/a", "--keys=Esc"}, Args{"--keys=Enter", "/a", "--max=512"}}) {
+  for (const Args& a :
+       {Args{"--keys=Enter", "--", "/a", "--keys=Esc"}, Args{"--keys=Enter", "/a", "--max=512"}}) {
     SCOPED_TRACE(join(a));
     const Outcome q = run(a);
     EXPECT_EQ(q.rc, 0) << q.err;
@@ -408,16 +419,19 @@ TEST_F(Runner, AMachineOptionBehindTheToolsArgumentIsNamed) {
 
 TEST_F(Runner, PngAndRecordFiles) {
   const std::string png = dir_ + "/shots/png", rec = dir_ + "/rec";
-  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
+  const Outcome o =
+      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
   ASSERT_EQ(o.rc, 0) << o.err;
   for (const char* f : {"/screen-000.png", "/screen-001.png"}) {
     const std::string p = slurp(png + f);
     ASSERT_GT(p.size(), 33u) << f;
     EXPECT_EQ(p.substr(0, 8), "\x89PNG\r\n\x1A\n") << f;
-    EXPECT_EQ(p.substr(12, 12), std::string("IHDR\0\0\x02\x80\0\0\x01\x90", 12)) << f << ": 640 x 400";
+    EXPECT_EQ(p.substr(12, 12), std::string("IHDR\0\0\x02\x80\0\0\x01\x90", 12))
+        << f << ": 640 x 400";
   }
   EXPECT_FALSE(exists(png + "/screen-002.png"));
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"),
+            "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
   const std::string d = slurp(rec + "/SCR000.DMP");
   ASSERT_EQ(d.size(), 8u + 4000);
   EXPECT_EQ(d.substr(0, 6), std::string("SC\x50\x19\0\x03", 6));
@@ -455,8 +469,8 @@ TEST_F(Runner, AUsedFolderKeepsOnlyThisRunsPicturesAndRecords) {
   // 2 into the same folders: only this run's pictures and records stay,
   // and nothing that is not of the runner's naming goes.
   const std::string png = dir_ + "/png", rec = dir_ + "/rec";
-  const Outcome first = run({"--xms-free=512M", "--keys=Enter", "--screens=all", "--png=" + png,
-                             "--record=" + rec});
+  const Outcome first =
+      run({"--xms-free=512M", "--keys=Enter", "--screens=all", "--png=" + png, "--record=" + rec});
   ASSERT_EQ(first.rc, 0) << first.err;
   ASSERT_TRUE(exists(png + "/screen-016.png"));
   ASSERT_TRUE(exists(rec + "/SCR016.DMP"));
@@ -471,13 +485,18 @@ TEST_F(Runner, AUsedFolderKeepsOnlyThisRunsPicturesAndRecords) {
   std::ofstream(png + "/screen-1000.png") << "an old run of 1001 screens\n";
   std::ofstream(rec + "/scr017.dmp") << "lower case, as a copy from DOS may have it\n";
   ASSERT_EQ(symlink("../precious", (png + "/screen-018.png").c_str()), 0);
-  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
+  const Outcome o =
+      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--record=" + rec, "/a"});
   ASSERT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(names_in(png), "SCR020.DMP\nnotes.txt\nscreen-000.png\nscreen-001.png\nscreen-020.png\nscreen-1.png.bak\n");
-  EXPECT_EQ(names_in(rec), "RECINFO.TXT\nSCR000.DMP\nSCR001.DMP\nSCR020.DMP\nnotes.txt\nscreen-020.png\n"
-                           "screen-1.png.bak\n");
+  EXPECT_EQ(
+      names_in(png),
+      "SCR020.DMP\nnotes.txt\nscreen-000.png\nscreen-001.png\nscreen-020.png\nscreen-1.png.bak\n");
+  EXPECT_EQ(names_in(rec),
+            "RECINFO.TXT\nSCR000.DMP\nSCR001.DMP\nSCR020.DMP\nnotes.txt\nscreen-020.png\n"
+            "screen-1.png.bak\n");
   EXPECT_EQ(slurp(precious), "the user's data\n") << "a link goes, not what it leads to";
-  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"), "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
+  EXPECT_EQ(slurp(rec + "/RECINFO.TXT"),
+            "screens 2\r\nlost 0\r\nkeys 1\r\nscript 1\r\nextra 0\r\ncursor 0607\r\n");
 }
 
 TEST(PictureNames, SortInScreenOrderHoweverManyThereAre) {
@@ -497,11 +516,14 @@ TEST(PictureNames, SortInScreenOrderHoweverManyThereAre) {
     }
     EXPECT_LT(last, runner::picture_name(count - 1, count) + "~") << "the last one last";
   }
-  for (const char* n : {"screen-.png", "screen-01a.png", "screen-001.PNG", "xscreen-001.png", "screen-001.png~"}) {
+  for (const char* n :
+       {"screen-.png", "screen-01a.png", "screen-001.PNG", "xscreen-001.png", "screen-001.png~"}) {
     EXPECT_FALSE(runner::picture_file(n)) << n;
   }
-  for (const char* n : {"SCR000.DMP", "scr999.dmp", "RECINFO.TXT"}) EXPECT_TRUE(runner::record_file(n)) << n;
-  for (const char* n : {"SCR00.DMP", "SCR0000.DMP", "SCRabc.DMP", "SCR000.DMP.old", "recinfo.txt"}) {
+  for (const char* n : {"SCR000.DMP", "scr999.dmp", "RECINFO.TXT"})
+    EXPECT_TRUE(runner::record_file(n)) << n;
+  for (const char* n :
+       {"SCR00.DMP", "SCR0000.DMP", "SCRabc.DMP", "SCR000.DMP.old", "recinfo.txt"}) {
     EXPECT_FALSE(runner::record_file(n)) << n;
   }
 }
@@ -519,8 +541,7 @@ TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
   ASSERT_EQ(symlink("../precious", (png + "/screen-000.png").c_str()), 0);
   ASSERT_EQ(link(other.c_str(), (png + "/screen-001.png").c_str()), 0);
   ASSERT_EQ(symlink("../nothing-yet", (png + "/screen-002.png").c_str()), 0);
-  const Outcome o =
-      run({"--keys=Enter", "--screens=waits", "--png=" + png, "--", "/?"});
+  const Outcome o = run({"--keys=Enter", "--screens=waits", "--png=" + png, "--", "/?"});
   ASSERT_EQ(o.rc, 0) << o.err;
   EXPECT_EQ(slurp(precious), "the user's data\n");
   EXPECT_EQ(slurp(other), "more of it\n");
@@ -539,7 +560,8 @@ TEST_F(Runner, PngFilesNeverWriteThroughALinkInTheirPlace) {
   ASSERT_EQ(mkdir((png2 + "/screen-001.png").c_str(), 0755), 0);
   const Outcome d = run({"--keys=Enter", "--png=" + png2, "/a"});
   EXPECT_EQ(d.rc, runner::kExitWriteFailed);
-  EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"), std::string::npos)
+  EXPECT_NE(d.err.find("xmskappe: " + png2 + "/screen-001.png: Is a directory\n"),
+            std::string::npos)
       << d.err;
   EXPECT_EQ(d.summary().compare(0, 22, "xmskappe: exit code 0 "), 0) << d.summary();
   EXPECT_EQ(listing(png2, "-A"), "screen-001.png\n") << "no temporary file left";
@@ -572,7 +594,8 @@ TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {
   const std::string st = "--state=" + dir_ + "/pc.xms";
   const Outcome first = run({st});
   ASSERT_EQ(first.rc, 0) << first.err;
-  EXPECT_NE(first.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+  EXPECT_NE(first.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"),
+            std::string::npos);
   ASSERT_TRUE(exists(dir_ + "/pc.xms"));
 
   // The second run's driver still holds the block: 1020 MB free, the
@@ -582,16 +605,18 @@ TEST_F(Runner, StateFileKeepsTheLockedBlockUntilReboot) {
   const auto s = second.screens();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_TRUE(shows(s[0], state_row("Groesster freier Block: ", 1044480)));
-  EXPECT_EQ(xms_part(second.summary()),
-            "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "1044480 KB, largest 1044480 KB | left allocated: none | allocated before the run: handle 2 "
-            "1052672 KB locks 1");
+  EXPECT_EQ(
+      xms_part(second.summary()),
+      "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
+      "1044480 KB, largest 1044480 KB | left allocated: none | allocated before the run: handle 2 "
+      "1052672 KB locks 1");
 
   // /max=512 on the saved state: reserves from what is free.
   const Outcome third = run({st, "/max=512"});
   EXPECT_EQ(xms_part(third.summary()),
             "xmskappe: exit code 0 | XMS before: free 1044480 KB, largest 1044480 KB | after: free "
-            "524288 KB, largest 524288 KB | left allocated: handle 3 520192 KB locks 1 | allocated before the "
+            "524288 KB, largest 524288 KB | left allocated: handle 3 520192 KB locks 1 | allocated "
+            "before the "
             "run: handle 2 1052672 KB locks 1");
 
   // A reboot starts from the machine's own memory again.
@@ -675,9 +700,10 @@ TEST_F(Runner, AReadOnlyStateFileIsNeverReplaced) {
   const std::string saved = slurp(file);
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   ASSERT_EQ(symlink("pc.xms", link.c_str()), 0);
-  for (const Args& a : {Args{"--state=" + file, "--keys=Enter", "/a"}, Args{"--state=" + file, "/max=512"},
-                        Args{"--state=" + link, "--keys=Enter"},
-                        Args{"--state=" + file, "--reboot", "--keys=Enter", "/a"}}) {
+  for (const Args& a :
+       {Args{"--state=" + file, "--keys=Enter", "/a"}, Args{"--state=" + file, "/max=512"},
+        Args{"--state=" + link, "--keys=Enter"},
+        Args{"--state=" + file, "--reboot", "--keys=Enter", "/a"}}) {
     SCOPED_TRACE(join(a));
     const Outcome o = run(a);
     EXPECT_EQ(o.rc, runner::kExitBadOption);
@@ -721,8 +747,9 @@ TEST_F(Runner, RebootReplacesOnlyAStateFile) {
   // A state file, also a malformed or a newer one, and an empty file are
   // replaced; so is none. The fresh PC is saved even when the run changes
   // nothing.
-  for (const std::string& text : {std::string("SIMXMS 1\nextended_kb 100\nhandle 1 0 999 1\n"),
-                                  std::string("\n  SIMXMS 7\n"), std::string(""), std::string("-")}) {
+  for (const std::string& text :
+       {std::string("SIMXMS 1\nextended_kb 100\nhandle 1 0 999 1\n"), std::string("\n  SIMXMS 7\n"),
+        std::string(""), std::string("-")}) {
     SCOPED_TRACE(text);
     remove(file.c_str());
     if (text != "-") put(text);
@@ -819,10 +846,13 @@ TEST_F(Runner, AStateFileLoadsWhereverItWasWritten) {
   }
   const Outcome o = run({st, "--keys=Enter", "/ra"});
   EXPECT_EQ(o.rc, 0) << o.err;
-  EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1),
-            "xmskappe: " + st + ": the PC in this file keeps its XMS driver (50 handle entries, best-fit "
-                "placement, free extents without entries), not the options' (33 handle entries, first-fit "
-                "placement, free extents without entries; --reboot starts the file fresh with it)\n");
+  EXPECT_EQ(
+      o.err.substr(0, o.err.find('\n') + 1),
+      "xmskappe: " + st +
+          ": the PC in this file keeps its XMS driver (50 handle entries, best-fit "
+          "placement, free extents without entries), not the options' (33 handle entries, "
+          "first-fit "
+          "placement, free extents without entries; --reboot starts the file fresh with it)\n");
   // Saved after the reservation with the same driver, handle 43 kept.
   const std::string after = slurp(file);
   const std::string dosbox_head = "SIMXMS 3\nhandles 50\nplacement best-fit\nfree_entries no\n";
@@ -838,9 +868,10 @@ TEST_F(Runner, AStateFileLoadsWhereverItWasWritten) {
   }
   const Outcome v2 = run({st, "--keys=Enter", "/ra"});
   EXPECT_EQ(v2.rc, runner::kExitBadOption);
-  EXPECT_NE(v2.err.find(file + ":3: handle 43 outside 1..32 (a state file of version 2 does not record its "
-                               "driver's handle entries; one written with --machine=dosbox or "
-                               "--machine=dosbox-x, 50 entries, loads with that option)"),
+  EXPECT_NE(v2.err.find(
+                file + ":3: handle 43 outside 1..32 (a state file of version 2 does not record its "
+                       "driver's handle entries; one written with --machine=dosbox or "
+                       "--machine=dosbox-x, 50 entries, loads with that option)"),
             std::string::npos)
       << v2.err;
   const Outcome v2d = run({"--machine=dosbox", st, "--keys=Enter", "/ra"});
@@ -851,17 +882,19 @@ TEST_F(Runner, AStateFileLoadsWhereverItWasWritten) {
 TEST_F(Runner, AnExistingStateFileSaysThatTheMemoryOptionsAreNotUsed) {
   const std::string st = "--state=" + dir_ + "/pc.xms";
   ASSERT_EQ(run({st, "--xms-free=3G"}).err.find("not used"), std::string::npos) << "a new PC";
-  for (const Args& a : {Args{st, "--xms-free=3G", "--keys=Enter"},
-                        Args{st, "--machine=default", "--keys=Enter"}}) {
+  for (const Args& a :
+       {Args{st, "--xms-free=3G", "--keys=Enter"}, Args{st, "--machine=default", "--keys=Enter"}}) {
     SCOPED_TRACE(join(a));
     const Outcome o = run(a);
     EXPECT_EQ(o.rc, 0) << o.err;
     const std::string note = o.err.substr(0, o.err.find('\n') + 1);
-    EXPECT_EQ(note, "xmskappe: " + st + ": the PC in this file keeps its extended memory and blocks; " +
+    EXPECT_EQ(note, "xmskappe: " + st +
+                        ": the PC in this file keeps its extended memory and blocks; " +
                         (a[1] == "--xms-free=3G" ? "--xms-free" : "the memory of --machine") +
                         " is not used (--reboot starts the file fresh with it)\n");
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << "the note and the summary";
-    EXPECT_NE(o.summary().find("XMS before: free 1044480 KB"), std::string::npos) << "the file's PC";
+    EXPECT_NE(o.summary().find("XMS before: free 1044480 KB"), std::string::npos)
+        << "the file's PC";
   }
   const Outcome r = run({st, "--xms-free=3G", "--reboot"});
   EXPECT_EQ(r.err, r.summary() + "\n") << "no note";
@@ -893,7 +926,8 @@ TEST_F(Runner, MessagesQuoteOnlyPrintableCharacters) {
 // (it needs no conventional memory) and exit code 8.
 TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
   auto at = [&](uint32_t bytes) {
-    return run({"--dos-free=" + std::to_string(bytes), "--keys=Enter", "--screens=waits", "--cells", "/ra"});
+    return run({"--dos-free=" + std::to_string(bytes), "--keys=Enter", "--screens=waits", "--cells",
+                "/ra"});
   };
   const Outcome full = run({"--keys=Enter", "--screens=waits", "--cells", "/ra"});
   ASSERT_EQ(full.rc, 0) << full.err;
@@ -920,14 +954,19 @@ TEST_F(Runner, SmallestConventionalMemoryForAReservationWithState) {
 
   for (const uint32_t free_space : {smallest - 16, 1024u, 0u}) {
     SCOPED_TRACE(std::to_string(free_space) + " bytes free");
-    const Outcome below = run({"--dos-free=" + std::to_string(free_space), "--screens=final", "/ra"});
+    const Outcome below =
+        run({"--dos-free=" + std::to_string(free_space), "--screens=final", "/ra"});
     EXPECT_EQ(below.rc, 8) << below.err;
     const auto s = below.screens();
     ASSERT_EQ(s.size(), 1u) << "no wait for a key";
-    EXPECT_EQ(s[0][1].rfind("XMSKAPPE braucht 12704 Bytes freien DOS-Speicher fuer seine Anzeigen,", 0), 0u);
-    EXPECT_TRUE(shows(s[0], "frei sind nur " + std::to_string(free_space) + " Bytes: weiter ohne Anzeige."));
+    EXPECT_EQ(
+        s[0][1].rfind("XMSKAPPE braucht 12704 Bytes freien DOS-Speicher fuer seine Anzeigen,", 0),
+        0u);
+    EXPECT_TRUE(shows(
+        s[0], "frei sind nur " + std::to_string(free_space) + " Bytes: weiter ohne Anzeige."));
     EXPECT_FALSE(shows(s[0], "nicht genug Speicher")) << "no report of the heap monitor";
-    EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"), std::string::npos);
+    EXPECT_NE(below.summary().find("| left allocated: handle 2 1052672 KB locks 1 |"),
+              std::string::npos);
     EXPECT_NE(below.summary().find("= program block "), std::string::npos);
     EXPECT_NE(below.summary().find(" + heap 0"), std::string::npos) << below.summary();
   }
@@ -950,8 +989,9 @@ TEST_F(Runner, AStateFileNotSavedGivesExitCode4WhateverTheProgramsCode) {
   ASSERT_EQ(mkdir(g_moved_dir.c_str(), 0777), 0);
   abtest::library_reset();
   std::ostringstream out, err;
-  const int rc = runner::run_command_line(runner::program("prog", "PROG.EXE", allocates_then_fails),
-                                          {"--state=" + g_moved_dir + "/pc.xms", "--screens=none"}, out, err);
+  const int rc =
+      runner::run_command_line(runner::program("prog", "PROG.EXE", allocates_then_fails),
+                               {"--state=" + g_moved_dir + "/pc.xms", "--screens=none"}, out, err);
   EXPECT_EQ(rc, 4) << err.str();
   EXPECT_NE(err.str().find("prog: --state=" + g_moved_dir + "/pc.xms: not saved: " + g_moved_dir +
                            "/pc.xms: No such file or directory\n"),

@@ -46,21 +46,42 @@ TEST(CmosTest, DateAndTimeRegisters) {
   binary12.binary = true;
   binary12.hour24 = false;
   const Case cases[] = {
-      {"BCD, as every BIOS sets it", at(1999, 12, 24, 9, 5, 3), bcd,
-       {0x19, 0x99, 0x12, 0x24, 0x06, 0x09, 0x05, 0x03}, 0x02},  // a Friday
+      {"BCD, as every BIOS sets it",
+       at(1999, 12, 24, 9, 5, 3),
+       bcd,
+       {0x19, 0x99, 0x12, 0x24, 0x06, 0x09, 0x05, 0x03},
+       0x02},  // a Friday
       {"binary", at(1999, 12, 24, 9, 5, 3), binary, {19, 99, 12, 24, 6, 9, 5, 3}, 0x06},
-      {"new century", at(2000, 1, 1, 0, 0, 0), bcd, {0x20, 0x00, 0x01, 0x01, 0x07, 0x00, 0x00, 0x00},
+      {"new century",
+       at(2000, 1, 1, 0, 0, 0),
+       bcd,
+       {0x20, 0x00, 0x01, 0x01, 0x07, 0x00, 0x00, 0x00},
        0x02},
-      {"last second of 2099", at(2099, 12, 31, 23, 59, 59), bcd,
-       {0x20, 0x99, 0x12, 0x31, 0x05, 0x23, 0x59, 0x59}, 0x02},
-      {"12-hour BCD, after noon", at(2024, 2, 29, 13, 7, 0), bcd12,
-       {0x20, 0x24, 0x02, 0x29, 0x05, 0x81, 0x07, 0x00}, 0x00},
-      {"12-hour BCD, noon", at(2024, 3, 3, 12, 0, 0), bcd12,
-       {0x20, 0x24, 0x03, 0x03, 0x01, 0x92, 0x00, 0x00}, 0x00},
-      {"12-hour BCD, midnight", at(2024, 3, 3, 0, 30, 0), bcd12,
-       {0x20, 0x24, 0x03, 0x03, 0x01, 0x12, 0x30, 0x00}, 0x00},
-      {"12-hour binary, 23 h", at(2024, 3, 3, 23, 0, 0), binary12,
-       {20, 24, 3, 3, 1, 0x8B, 0, 0}, 0x04},
+      {"last second of 2099",
+       at(2099, 12, 31, 23, 59, 59),
+       bcd,
+       {0x20, 0x99, 0x12, 0x31, 0x05, 0x23, 0x59, 0x59},
+       0x02},
+      {"12-hour BCD, after noon",
+       at(2024, 2, 29, 13, 7, 0),
+       bcd12,
+       {0x20, 0x24, 0x02, 0x29, 0x05, 0x81, 0x07, 0x00},
+       0x00},
+      {"12-hour BCD, noon",
+       at(2024, 3, 3, 12, 0, 0),
+       bcd12,
+       {0x20, 0x24, 0x03, 0x03, 0x01, 0x92, 0x00, 0x00},
+       0x00},
+      {"12-hour BCD, midnight",
+       at(2024, 3, 3, 0, 30, 0),
+       bcd12,
+       {0x20, 0x24, 0x03, 0x03, 0x01, 0x12, 0x30, 0x00},
+       0x00},
+      {"12-hour binary, 23 h",
+       at(2024, 3, 3, 23, 0, 0),
+       binary12,
+       {20, 24, 3, 3, 1, 0x8B, 0, 0},
+       0x04},
   };
   for (const Case& k : cases) {
     Clock clock(k.clock);
@@ -116,7 +137,8 @@ TEST(CmosTest, EveryDataReadLetsVirtualTimePass) {
   EXPECT_GE(polls, 990);
   // ... and the date turns over with the clock.
   clock.wait_ms(1000);
-  EXPECT_EQ(date_time(cmos), (std::vector<uint8_t>{0x19, 0x99, 0x12, 0x25, 0x07, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(date_time(cmos),
+            (std::vector<uint8_t>{0x19, 0x99, 0x12, 0x25, 0x07, 0x00, 0x00, 0x00}));
 }
 
 TEST(CmosTest, OffsetFromTheMachineClock) {
@@ -124,7 +146,8 @@ TEST(CmosTest, OffsetFromTheMachineClock) {
   CmosProfile p;
   p.offset_seconds = 3600;
   Cmos cmos(clock, p);
-  EXPECT_EQ(date_time(cmos), (std::vector<uint8_t>{0x20, 0x00, 0x01, 0x01, 0x07, 0x00, 0x30, 0x00}));
+  EXPECT_EQ(date_time(cmos),
+            (std::vector<uint8_t>{0x20, 0x00, 0x01, 0x01, 0x07, 0x00, 0x30, 0x00}));
 }
 
 TEST(CmosTest, Writes) {

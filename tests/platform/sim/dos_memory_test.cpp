@@ -45,7 +45,7 @@ class DosMemoryTest : public ::testing::Test {
   std::unique_ptr<DosMemory> dos;
 };
 
-constexpr uint16_t kFree = 600 * 64;             // default free paragraphs
+constexpr uint16_t kFree = 600 * 64;               // default free paragraphs
 constexpr uint16_t kFreeMcb = 0xA000 - kFree - 1;  // its MCB
 constexpr uint16_t kFreeSeg = kFreeMcb + 1;
 
@@ -104,13 +104,11 @@ TEST_F(DosMemoryTest, AllocationSizes) {
     uint16_t rest_size;  // of the free block behind it
   };
   const Case cases[] = {
-      {0, true, 'M', kFree - 1},       // a zero-length block still costs its MCB
-      {1, true, 'M', kFree - 2},
-      {0x100, true, 'M', kFree - 0x101},
-      {kFree - 1, true, 'M', 0},       // leaves an empty free block
-      {kFree, true, 'Z', 0},           // takes the block whole
-      {kFree + 1, false, 0, 0},
-      {0xFFFF, false, 0, 0},           // the usual probe for the largest block
+      {0, true, 'M', kFree - 1},  // a zero-length block still costs its MCB
+      {1, true, 'M', kFree - 2}, {0x100, true, 'M', kFree - 0x101},
+      {kFree - 1, true, 'M', 0},                         // leaves an empty free block
+      {kFree, true, 'Z', 0},                             // takes the block whole
+      {kFree + 1, false, 0, 0},  {0xFFFF, false, 0, 0},  // the usual probe for the largest block
   };
   for (const Case& k : cases) {
     SetUp();
@@ -178,9 +176,9 @@ TEST_F(DosMemoryTest, LowFreeBlockTakesTheSmallRequestsFirst) {
     uint16_t request, segment, largest_after;
   };
   const Case cases[] = {
-      {1, 0x0172, kFree},                   // the low block's first paragraph
-      {2, 0x0174, kFree},                   // what is left of it (one MCB, two paragraphs)
-      {1, kFreeSeg, kFree - 2},             // the low block is full: behind the program
+      {1, 0x0172, kFree},        // the low block's first paragraph
+      {2, 0x0174, kFree},        // what is left of it (one MCB, two paragraphs)
+      {1, kFreeSeg, kFree - 2},  // the low block is full: behind the program
       {0x100, kFreeSeg + 2, kFree - 0x103},
   };
   for (const Case& k : cases) {
@@ -202,8 +200,8 @@ TEST_F(DosMemoryTest, LowFreeBlockLeftOutWhereTheDosRegionHasNoRoom) {
   const uint16_t program_mcb = kFreeMcb - 0x400 - 1;
   const Case cases[] = {
       {0x016F, 4, 5},
-      {static_cast<uint16_t>(program_mcb - 9), 4, 5},   // 1 + MCB + 4 + MCB + 1 + MCB: just fits
-      {static_cast<uint16_t>(program_mcb - 8), 4, 3},   // one paragraph short
+      {static_cast<uint16_t>(program_mcb - 9), 4, 5},  // 1 + MCB + 4 + MCB + 1 + MCB: just fits
+      {static_cast<uint16_t>(program_mcb - 8), 4, 3},  // one paragraph short
       {0x016F, 0, 3},
   };
   for (const Case& k : cases) {
@@ -225,7 +223,7 @@ TEST_F(DosMemoryTest, FreeDoesNotMergeButTheNextAllocationDoes) {
   alloc(0x100);
   ASSERT_FALSE(int21(0x49, 0, b).carry);
   ASSERT_FALSE(int21(0x49, 0, a).carry);  // a free block right behind it
-  EXPECT_EQ(chain().size(), 6u);  // two free MCBs side by side
+  EXPECT_EQ(chain().size(), 6u);          // two free MCBs side by side
   EXPECT_EQ(owner(a), 0);
   EXPECT_EQ(size(a), 0x100);
   EXPECT_EQ(dos->largest_free(), kFree - 3 * 0x101);  // the big rest behind
@@ -241,8 +239,9 @@ TEST_F(DosMemoryTest, ReleaseErrors) {
     uint16_t seg;
     uint16_t error;
   };
-  for (const Case& k : {Case{static_cast<uint16_t>(a + 1), 9}, Case{static_cast<uint16_t>(a - 1), 9},
-                        Case{0, 9}, Case{0x0100, 9}, Case{0xA000, 9}, Case{0xB800, 9}}) {
+  for (const Case& k :
+       {Case{static_cast<uint16_t>(a + 1), 9}, Case{static_cast<uint16_t>(a - 1), 9}, Case{0, 9},
+        Case{0x0100, 9}, Case{0xA000, 9}, Case{0xB800, 9}}) {
     CpuRegs r = int21(0x49, 0, k.seg);
     EXPECT_TRUE(r.carry) << std::hex << k.seg;
     EXPECT_EQ(r.ax(), k.error) << std::hex << k.seg;
@@ -284,7 +283,7 @@ TEST_F(DosMemoryTest, BadMcbBehindTheFirstFitIsNotSeen) {
 TEST_F(DosMemoryTest, ResizeInPlace) {
   struct Case {
     const char* what;
-    uint16_t neighbour;   // size of the allocated block behind (0: free memory behind)
+    uint16_t neighbour;  // size of the allocated block behind (0: free memory behind)
     uint16_t to;
     bool ok;
     uint16_t size_after;  // MCB size word after the call

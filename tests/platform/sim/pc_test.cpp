@@ -15,8 +15,8 @@ namespace sim {
 namespace {
 
 using platform::CpuRegs;
-using platform::FarPtr;
 using platform::FarProc;
+using platform::FarPtr;
 
 struct Fatal : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -53,8 +53,8 @@ TEST_F(PcTest, VectorTablePointsAtTheSimulatedServices) {
     FarProc where;
   } kVectors[] = {{0x10, addr::kInt10}, {0x13, addr::kInt13}, {0x15, addr::kInt15},
                   {0x16, addr::kInt16}, {0x1A, addr::kInt1A}, {0x21, addr::kInt21},
-                  {0x2F, addr::kInt2F},
-                  {0x33, addr::kIret},  {0x08, addr::kIret},  {0xFF, addr::kIret}};
+                  {0x2F, addr::kInt2F}, {0x33, addr::kIret},  {0x08, addr::kIret},
+                  {0xFF, addr::kIret}};
   for (const auto& v : kVectors) {
     EXPECT_EQ(platform::interrupt_vector(v.n), v.where) << "INT " << std::hex << int(v.n);
     EXPECT_EQ(pc.mem.rd16(0, static_cast<uint16_t>(v.n * 4)), platform::far_proc_off(v.where));

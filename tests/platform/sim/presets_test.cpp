@@ -27,8 +27,8 @@ CpuRegs xcall(Pc& pc, uint8_t ah, uint32_t edx = 0) {
 struct Measured {
   const char* machine;
   Profile profile;
-  uint32_t free_kb;   // 88h EAX and EDX: one free block
-  uint32_t highest;   // 88h ECX
+  uint32_t free_kb;  // 88h EAX and EDX: one free block
+  uint32_t highest;  // 88h ECX
 };
 
 std::vector<Measured> measured() {
@@ -83,7 +83,8 @@ TEST(Presets, HimemXAnswersAsMeasuredWithFreeComsBlock) {
     ASSERT_EQ(a.ax(), 1);
     CpuRegs l = xcall(pc, 0x0C, a.dx());
     ASSERT_EQ(l.ax(), 1);
-    EXPECT_EQ((static_cast<uint32_t>(l.dx()) << 16 | l.bx()), XmsDriver::kBase + kFreeComXmsKb * 1024);
+    EXPECT_EQ((static_cast<uint32_t>(l.dx()) << 16 | l.bx()),
+              XmsDriver::kBase + kFreeComXmsKb * 1024);
   }
 }
 
@@ -91,7 +92,8 @@ TEST(Presets, FreeDosChainInFrontOfAndBehindTheProgram) {
   // DOSINFO.EXE's block (05D5h paragraphs) found 952Dh free behind it and
   // the 6 paragraphs behind DOS's block, which first fit hands to a small
   // request before the memory behind the program.
-  for (const Profile& p : {qemu_profile(), qemu_profile(2048, QemuChipset::kQ35), bochs_profile()}) {
+  for (const Profile& p :
+       {qemu_profile(), qemu_profile(2048, QemuChipset::kQ35), bochs_profile()}) {
     Pc pc(p);
     std::vector<McbInfo> chain;
     ASSERT_TRUE(pc.dos.walk(&chain));
@@ -126,7 +128,8 @@ TEST(Presets, TheSwitchesOfTheseBiosesAreSet) {
   EXPECT_FALSE(q.wait_sets_carry);
   EXPECT_TRUE(b.wait_sets_carry) << "Bochs' AH=86h waits and returns CF = 1";
   EXPECT_EQ(q.video.teletype, TeletypeRule::kDosBox) << "scrolled-in line 07h";
-  EXPECT_EQ(b.video.teletype, TeletypeRule::kIbm) << "scrolled-in line takes the cursor's attribute";
+  EXPECT_EQ(b.video.teletype, TeletypeRule::kIbm)
+      << "scrolled-in line takes the cursor's attribute";
 }
 
 }  // namespace

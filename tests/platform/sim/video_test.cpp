@@ -27,7 +27,8 @@ uint8_t state_block(Pc& pc, std::vector<uint8_t>* block) {
   r.edi = kBufOff;
   pc.interrupt(0x10, r);
   block->resize(64);
-  for (uint16_t i = 0; i < 64; ++i) (*block)[i] = pc.mem.rd8(kBufSeg, static_cast<uint16_t>(kBufOff + i));
+  for (uint16_t i = 0; i < 64; ++i)
+    (*block)[i] = pc.mem.rd8(kBufSeg, static_cast<uint16_t>(kBufOff + i));
   return r.al();
 }
 
@@ -157,7 +158,7 @@ TEST(VideoTest, StaticFunctionalityTableIsWhereTheBlockPoints) {
   std::vector<uint8_t> b;
   ASSERT_EQ(state_block(pc, &b), 0x1B);
   uint16_t off = w(b, 0), seg = w(b, 2);
-  EXPECT_EQ(pc.mem.rd8(seg, off), 0xFF);                            // modes 00h..07h
+  EXPECT_EQ(pc.mem.rd8(seg, off), 0xFF);                             // modes 00h..07h
   EXPECT_EQ(pc.mem.rd8(seg, static_cast<uint16_t>(off + 7)), 0x07);  // 200/350/400 lines
 }
 
@@ -169,11 +170,11 @@ struct PlainCase {
 };
 
 TEST(VideoTest, ModeSetGivesTheBiosDefaults) {
-  const PlainCase cases[] = {{0x01, 40, 0x0800}, {0x03, 80, 0x1000}, {0x00, 40, 0x0800},
-                             {0x02, 80, 0x1000}};
+  const PlainCase cases[] = {
+      {0x01, 40, 0x0800}, {0x03, 80, 0x1000}, {0x00, 40, 0x0800}, {0x02, 80, 0x1000}};
   for (const PlainCase& c : cases) {
     Pc pc;
-    int10(pc, 0x0105);               // scribble: shape, page, cursor
+    int10(pc, 0x0105);  // scribble: shape, page, cursor
     int10(pc, 0x0200, 0x0100, 0, 0x0A0B);
     int10(pc, 0x0501);
     int10(pc, c.mode);
@@ -270,7 +271,8 @@ TEST(VideoTest, MonochromeDisplayRunsModeSeven) {
 TEST(VideoTest, CursorPositionIsPerPageAndShapeIsShared) {
   Pc pc;
   for (uint8_t p = 0; p < 8; ++p) {
-    int10(pc, 0x0200, static_cast<uint16_t>(p << 8), 0, static_cast<uint16_t>(((p + 2) << 8) | (p * 3)));
+    int10(pc, 0x0200, static_cast<uint16_t>(p << 8), 0,
+          static_cast<uint16_t>(((p + 2) << 8) | (p * 3)));
   }
   int10(pc, 0x0100, 0, 0x0C0D);
   std::vector<uint8_t> b;
@@ -402,15 +404,15 @@ void scroll_with_coloured_cursor_cell(Pc& pc) {
 TEST_F(TeletypeTest, ScrollsAtTheBottomWithGreyOnBlack) {
   scroll_with_coloured_cursor_cell(pc);
   EXPECT_TRUE(screen::screen_matches(pc, {0, 0, 0, {"line 1"}, {}, {}}));
-  EXPECT_TRUE(screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"a", "gggggg"},
-                                          {{'a', 0x1E}, {'g', 0x07}}}));
+  EXPECT_TRUE(screen::screen_matches(
+      pc, {0, 23, 0, {"line 24", "last  "}, {"a", "gggggg"}, {{'a', 0x1E}, {'g', 0x07}}}));
   EXPECT_EQ(pc.video.cursor_row(0), 24);
 }
 
 TEST_F(IbmTeletypeTest, ScrollsAtTheBottomWithTheAttributeUnderTheCursor) {
   scroll_with_coloured_cursor_cell(pc);
-  EXPECT_TRUE(screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"", "aaaaaa"},
-                                          {{'a', 0x1E}}}));
+  EXPECT_TRUE(
+      screen::screen_matches(pc, {0, 23, 0, {"line 24", "last  "}, {"", "aaaaaa"}, {{'a', 0x1E}}}));
 }
 
 // DOS's console (INT 21h output): TAB as blanks to the next multiple of 8

@@ -53,15 +53,14 @@ TEST_P(XmsPlacementCase, BlockLandsAtTheBottomOfTheChosenExtent) {
   EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XmsPlacementCase,
-    ::testing::Values(PlacementCase{XmsPlacement::kBestFit, 400, 0},
-                      PlacementCase{XmsPlacement::kBestFit, 1000, 2628},
-                      PlacementCase{XmsPlacement::kBestFit, 1500, 564},
-                      PlacementCase{XmsPlacement::kFirstFit, 400, 0},
-                      PlacementCase{XmsPlacement::kFirstFit, 1000, 564},
-                      PlacementCase{XmsPlacement::kFirstFit, 1100, 564},
-                      PlacementCase{XmsPlacement::kFirstFit, 2000, 564}));
+INSTANTIATE_TEST_SUITE_P(Cases, XmsPlacementCase,
+                         ::testing::Values(PlacementCase{XmsPlacement::kBestFit, 400, 0},
+                                           PlacementCase{XmsPlacement::kBestFit, 1000, 2628},
+                                           PlacementCase{XmsPlacement::kBestFit, 1500, 564},
+                                           PlacementCase{XmsPlacement::kFirstFit, 400, 0},
+                                           PlacementCase{XmsPlacement::kFirstFit, 1000, 564},
+                                           PlacementCase{XmsPlacement::kFirstFit, 1100, 564},
+                                           PlacementCase{XmsPlacement::kFirstFit, 2000, 564}));
 
 TEST(XmsPlacementFree, FirstFitCutsFromTheBottomAndLeavesTheRestAbove) {
   Memory mem;

@@ -94,7 +94,7 @@ TEST_F(XmsTest, FreeMemoryQueries) {
     uint32_t free_kb;
     uint16_t ax08;  // 08h caps at 64 MB - 1 KB
     uint8_t bl;
-    uint32_t ecx;   // highest address of extended memory
+    uint32_t ecx;  // highest address of extended memory
   };
   const Case cases[] = {
       {0, 0, 0xA0, 0x10FFFF},
@@ -195,10 +195,9 @@ TEST_F(XmsTest, HandleErrors) {
     uint8_t bl;
   };
   const Case cases[] = {
-      {0x0A, 0, 0xA2}, {0x0A, 999, 0xA2}, {0x0A, gone, 0xA2},
-      {0x0C, 0, 0xA2}, {0x0C, gone, 0xA2}, {0x0D, gone, 0xA2},
-      {0x0E, gone, 0xA2}, {0x8E, 0xFFFF, 0xA2}, {0x0F, gone, 0xA2},
-      {0x0D, h, 0xAA},  // not locked
+      {0x0A, 0, 0xA2},    {0x0A, 999, 0xA2},  {0x0A, gone, 0xA2}, {0x0C, 0, 0xA2},
+      {0x0C, gone, 0xA2}, {0x0D, gone, 0xA2}, {0x0E, gone, 0xA2}, {0x8E, 0xFFFF, 0xA2},
+      {0x0F, gone, 0xA2}, {0x0D, h, 0xAA},  // not locked
   };
   for (const Case& k : cases) {
     CpuRegs r = xcall(x, k.fn, k.handle);
@@ -360,7 +359,7 @@ TEST_F(XmsTest, Resize) {
   XmsDriver x(mem, with_free(1000));
   const uint16_t a = xcall(x, 0x89, 100).dx();
   const uint16_t b = xcall(x, 0x89, 100).dx();
-  ASSERT_EQ(xcall(x, 0x0F, a, 0, 50).ax(), 1);  // shrink in place
+  ASSERT_EQ(xcall(x, 0x0F, a, 0, 50).ax(), 1);   // shrink in place
   ASSERT_EQ(xcall(x, 0x8F, a, 0, 100).ax(), 1);  // and grow back
   ASSERT_EQ(xcall(x, 0x8F, a, 0, 300).ax(), 1);  // moves: b is in the way
   EXPECT_EQ(x.handle_list()[0].offset_kb, 200u);
@@ -418,9 +417,9 @@ TEST_F(XmsTest, TheStateHoldsEveryBlockAndEachChangeIsAnnounced) {
   xcall(x, 0x8F, b, 0, 800);
   xcall(x, 0x0A, zero);
   EXPECT_EQ(x.changes(), 6u);
-  xcall(x, 0x0A, zero);     // fails: no change
-  xcall(x, 0x88);           // a query
-  xcall(x, 0x89, 100000);   // too big
+  xcall(x, 0x0A, zero);    // fails: no change
+  xcall(x, 0x88);          // a query
+  xcall(x, 0x89, 100000);  // too big
   EXPECT_EQ(x.changes(), 6u);
   const XmsState s = x.state();
   EXPECT_EQ(s.total_kb, 4500u);
@@ -444,7 +443,10 @@ TEST_F(XmsTest, AStateThatNoDriverCanHoldIsNamed) {
       {100, {{1, 0, 10, 0}, {2, 10, 0, 0}, {3, 10, 90, 255}}, "", 3},
       {100, {{1, 0, 10, 0}, {5, 5, 0, 0}}, "", 2},  // 0 KB inside another block takes no memory
       {XmsDriver::kMaxKb, {}, "", 0},
-      {XmsDriver::kMaxKb + 1, {}, "extended_kb 4194304 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)", 0},
+      {XmsDriver::kMaxKb + 1,
+       {},
+       "extended_kb 4194304 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)",
+       0},
       {100, {{0, 0, 10, 0}}, "handle 0 outside 1..127", 0},
       {100, {{1, 0, 10, 0}, {128, 20, 10, 0}}, "handle 128 outside 1..127", 1},
       {100, {{1, 0, 10, 0}, {1, 20, 10, 0}}, "handle 1 given twice", 1},
@@ -452,7 +454,10 @@ TEST_F(XmsTest, AStateThatNoDriverCanHoldIsNamed) {
       {100, {{1, 50, 10, 0}, {2, 45, 10, 0}}, "block of handle 2 overlaps handle 1", 1},
       {100, {{1, 50, 10, 0}, {2, 0, 100, 0}}, "block of handle 2 overlaps handle 1", 1},
       {100, {{1, 95, 10, 0}}, "block of handle 1 ends beyond extended memory", 0},
-      {0xFFFFFFFF, {}, "extended_kb 4294967295 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)", 0},
+      {0xFFFFFFFF,
+       {},
+       "extended_kb 4294967295 is more than the driver can manage (4194303 KB = 4 GiB - 1 KiB)",
+       0},
   };
   for (const Case& c : cases) {
     XmsState s;
@@ -519,13 +524,11 @@ TEST_F(XmsTest, FreeExtentsTakeEntries) {
     uint8_t code;
   };
   const Case cases[] = {
-      {3, 300, 0},     // a whole extent takes over its entry
-      {3, 200, 0xA1},  // first fit: the bottom of the 300 KB extent, a split
-      {3, 100, 0xA1},
-      {3, 0, 0xA1},    // a block of 0 KB needs an entry of its own
-      {4, 100, 0},     // the one unused entry takes the split
-      {4, 0, 0},
-      {3, 400, 0xA0},  // no extent that large: out of memory first
+      {3, 300, 0},                     // a whole extent takes over its entry
+      {3, 200, 0xA1},                  // first fit: the bottom of the 300 KB extent, a split
+      {3, 100, 0xA1}, {3, 0, 0xA1},    // a block of 0 KB needs an entry of its own
+      {4, 100, 0},                     // the one unused entry takes the split
+      {4, 0, 0},      {3, 400, 0xA0},  // no extent that large: out of memory first
       {8, 100, 0},
   };
   for (const Case& c : cases) {
@@ -556,12 +559,9 @@ TEST_F(XmsTest, AFullTableHandsOutTheWholeExtentWithTheSwitch) {
     uint32_t size_kb;  // 0Eh's size of the block handed out
   };
   const Case cases[] = {
-      {200, 0, 300},  // first fit: the 300 KB extent, all of it
-      {100, 0, 300},
-      {1, 0, 300},
-      {0, 0, 300},    // 0 KB is a split too: the lowest extent whole
-      {300, 0, 300},
-      {400, 0xA0, 0},
+      {200, 0, 300},                               // first fit: the 300 KB extent, all of it
+      {100, 0, 300}, {1, 0, 300},    {0, 0, 300},  // 0 KB is a split too: the lowest extent whole
+      {300, 0, 300}, {400, 0xA0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kb) + " KB");
@@ -604,7 +604,7 @@ TEST_F(XmsTest, AFreeJoinsNeighboursAndGivesTheirEntriesBack) {
   EXPECT_EQ(x.entries_used(), 2);
   const uint16_t a = xcall(x, 0x89, 50).dx();
   const uint16_t b = xcall(x, 0x89, 50).dx();
-  EXPECT_EQ(x.entries_used(), 4);  // a, b, the 100 KB behind them, the other block
+  EXPECT_EQ(x.entries_used(), 4);               // a, b, the 100 KB behind them, the other block
   const uint16_t c = xcall(x, 0x89, 100).dx();  // the rest whole
   EXPECT_EQ(x.entries_used(), 4);
   ASSERT_EQ(xcall(x, 0x0A, b).ax(), 1);  // between a and c: a free extent of its own
