@@ -95,6 +95,7 @@ struct Field<T[N], kAt> {
 constexpr auto kEquipment = XK_BDA_FIELD(equipment);
 constexpr auto kMemoryKb = XK_BDA_FIELD(memory_kb);
 constexpr auto kKbdFlags0 = XK_BDA_FIELD(kbd_flags0);
+constexpr auto kKbdFlags1 = XK_BDA_FIELD(kbd_flags1);
 constexpr auto kKbdHead = XK_BDA_FIELD(kbd_head);
 constexpr auto kKbdTail = XK_BDA_FIELD(kbd_tail);
 constexpr auto kKbdRing = XK_BDA_FIELD(kbd_ring);
@@ -152,10 +153,6 @@ template <typename T, uint16_t kAt>
 void set(Field<T, kAt>, typename Field<T, kAt>::Type v) {
   store(FarPtr::at(kSegment, kAt), v);
 }
-
-// Bytes by offset, for what is no field of its own (a slot of the key ring).
-inline uint8_t get8(uint16_t off) { return FarPtr::at(kSegment, off).get8(); }
-inline uint16_t get16(uint16_t off) { return FarPtr::at(kSegment, off).get16(); }
 
 }  // namespace bda
 }  // namespace platform

@@ -76,7 +76,7 @@ void getvideokomp(platform::FarPtr puffer) {
     // data area's rows - 1 into the block. A block equal to it counts one
     // row short when one row more still fits the 400 scan lines of the VGA
     // text modes; where the block has the rows, the two differ.
-    const uint8_t z = platform::bda::get8(platform::bda::kVideoRowsMinus1);
+    const uint8_t z = platform::bda::get(platform::bda::kVideoRowsMinus1);
     if (z != 0 && vga.bZeilen == z && (z + 1u) * vga.wZeichenHoehe <= 400u) ++vga.bZeilen;
   } else {
     // No state service (EGA and older): what AH=0Fh tells and the values

@@ -66,45 +66,45 @@ std::vector<ScriptKey> script(std::initializer_list<std::vector<ScriptKey>> part
 // buffer (head := tail) or moves the ring (start/end pointers) is followed.
 uint16_t Keyboard::next_slot(uint16_t p) const {
   p = static_cast<uint16_t>(p + 2);
-  return p >= mem_.bda16(bda::kKbdRingStop) ? mem_.bda16(bda::kKbdRingStart) : p;
+  return p >= mem_.bda(bda::kKbdRingStop) ? mem_.bda(bda::kKbdRingStart) : p;
 }
 
 Keyboard::Keyboard(Memory& mem, Clock& clock, Host& host) : mem_(mem), clock_(clock), host_(host) {
-  mem_.set_bda16(bda::kKbdRingStart, bda::kKbdRing);
-  mem_.set_bda16(bda::kKbdRingStop, bda::kKbdRingEnd);
-  mem_.set_bda16(bda::kKbdHead, bda::kKbdRing);
-  mem_.set_bda16(bda::kKbdTail, bda::kKbdRing);
-  mem_.set_bda8(bda::kKbdFlags0, 0);
-  mem_.set_bda8(bda::kKbdFlags0 + 1, 0);
+  mem_.set_bda(bda::kKbdRingStart, bda::kKbdRing);
+  mem_.set_bda(bda::kKbdRingStop, bda::kKbdRingEnd);
+  mem_.set_bda(bda::kKbdHead, bda::kKbdRing);
+  mem_.set_bda(bda::kKbdTail, bda::kKbdRing);
+  mem_.set_bda(bda::kKbdFlags0, 0);
+  mem_.set_bda(bda::kKbdFlags1, 0);
 }
 
 bool Keyboard::push(uint16_t ax) {
-  const uint16_t tail = mem_.bda16(bda::kKbdTail);
+  const uint16_t tail = mem_.bda(bda::kKbdTail);
   const uint16_t next = next_slot(tail);
-  if (next == mem_.bda16(bda::kKbdHead)) return false;
+  if (next == mem_.bda(bda::kKbdHead)) return false;
   mem_.set_bda16(tail, ax);
-  mem_.set_bda16(bda::kKbdTail, next);
+  mem_.set_bda(bda::kKbdTail, next);
   return true;
 }
 
 bool Keyboard::peek(uint16_t* ax) const {
-  const uint16_t head = mem_.bda16(bda::kKbdHead);
-  if (head == mem_.bda16(bda::kKbdTail)) return false;
+  const uint16_t head = mem_.bda(bda::kKbdHead);
+  if (head == mem_.bda(bda::kKbdTail)) return false;
   *ax = mem_.bda16(head);
   return true;
 }
 
 bool Keyboard::pop(uint16_t* ax) {
   if (!peek(ax)) return false;
-  mem_.set_bda16(bda::kKbdHead, next_slot(mem_.bda16(bda::kKbdHead)));
+  mem_.set_bda(bda::kKbdHead, next_slot(mem_.bda(bda::kKbdHead)));
   return true;
 }
 
 int Keyboard::buffered() const {
   // Bounded: pointers a program left outside the ring never meet.
   int n = 0;
-  const uint16_t tail = mem_.bda16(bda::kKbdTail);
-  for (uint16_t p = mem_.bda16(bda::kKbdHead); p != tail && n < 0x80; p = next_slot(p)) ++n;
+  const uint16_t tail = mem_.bda(bda::kKbdTail);
+  for (uint16_t p = mem_.bda(bda::kKbdHead); p != tail && n < 0x80; p = next_slot(p)) ++n;
   return n;
 }
 
@@ -170,9 +170,9 @@ bool Keyboard::int16(platform::CpuRegs& r) {
         r.zero = true;
       }
       break;
-    case 0x02: r.set_al(mem_.bda8(bda::kKbdFlags0)); break;
+    case 0x02: r.set_al(mem_.bda(bda::kKbdFlags0)); break;
     case 0x12:
-      r.set_al(mem_.bda8(bda::kKbdFlags0));
+      r.set_al(mem_.bda(bda::kKbdFlags0));
       r.set_ah(0);
       break;
     case 0x05: r.set_al(push(r.cx()) ? 0 : 1); break;

@@ -61,8 +61,8 @@ void Pc::setup_firmware() {
 
   // BIOS data area (the video and keyboard fields are their components').
   const bool mono = video.mono();
-  mem.set_bda16(bda::kEquipment, mono ? 0x0031 : 0x0021);  // floppy, 80x25 colour / mono
-  mem.set_bda16(bda::kMemoryKb, 640);
+  mem.set_bda(bda::kEquipment, mono ? 0x0031 : 0x0021);  // floppy, 80x25 colour / mono
+  mem.set_bda(bda::kMemoryKb, 640);
 
   // ROM: BIOS date and model byte (AT).
   const char date[] = "12/24/99";
@@ -157,14 +157,13 @@ void Pc::int1a(CpuRegs& r) {
   const uint64_t ms = (t.hour * 3600u + t.minute * 60u + t.second) * 1000u + clock.now_ms() % 1000;
   // 1193182 / 65536 ticks per second.
   const uint32_t ticks = static_cast<uint32_t>(ms * 1193182u / 65536000u);
-  mem.set_bda16(bda::kTimerTicks, static_cast<uint16_t>(ticks));
-  mem.set_bda16(bda::kTimerTicks + 2, static_cast<uint16_t>(ticks >> 16));
-  if (ticks_day_ != 0 && day != ticks_day_) mem.set_bda8(bda::kTimerMidnight, 1);
+  mem.set_bda(bda::kTimerTicks, ticks);
+  if (ticks_day_ != 0 && day != ticks_day_) mem.set_bda(bda::kTimerMidnight, 1);
   ticks_day_ = day;
-  r.set_cx(mem.bda16(bda::kTimerTicks + 2));
-  r.set_dx(mem.bda16(bda::kTimerTicks));
-  r.set_al(mem.bda8(bda::kTimerMidnight));
-  mem.set_bda8(bda::kTimerMidnight, 0);
+  r.set_cx(static_cast<uint16_t>(mem.bda(bda::kTimerTicks) >> 16));
+  r.set_dx(static_cast<uint16_t>(mem.bda(bda::kTimerTicks)));
+  r.set_al(mem.bda(bda::kTimerMidnight));
+  mem.set_bda(bda::kTimerMidnight, 0);
 }
 
 // DOS: the memory functions are DosMemory's; the few others a program's
