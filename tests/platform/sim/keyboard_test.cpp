@@ -92,6 +92,19 @@ TEST_P(KeyCodeTest, OldReadTranslatesOrDrops) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest, ::testing::ValuesIn(kKeys),
                          [](const ::testing::TestParamInfo<KeyCase>& i) { return i.param.name; });
 
+TEST(KeyboardTest, PowerOnLeavesTheDefaultRingEmptyAndNoShiftKeyDown) {
+  TestHost host;
+  Pc pc(host);
+  // As a BIOS leaves them at 0040:0017..003E and 0040:0080..0083.
+  EXPECT_EQ(pc.mem.rd16(0x40, 0x80), 0x1E) << "ring start";
+  EXPECT_EQ(pc.mem.rd16(0x40, 0x82), 0x3E) << "ring end";
+  EXPECT_EQ(pc.mem.rd16(0x40, 0x1A), 0x1E) << "head";
+  EXPECT_EQ(pc.mem.rd16(0x40, 0x1C), 0x1E) << "tail";
+  EXPECT_EQ(pc.mem.rd8(0x40, 0x17), 0) << "shift flags";
+  EXPECT_EQ(pc.mem.rd8(0x40, 0x18), 0) << "second shift flags";
+  EXPECT_EQ(int16(pc, 0x0200).al(), 0) << "AH=02h reads the shift flags";
+}
+
 TEST(KeyboardTest, CheckDoesNotRemoveAndReadDoes) {
   TestHost host({key::ch('a'), key::ch('b')});
   Pc pc(host);
